@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Builds the project twice (warnings as errors; then with AddressSanitizer and
+# UndefinedBehaviorSanitizer) and runs the whole test suite in both builds.
+# Usage: scripts/test.sh [extra ctest arguments]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/setup.sh"
+
+jobs=$(nproc)
+run_build() {
+  local dir=$1; shift
+  cmake -S "$root" -B "$root/build/$dir" -G Ninja "$@" >/dev/null
+  cmake --build "$root/build/$dir" -j "$jobs"
+  # Tests that need a display get an offscreen one; none opens a real window.
+  QT_QPA_PLATFORM=offscreen ctest --test-dir "$root/build/$dir" -j "$jobs" \
+    --output-on-failure --timeout 600 "${extra[@]}"
+}
+extra=("$@")
+
+run_build release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTIBERLAN_WERROR=ON
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  run_build asan -DCMAKE_BUILD_TYPE=Debug -DTIBERLAN_WERROR=ON -DTIBERLAN_SANITIZE=ON
+echo "test.sh: all tests passed"

@@ -6,6 +6,9 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
 
+# Printing is tested through a real CUPS queue that lands jobs as PDF files.
+export TIBERLAN_TEST_QUEUE=$("$root/scripts/cups-queue.sh")
+
 jobs=$(nproc)
 run_build() {
   local dir=$1; shift

@@ -1,6 +1,6 @@
-// Chromatogram header, its device sub-records, peak, identification, group, journal and statistics
-// records, and the graph descriptors. Packed, little-endian; every size and offset is checked at
-// compile time. Generated from the record tables; edit with care.
+// Chromatogram header, its device sub-records, peak, identification, group, journal and statistics records, and the graph descriptors.
+// Packed, little-endian; every size and offset is checked at compile time.
+// Generated from the record tables; edit with care.
 #pragma once
 
 #include <bit>

@@ -1,0 +1,319 @@
+#include "exchange/block_loaders.h"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <memory>
+
+#include "exchange/com_str.h"
+#include "exchange/memory_worker.h"
+#include "exchange/report_operations.h"
+#include "lang/lang_text.h"
+#include "loader/chrom_module.h"
+#include "loader/stream.h"
+#include "records/validate.h"
+#include "reports/data_module1.h"
+
+namespace tiberlan::exchange {
+
+namespace {
+
+using Bytes = std::span<const std::uint8_t>;
+
+// Steps 1 and 2 of every loader: a worker with the configuration and the loader's block open.
+std::unique_ptr<TMemoryWorker> openJobBlock(std::uint32_t mainHandle, TMMFFileType kind) {
+    auto w = std::make_unique<TMemoryWorker>();
+    w->MainHandle = mainHandle;
+    if (!w->OpenMappedFile(mmf_CONFIG) || !w->OpenMappedFile(kind)) return nullptr;
+    return w;
+}
+
+Bytes bytesOf(const TMemoryWorker& w) {
+    return Bytes(w.MemStream.data(), w.MemStream.size());
+}
+
+// A block over the start of a record; never more than the record holds.
+template <class T>
+void copyOver(T& record, Bytes b) {
+    const std::size_t n = tiberlan::records::singleRecordCopy(static_cast<std::int64_t>(b.size()),
+                                                              b.size(), sizeof(T));
+    if (n) std::memcpy(&record, b.data(), n);
+}
+
+template <class T>
+bool loadSingleRecord(std::uint32_t handle, TMMFFileType kind, T& record, bool writeBack) {
+    auto w = openJobBlock(handle, kind);
+    if (!w) return false;
+    copyOver(record, bytesOf(*w));
+    if (writeBack) w->WriteConfig();
+    return true;
+}
+
+// Header plus list: the header read as its in-memory size, the elements from the stored header
+// end, each read with its stored length. The count is cut to the table and to the elements the
+// block holds (a cut-off last element reads with a zero tail); the header's count is set to the
+// elements kept, so every consumer counts what is there. False for a block that cannot be right
+// (lengths out of range, elements missing).
+template <class H, class E>
+bool readHeaderPlusList(Bytes bytes, H& head,
+                        tiberlan::records::ListBlockCounts (*validate)(const H&, std::uint64_t),
+                        std::int32_t H::*count, const std::function<E*(std::size_t n)>& sizeTo) {
+    tiberlan::loader::ViewStream s(bytes);
+    ReadStruct(s, &head, sizeof(H), sizeof(H));
+    const auto v = validate(head, bytes.size());
+    const std::size_t kept = v.refused ? 0 : static_cast<std::size_t>(v.elements.kept);
+    E* out = sizeTo(kept);
+    if (kept > 0) {
+        s.seek(v.headerLen);
+        for (std::size_t i = 0; i < kept; ++i) ReadStruct(s, &out[i], sizeof(E), v.elements.length);
+    }
+    head.*count = static_cast<std::int32_t>(kept);
+    return !v.refused && v.elements.inStream >= v.elements.announced;
+}
+
+// Walks BMP files stored back to back; `take` gets each picture (null when it does not decode)
+// and says whether to go on.
+void walkBitmaps(Bytes bytes, const std::function<bool(QImage)>& take) {
+    std::size_t pos = 0;
+    constexpr std::size_t kFileHeader = 14, kSmallestBmp = 14 + 12;
+    while (pos < bytes.size()) {
+        const Bytes rest = bytes.subspan(pos);
+        if (rest.size() < kSmallestBmp || rest[0] != 'B' || rest[1] != 'M') return;
+        std::uint32_t fileSize = 0;
+        std::memcpy(&fileSize, rest.data() + 2, 4);
+        std::size_t len = fileSize;
+        const bool last = len < kFileHeader || len > rest.size();
+        if (last) len = rest.size();  // no trustworthy length: the rest is this picture
+        QImage img;
+        img.loadFromData(rest.data(), static_cast<int>(std::min<std::size_t>(len, INT32_MAX)),
+                         "BMP");
+        if (!take(std::move(img)) || last) return;
+        pos += len;
+    }
+}
+
+void transferError(const char* text) {
+    lang::showError(text);
+}
+
+constexpr const char* kGradError = "Ошибка передачи калибровки\r\nError of transfer of calibration";
+constexpr const char* kPacketError = "Ошибка передачи пакета\r\nError of transfer of packet";
+constexpr const char* kPassportError =
+    "Ошибка передачи паспорта пробы\r\nError of transfer of sample pasport";
+constexpr const char* kBenzinError =
+    "Ошибка передачи анализа бензина\r\nError transfer benzin analys";
+
+constexpr std::size_t kPeakPropertySize = sizeof(INFORM_PEAK_PROPERTY_PRINT);  // 487
+constexpr std::size_t kShodSize = sizeof(INFORM_METROLOG_PRINT);               // 4835
+constexpr std::size_t kShodRowSize = sizeof(CONVERGENCE_ROW);                  // 59
+
+}  // namespace
+
+std::vector<QImage> decodeBitmapSequence(Bytes bytes, std::size_t maxPictures) {
+    std::vector<QImage> out;
+    walkBitmaps(bytes, [&](QImage img) {
+        if (!img.isNull()) out.push_back(std::move(img));
+        return out.size() < maxPictures;
+    });
+    return out;
+}
+
+bool LoadPrintInfo(TDataModule1& dm) {
+    // The print settings carry no ready flag: the configuration is not written back.
+    return loadSingleRecord(dm.MainHandle, mmf_PRINTINFO, dm.PrintInfo, false);
+}
+
+bool LoadNoise(TDataModule1& dm) {
+    if (!loadSingleRecord(dm.MainHandle, mmf_NOISE, dm.Noise, true)) return false;
+    dm.Noise.bNumComp_FGC =
+        static_cast<std::uint8_t>(tiberlan::records::validateNoise(dm.Noise).fgcComps);
+    return true;
+}
+
+bool LoadStatist(TDataModule1& dm) {
+    if (!loadSingleRecord(dm.MainHandle, mmf_STATIST, dm.Statist, true)) return false;
+    const auto v = tiberlan::records::validateStatist(dm.Statist);
+    dm.Statist.bStat_Num = static_cast<std::uint8_t>(v.runs);
+    dm.Statist.bStat_NumCalc = static_cast<std::uint8_t>(v.calcRuns);
+    return true;
+}
+
+bool LoadRTL(TDataModule1& dm) {
+    return loadSingleRecord(dm.MainHandle, mmf_RTL, dm.RTL, true);
+}
+
+bool LoadPeak(TDataModule1& dm) {
+    auto w = openJobBlock(dm.MainHandle, mmf_PEAK);
+    if (!w) return false;
+    w->WriteConfig();  // taken, whatever its contents: the workstation may release it
+    const Bytes b = bytesOf(*w);
+    if (b.size() < kPeakPropertySize) return false;
+    std::memcpy(&dm.PeakProperty, b.data(), kPeakPropertySize);
+    return true;
+}
+
+bool LoadSHOD(TDataModule1& dm) {
+    auto w = openJobBlock(dm.MainHandle, mmf_SHOD);
+    if (!w) return false;
+    w->WriteConfig();
+    const Bytes b = bytesOf(*w);
+    if (b.size() < kShodSize) return false;
+    std::memcpy(&dm.SHOD, b.data(), kShodSize);
+    const auto v = tiberlan::records::validateMetrolog(dm.SHOD, b.size());
+    dm.SHOD.iNum_Chrom = v.chroms;
+    // Every announced row (up to the table) must be there; a short block is missing data.
+    const std::int64_t rows = v.rows.kept;
+    if (v.refused || v.rows.inStream < v.rows.announced ||
+        static_cast<std::int64_t>(b.size() - kShodSize) < rows * std::int64_t(kShodRowSize)) {
+        dm.SHOD.iNum_Comp = dm.ShodCount = 0;
+        return false;
+    }
+    for (std::int64_t i = 0; i < rows; ++i)
+        std::memcpy(&(*dm.ShodData)[i], b.data() + kShodSize + i * kShodRowSize, kShodRowSize);
+    dm.ShodCount = static_cast<int>(rows);
+    dm.SHOD.iNum_Comp = dm.ShodCount;
+    return true;
+}
+
+bool LoadGradFromStream(TDataModule1& dm, Bytes bytes) {
+    const bool ok = readHeaderPlusList<TYPE_GRAD, TYPE_GRAD_ONE>(
+        bytes, dm.Grad, &tiberlan::records::validateGrad, &TYPE_GRAD::iMax_Grad,
+        [&](std::size_t n) {
+            dm.GradOne.assign(n, TYPE_GRAD_ONE{});
+            return dm.GradOne.data();
+        });
+    if (!ok) transferError(kGradError);
+    return ok;
+}
+
+bool LoadPacketsFromStream(TDataModule1& dm, Bytes bytes) {
+    const bool ok = readHeaderPlusList<TYPE_PACKET, PACKET_ENTRY>(
+        bytes, dm.Packet, &tiberlan::records::validatePacket, &TYPE_PACKET::iMax_Method,
+        [&](std::size_t n) {
+            dm.PacketCount = static_cast<int>(n);
+            return dm.PACKETS->data();
+        });
+    if (!ok) transferError(kPacketError);
+    return ok;
+}
+
+bool LoadPasportProbeFromStream(TDataModule1& dm, Bytes bytes) {
+    const bool ok = readHeaderPlusList<TYPE_PASSPORT, TYPE_PASSPORT_ONE>(
+        bytes, dm.PasportProbe, &tiberlan::records::validatePassport, &TYPE_PASSPORT::iMax_Passport,
+        [&](std::size_t n) {
+            dm.PasportProbeOne.assign(n, TYPE_PASSPORT_ONE{});
+            return dm.PasportProbeOne.data();
+        });
+    if (!ok) transferError(kPassportError);
+    return ok;
+}
+
+bool LoadBenzinProtocolFromStream(TDataModule1& dm, Bytes bytes, std::int32_t ProtocolSize) {
+    tiberlan::loader::ViewStream s(bytes);
+    if (ProtocolSize < 0) {
+        transferError(kBenzinError);
+        return false;
+    }
+    ReadStruct(s, &dm.BenzinResult, sizeof(TBenzinProtocol), ProtocolSize);
+    return true;
+}
+
+bool LoadGrad(TDataModule1& dm) {
+    auto w = openJobBlock(dm.MainHandle, mmf_GRAD);
+    if (!w) return false;
+    w->WriteConfig();
+    LoadGradFromStream(dm, bytesOf(*w));
+    return true;
+}
+
+bool LoadPackets(TDataModule1& dm) {
+    auto w = openJobBlock(dm.MainHandle, mmf_PACKET);
+    if (!w) return false;
+    w->WriteConfig();
+    LoadPacketsFromStream(dm, bytesOf(*w));
+    return true;
+}
+
+bool LoadPasportProbe(TDataModule1& dm) {
+    auto w = openJobBlock(dm.MainHandle, mmf_PASPORT_PROBE);
+    if (!w) return false;
+    w->WriteConfig();
+    LoadPasportProbeFromStream(dm, bytesOf(*w));
+    return true;
+}
+
+bool LoadProtocol(TDataModule1& dm, ReportOperations& reports, const TComStrEncode& job) {
+    auto w = openJobBlock(dm.MainHandle, mmf_PROTOCOL);
+    if (!w) return false;
+    // Acknowledged before the protocol is shown: a preview may stay open for long, and an
+    // error while printing must not keep the block from the workstation.
+    w->WriteConfig();
+    if (w->Config.ProtocolType != 1) return true;
+    if (LoadBenzinProtocolFromStream(dm, bytesOf(*w), w->Config.ProtocolSize))
+        reports.ShowBenzinProtolReport(job);
+    return true;
+}
+
+bool LoadBitmapMemory(TDataModule1& dm) {
+    auto w = openJobBlock(dm.MainHandle, mmf_BITMAP);
+    if (!w) return false;
+    QImage img;
+    const Bytes b = bytesOf(*w);
+    const bool ok = img.loadFromData(
+        b.data(), static_cast<int>(std::min<std::size_t>(b.size(), INT32_MAX)), "BMP");
+    w->WriteConfig();
+    // A picture that does not decode is no picture: the job reports missing data.
+    if (!ok) return false;
+    dm.ReportBitmap = std::move(img);
+    return true;
+}
+
+static bool loadBitmapList(TDataModule1& dm, TMMFFileType kind, std::vector<QImage>& list) {
+    auto w = openJobBlock(dm.MainHandle, kind);
+    if (!w) return false;
+    list = decodeBitmapSequence(bytesOf(*w));
+    w->WriteConfig();
+    return true;
+}
+
+bool LoadGradBitmapsCompMemory(TDataModule1& dm) {
+    dm.CompGradBitmapList.clear();
+    return loadBitmapList(dm, mmf_BITMAPGRAD_COMPS, dm.CompGradBitmapList);
+}
+
+bool LoadGradBitmapsGroupMemory(TDataModule1& dm) {
+    dm.GroupGradBitmapList.clear();
+    return loadBitmapList(dm, mmf_BITMAPGRAD_GROUPS, dm.GroupGradBitmapList);
+}
+
+bool LoadRTLBitmaps(TDataModule1& dm) {
+    auto w = openJobBlock(dm.MainHandle, mmf_BITMAP_RTL);
+    if (!w) return true;  // the RTL pictures are optional
+    QImage* pictures[3] = {&dm.RTLBitmap1, &dm.RTLBitmap2, &dm.RTLBitmap3};
+    int next = 0;
+    walkBitmaps(bytesOf(*w), [&](QImage img) {
+        // A picture that does not decode leaves its slot as it was.
+        if (!img.isNull()) *pictures[next] = std::move(img);
+        return ++next < 3;
+    });
+    w->WriteConfig();
+    return true;
+}
+
+bool LoadChromMemory(TChromModule& cm) {
+    auto w = openJobBlock(cm.MainHandle, mmf_CHROM);
+    if (!w) return false;
+    const bool ok = cm.LoadChromFromBytes(bytesOf(*w), true, true, false);
+    w->WriteConfig();
+    return ok;
+}
+
+bool LoadMethodMemory(TChromModule& cm) {
+    auto w = openJobBlock(cm.MainHandle, mmf_METHOD);
+    if (!w) return false;
+    const bool ok = cm.LoadMethodFromBytes(bytesOf(*w));
+    w->WriteConfig();
+    return ok;
+}
+
+}  // namespace tiberlan::exchange

@@ -1,0 +1,11 @@
+# The TiberlanPrint executable: program start and the print libraries of this build.
+if(TARGET tiberlan::exchange)
+  find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets)
+  add_executable(TiberlanPrint ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
+  target_link_libraries(TiberlanPrint PRIVATE tiberlan::exchange)
+  foreach(part tiberlan::lims tiberlan::ui)
+    if(TARGET ${part})
+      target_link_libraries(TiberlanPrint PRIVATE ${part})
+    endif()
+  endforeach()
+endif()

@@ -125,7 +125,7 @@ TEST(ValidateChrom, HostileCounts) {
         {"iLong_Peak 0 without peaks",
          [](INFORM_CHROM& h) {
              h.iLong_Peak = 0;
-             for (auto& v : h.iChrom_NP) v = -1;
+             for (int d = 0; d < 10; ++d) h.iChrom_NP[d] = -1;
          },
          kGoodSize, false, nullptr},
         {"iLong_DatChrom 20", [](INFORM_CHROM& h) { h.iLong_DatChrom = 20; }, kGoodSize, true,

@@ -25,36 +25,42 @@ namespace detail {
 constexpr bool inRange(int v, int n) {
     return v >= 0 && v < n;
 }
+// Packed members are copied out by value: std::optional's constructor would bind a reference
+// to a misaligned element.
+template <class T>
+std::optional<T> copy(T v) {
+    return v;
+}
 }  // namespace detail
 
 // Integration events: [50 events][10 method detectors], event-major, element 10 * e + m.
 inline std::optional<std::uint8_t> eventType(const TYPE_METHOD& r, int m, int e) {
     if (!detail::inRange(m, kDetectors) || !detail::inRange(e, kEventsPerDet)) return {};
-    return r.bProc_TypeEvent[10 * e + m];
+    return detail::copy(r.bProc_TypeEvent[10 * e + m]);
 }
 inline std::optional<double> eventTime(const TYPE_METHOD& r, int m, int e) {
     if (!detail::inRange(m, kDetectors) || !detail::inRange(e, kEventsPerDet)) return {};
-    return r.dProc_TimeEvent[10 * e + m];
+    return detail::copy(r.dProc_TimeEvent[10 * e + m]);
 }
 inline std::optional<double> eventValue(const TYPE_METHOD& r, int m, int e) {
     if (!detail::inRange(m, kDetectors) || !detail::inRange(e, kEventsPerDet)) return {};
-    return r.dProc_ValueEvent[10 * e + m];
+    return detail::copy(r.dProc_ValueEvent[10 * e + m]);
 }
 
 // Inversion events: [10 events][10 method detectors], event-major, element 10 * e + d.
 inline std::optional<std::uint8_t> invertType(const TYPE_METHOD& r, int d, int e) {
     if (!detail::inRange(d, kDetectors) || !detail::inRange(e, kInvertsPerDet)) return {};
-    return r.bProc_TypeInvert[10 * e + d];
+    return detail::copy(r.bProc_TypeInvert[10 * e + d]);
 }
 inline std::optional<double> invertTime(const TYPE_METHOD& r, int d, int e) {
     if (!detail::inRange(d, kDetectors) || !detail::inRange(e, kInvertsPerDet)) return {};
-    return r.dProc_TimeInvert[10 * e + d];
+    return detail::copy(r.dProc_TimeInvert[10 * e + d]);
 }
 
 // Expected peak widths: [10 method detectors][start, end], detector-major, element 2 * d + k.
 inline std::optional<double> peakWidth(const TYPE_METHOD& r, int d, int k) {
     if (!detail::inRange(d, kDetectors) || !detail::inRange(k, 2)) return {};
-    return r.dPeak_Width[2 * d + k];
+    return detail::copy(r.dPeak_Width[2 * d + k]);
 }
 
 // Calibration arrays of TYPE_COMP_GRAD and TYPE_GROUP_GRAD: [10 detectors][2 bases],
@@ -66,17 +72,17 @@ std::optional<double> gradCoef(const Grad& g, GradArray which, int d, int b) {
     const int i = 2 * d + b;
     switch (which) {
         case GradArray::SKO:
-            return g.dGrad_SKO[i];
+            return detail::copy(g.dGrad_SKO[i]);
         case GradArray::K0:
-            return g.dGrad_K0[i];
+            return detail::copy(g.dGrad_K0[i]);
         case GradArray::K1:
-            return g.dGrad_K1[i];
+            return detail::copy(g.dGrad_K1[i]);
         case GradArray::K2:
-            return g.dGrad_K2[i];
+            return detail::copy(g.dGrad_K2[i]);
         case GradArray::K3:
-            return g.dGrad_K3[i];
+            return detail::copy(g.dGrad_K3[i]);
         case GradArray::KCor:
-            return g.dGrad_KCor[i];
+            return detail::copy(g.dGrad_KCor[i]);
     }
     return {};
 }
@@ -85,20 +91,20 @@ std::optional<double> gradCoef(const Grad& g, GradArray which, int d, int b) {
 template <class CompOrGroup>
 std::optional<double> fugacity(const CompOrGroup& c, int t, int p) {
     if (!detail::inRange(t, kFugTemps) || !detail::inRange(p, kFugPressures)) return {};
-    return c.dFug_Gaz[8 * t + p];
+    return detail::copy(c.dFug_Gaz[8 * t + p]);
 }
 
 // Parameter sums of the chromatogram: [10 modules][area, height], element 2 * m + k.
 inline std::optional<double> chromSumPar(const INFORM_CHROM& r, int module, int k) {
     if (!detail::inRange(module, kDetectors) || !detail::inRange(k, 2)) return {};
-    return r.dChrom_SumPar[2 * module + k];
+    return detail::copy(r.dChrom_SumPar[2 * module + k]);
 }
 
 // Component statistics: [4 statistics][4 concentrations], element 4 * s + k.
 // s: 0 average, 1 standard deviation, 2 absolute error, 3 relative error in %.
 inline std::optional<double> compStat(const COMP_STATIC& r, int s, int k) {
     if (!detail::inRange(s, 4) || !detail::inRange(k, 4)) return {};
-    return r.dStat[4 * s + k];
+    return detail::copy(r.dStat[4 * s + k]);
 }
 
 // One step of a column temperature program.

@@ -1,0 +1,87 @@
+#include "engine/Export.h"
+
+#include <QMutex>
+
+#include "engine/Prepared.h"
+#include "engine/Render.h"
+
+namespace tiberlan::engine {
+
+namespace {
+
+class PdfFilter : public ExportFilter {
+public:
+    QString id() const override { return QStringLiteral("pdf"); }
+    QString title() const override { return QStringLiteral("PDF file"); }
+    QString fileFilter() const override { return QStringLiteral("PDF (*.pdf)"); }
+    QString defaultSuffix() const override { return QStringLiteral("pdf"); }
+    bool exportTo(const PreparedReport& r, const QString& file, QString* error) const override {
+        OutputResult res = exportPdf(r, file);
+        if (!res.ok && error) *error = res.error;
+        return res.ok;
+    }
+};
+
+class ImageFilter : public ExportFilter {
+public:
+    ImageFilter(QString id, QString title, QString suffix) : id_(id), title_(title), suffix_(suffix) {}
+    QString id() const override { return id_; }
+    QString title() const override { return title_; }
+    QString fileFilter() const override { return title_ + QStringLiteral(" (*.") + suffix_ + QLatin1Char(')'); }
+    QString defaultSuffix() const override { return suffix_; }
+    bool exportTo(const PreparedReport& r, const QString& file, QString* error) const override {
+        QString name = file;
+        if (!name.endsWith(QLatin1Char('.') + suffix_, Qt::CaseInsensitive) &&
+            !(suffix_ == QLatin1String("jpg") && name.endsWith(QLatin1String(".jpeg"), Qt::CaseInsensitive)))
+            name += QLatin1Char('.') + suffix_;
+        OutputResult res = exportImages(r, name);
+        if (!res.ok && error) *error = res.error;
+        return res.ok;
+    }
+
+private:
+    QString id_, title_, suffix_;
+};
+
+}  // namespace
+
+ExportRegistry::ExportRegistry() {
+    add(std::make_unique<PdfFilter>());
+    add(std::make_unique<ImageFilter>(QStringLiteral("bmp"), QStringLiteral("BMP image"), QStringLiteral("bmp")));
+    add(std::make_unique<ImageFilter>(QStringLiteral("jpeg"), QStringLiteral("JPEG image"), QStringLiteral("jpg")));
+    add(std::make_unique<ImageFilter>(QStringLiteral("png"), QStringLiteral("PNG image"), QStringLiteral("png")));
+}
+
+ExportRegistry& ExportRegistry::instance() {
+    static ExportRegistry registry;
+    return registry;
+}
+
+void ExportRegistry::add(std::unique_ptr<ExportFilter> filter) {
+    remove(filter->id());
+    filters_.push_back(std::move(filter));
+}
+
+bool ExportRegistry::remove(const QString& id) {
+    for (auto it = filters_.begin(); it != filters_.end(); ++it) {
+        if ((*it)->id() == id) {
+            filters_.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+const ExportFilter* ExportRegistry::find(const QString& id) const {
+    for (const auto& f : filters_)
+        if (f->id() == id) return f.get();
+    return nullptr;
+}
+
+std::vector<const ExportFilter*> ExportRegistry::filters() const {
+    std::vector<const ExportFilter*> out;
+    for (const auto& f : filters_) out.push_back(f.get());
+    return out;
+}
+
+}  // namespace tiberlan::engine

@@ -1,0 +1,647 @@
+#include "fill/Filler.h"
+
+#include <QHash>
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "engine/Prepared.h"
+#include "expr/Expression.h"
+#include "render/TextMetrics.h"
+
+namespace tiberlan::engine {
+
+namespace {
+
+// Stands for the page total until the last page is known.
+const QChar kTotalPagesMark(0xE000);
+
+struct Abort {
+    QString message;
+    bool cancelled = false;
+};
+
+// One drawable piece of a band instance, positioned relative to the band's top-left corner.
+struct Piece {
+    Item item;
+    Object* object = nullptr;
+    const Memo* memo = nullptr;  // set when the text depends on the page number
+    double top = 0, height = 0, left = 0, width = 0;
+    bool roomOnly = false;  // a non-printable object: takes room, draws nothing
+};
+
+struct BandInstance {
+    double height = 0;
+    std::vector<Piece> pieces;
+    std::vector<Object*> printed;  // objects that got before-print, for after-print
+    std::vector<Subreport*> subreports;
+};
+
+struct CompiledMemo {
+    QString text;
+    expr::TextTemplate tpl;
+    bool pageDependent = false;
+    QString condition;
+    expr::NodePtr conditionNode;
+    bool conditionParsed = false;
+};
+
+class Fill : public expr::Environment {
+public:
+    Fill(Report& r, PreparedReport& out, int totalPages)
+        : rep_(r), def_(r.definition()), out_(out), totalPages_(totalPages) {
+        sep_ = r.decimalSeparator();
+        caseSensitive_ = def_.options.caseSensitive;
+    }
+
+    void run() {
+        startTime_ = rep_.startTime();
+        for (Page* p : def_.printablePages()) printReportPage(*p);
+        if (totalPages_ < 0) {
+            // Deferred total: every page is known now.
+            const QString total = QString::number(out_.pageCount());
+            for (auto& pg : out_.pages())
+                for (auto& it : pg.items)
+                    if (auto* t = std::get_if<TextItem>(&it))
+                        if (t->text.contains(kTotalPagesMark)) t->text.replace(kTotalPagesMark, total);
+        }
+    }
+
+    QStringList warnings;
+
+    // --- expr::Environment ---
+    bool lookup(const QString& name, Value* out) const override {
+        if (rep_.findVariable(name, out)) return true;
+        return systemVariable(name, out);
+    }
+    QChar decimalSeparator() const override { return sep_; }
+
+private:
+    bool systemVariable(const QString& name, Value* out) const {
+        if (name.size() > 10 || name.size() < 4) return false;
+        const QString n = name.toUpper();
+        if (n == QLatin1String("PAGE#")) {
+            *out = Value(static_cast<int64_t>(out_.pageCount()));
+        } else if (n == QLatin1String("TOTALPAGES")) {
+            if (totalPages_ >= 0) *out = Value(static_cast<int64_t>(totalPages_));
+            else *out = Value(QString(kTotalPagesMark));
+        } else if (n == QLatin1String("LINE") || n == QLatin1String("LINE#")) {
+            *out = Value(static_cast<int64_t>(lines_.empty() ? 0 : lines_.back()));
+        } else if (n == QLatin1String("DATE") || n == QLatin1String("TIME")) {
+            // [DATE]/[TIME]: when the report started; [Date]/[Time] ask the clock, which reads
+            // the same within one prepare, so both use the start time.
+            if (n == QLatin1String("DATE")) *out = Value(QDateTime(startTime_.date(), QTime(0, 0)));
+            else *out = Value(QDateTime(QDate(1899, 12, 30), startTime_.time()));
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+    // ---------------- pages ----------------
+    void printReportPage(Page& p) {
+        page_ = &p;
+        pageHeader_ = pageFooter_ = title_ = summary_ = nullptr;
+        crossing_.clear();
+        for (const auto& b : p.bands()) {
+            switch (b->bandKind) {
+                case BandKind::PageHeader: if (!pageHeader_) pageHeader_ = b.get(); break;
+                case BandKind::PageFooter: if (!pageFooter_) pageFooter_ = b.get(); break;
+                case BandKind::ReportTitle: if (!title_) title_ = b.get(); break;
+                case BandKind::ReportSummary: if (!summary_) summary_ = b.get(); break;
+                default: break;
+            }
+        }
+        indexCrossing(p);
+        firstOfSection_ = true;
+        newPage();
+        printBodyBands(p);
+        if (summary_) printBand(*summary_);
+        endPage();
+        page_ = nullptr;
+    }
+
+    // Vertical bands of a page, by the horizontal band whose cells they hold.
+    void indexCrossing(Page& p) {
+        for (const auto& b : p.bands()) {
+            if (b->bandKind != BandKind::VerticalData) continue;
+            QStringList rows;
+            for (const auto& o : b->objects())
+                if (!o->cellOf.isEmpty() && !rows.contains(o->cellOf)) rows << o->cellOf;
+            for (const QString& r : rows) crossing_[r].push_back(b.get());
+        }
+    }
+
+    void printBodyBands(Page& p) {
+        for (const auto& b : p.bands())
+            if (b->bandKind == BandKind::Data) printDataBand(*b);
+    }
+
+    void newPage() {
+        if (out_.pageCount() >= rep_.maxPages)
+            throw Abort{QStringLiteral("more than %1 pages; preparing stopped").arg(rep_.maxPages)};
+        PreparedPage pp;
+        pp.width = page_->pageWidth();
+        pp.height = page_->pageHeight();
+        pp.orientation = page_->orientation;
+        out_.pages().push_back(std::move(pp));
+        y_ = page_->marginTop;
+        bottom_ = page_->pageHeight() - page_->marginBottom;
+        if (pageFooter_ && pageFooter_->visible) bottom_ -= pageFooter_->height;
+        inPageBands_ = true;
+        const bool first = firstOfSection_;
+        firstOfSection_ = false;
+        if (first && title_) printBand(*title_);
+        if (pageHeader_ && (!first || pageHeader_->printOnFirstPage)) printBand(*pageHeader_);
+        for (Band* h : reprint_) printBand(*h);
+        inPageBands_ = false;
+        pageHasBody_ = false;
+    }
+
+    void endPage() {
+        if (pageFooter_) {
+            inPageBands_ = true;
+            const double saveBottom = bottom_;
+            y_ = page_->pageHeight() - page_->marginBottom - pageFooter_->height;
+            bottom_ = page_->pageHeight() - page_->marginBottom;
+            printBand(*pageFooter_);
+            bottom_ = saveBottom;
+            inPageBands_ = false;
+        }
+        if (rep_.onProgress && !rep_.onProgress(out_.pageCount()))
+            throw Abort{QStringLiteral("cancelled"), true};
+    }
+
+    void breakPage() {
+        endPage();
+        newPage();
+    }
+
+    // ---------------- data bands ----------------
+    void printDataBand(Band& b) {
+        UserDataset* ds = nullptr;
+        int count = 1;
+        if (!b.dataset.isEmpty()) {
+            ds = rep_.dataset(b.dataset);
+            if (!ds) {
+                warnOnce(QStringLiteral("band \"%1\": no dataset named \"%2\"; the band is not printed")
+                             .arg(b.name, b.dataset));
+                return;
+            }
+            count = ds->rangeEndCount();  // read now: outer handlers may have changed it
+        }
+        if (count <= 0) return;
+        Band* header = b.header();
+        Band* footer = b.footer();
+        bool pushed = false;
+        for (int row = 0; row < count; ++row) {
+            if (ds) {
+                if (row == 0) ds->first();
+                else ds->next();
+            }
+            lines_.push_back(row + 1);
+            if (row == 0 && header) {
+                printBand(*header);
+                if (header->reprintOnNewPage) {
+                    reprint_.push_back(header);
+                    pushed = true;
+                }
+            }
+            BandInstance inst;
+            if (printBand(b, &inst)) {
+                for (Subreport* s : inst.subreports) printSubreport(*s);
+            }
+            for (const auto& c : b.bands())
+                if (c->bandKind == BandKind::Data) printDataBand(*c);
+            lines_.pop_back();
+        }
+        if (pushed) reprint_.erase(std::find(reprint_.begin(), reprint_.end(), header));
+        if (footer) {
+            lines_.push_back(count);
+            printBand(*footer);
+            lines_.pop_back();
+        }
+    }
+
+    void printSubreport(Subreport& s) {
+        Page* p = def_.findPage(s.page);
+        if (!p || p == page_ || p == def_.page(0)) {
+            warnOnce(QStringLiteral("subreport \"%1\": no page named \"%2\"").arg(s.name, s.page));
+            return;
+        }
+        if (std::find(subStack_.begin(), subStack_.end(), p) != subStack_.end() || subStack_.size() > 32) {
+            warnOnce(QStringLiteral("subreport \"%1\" prints its own page; skipped").arg(s.name));
+            return;
+        }
+        subStack_.push_back(p);
+        const double saveX = xOffset_;
+        xOffset_ += s.left;
+        auto saveCrossing = crossing_;
+        indexCrossing(*p);
+        Band* title = nullptr;
+        Band* summary = nullptr;
+        for (const auto& b : p->bands()) {
+            if (b->bandKind == BandKind::ReportTitle && !title) title = b.get();
+            if (b->bandKind == BandKind::ReportSummary && !summary) summary = b.get();
+        }
+        if (title) printBand(*title);
+        printBodyBands(*p);
+        if (summary) printBand(*summary);
+        crossing_ = std::move(saveCrossing);
+        xOffset_ = saveX;
+        subStack_.pop_back();
+    }
+
+    // ---------------- one band instance ----------------
+    // Runs the events, lays out, breaks the page when needed, places, and runs after-print.
+    // Returns false when the band is invisible.
+    bool printBand(Band& b, BandInstance* instOut = nullptr) {
+        BandInstance local;
+        BandInstance& inst = instOut ? *instOut : local;
+        beforePrint(b);
+        if (!b.visible) return false;
+        if (b.startNewPage && pageHasBody_ && !inPageBands_) breakPage();
+        layoutObjects(b.objects(), 0, inst, false);
+        auto cross = crossing_.find(b.name);
+        if (!b.name.isEmpty() && cross != crossing_.end()) layoutCells(b, cross->second, inst);
+        double h = b.height;
+        if (b.stretch)
+            for (const Piece& p : inst.pieces) h = std::max(h, p.top + p.height);
+        inst.height = h;
+
+        if (!inPageBands_ && y_ + h > bottom_ + 0.01 && pageHasBody_) {
+            breakPage();
+            // Only texts that show the page number change by moving; no event runs again.
+            for (Piece& p : inst.pieces)
+                if (p.memo)
+                    if (auto* t = std::get_if<TextItem>(&p.item)) t->text = memoText(*p.memo);
+        }
+        double visibleH = h;
+        if (!inPageBands_ && y_ + h > bottom_ + 0.01) {
+            visibleH = std::max(0.0, bottom_ - y_);
+            warnOnce(QStringLiteral("band \"%1\" is taller than the page and was clipped").arg(b.name));
+        }
+        place(inst, visibleH);
+        PrintPlace where;
+        where.page = out_.pageCount() - 1;
+        where.pageTop = y_;
+        where.top = y_ - page_->marginTop;
+        where.left = xOffset_ + b.left;
+        where.height = visibleH;
+        where.width = b.width;
+        y_ += visibleH;
+        if (!inPageBands_) pageHasBody_ = true;
+        if (rep_.onAfterPrint) {
+            for (Object* o : inst.printed) {
+                PrintPlace op = where;
+                op.pageTop += o->top;
+                op.top += o->top;
+                op.left += o->left;
+                op.height = o->height;
+                op.width = o->width;
+                rep_.onAfterPrint(*o, op);
+            }
+            rep_.onAfterPrint(b, where);
+        }
+        return true;
+    }
+
+    void place(BandInstance& inst, double visibleH) {
+        PreparedPage& pg = out_.pages().back();
+        const double dx = page_->marginLeft + xOffset_;
+        const double dy = y_;
+        for (Piece& p : inst.pieces) {
+            if (p.roomOnly || p.top >= visibleH) continue;
+            double clipH = std::min(p.height, visibleH - p.top);
+            std::visit(
+                [&](auto& it) {
+                    using T = std::decay_t<decltype(it)>;
+                    if constexpr (std::is_same_v<T, LineItem>) {
+                        it.from += QPointF(dx, dy);
+                        it.to += QPointF(dx, dy);
+                    } else {
+                        it.rect.translate(dx, dy);
+                        if (clipH < it.rect.height()) {
+                            if constexpr (std::is_same_v<T, ImageItem>) {
+                                // Keep the visible share of the source pixels.
+                                QRectF src = it.source;
+                                double f = clipH / it.rect.height();
+                                src.setHeight(src.height() * f);
+                                it.source = src;
+                            }
+                            it.rect.setHeight(clipH);
+                        }
+                    }
+                },
+                p.item);
+            pg.items.push_back(std::move(p.item));
+        }
+    }
+
+    void beforePrint(Object& o) {
+        if (rep_.onBeforePrint) rep_.onBeforePrint(o);
+    }
+
+    void layoutObjects(const std::vector<std::unique_ptr<Object>>& objects, double x0, BandInstance& inst,
+                       bool cells, const QString& row = QString()) {
+        for (const auto& up : objects) {
+            Object& o = *up;
+            if (cells ? o.cellOf != row : !o.cellOf.isEmpty()) continue;
+            beforePrint(o);
+            if (!o.visible) continue;
+            inst.printed.push_back(&o);
+            if (auto* s = o.asSubreport()) {
+                inst.subreports.push_back(s);
+                continue;
+            }
+            layoutObject(o, x0, inst);
+        }
+    }
+
+    void layoutCells(Band& row, const std::vector<Band*>& verticals, BandInstance& inst) {
+        double x = verticals.front()->left;
+        for (Band* v : verticals) {
+            UserDataset* ds = nullptr;
+            int count = 1;
+            if (!v->dataset.isEmpty()) {
+                ds = rep_.dataset(v->dataset);
+                if (!ds) {
+                    warnOnce(QStringLiteral("band \"%1\": no dataset named \"%2\"; the band is not printed")
+                                 .arg(v->name, v->dataset));
+                    continue;
+                }
+                count = ds->rangeEndCount();
+            }
+            for (int col = 0; col < count; ++col) {
+                if (ds) {
+                    if (col == 0) ds->first();
+                    else ds->next();
+                }
+                beforePrint(*v);
+                if (!v->visible || !(v->width > 0) || !std::isfinite(v->width)) continue;
+                layoutObjects(v->objects(), x, inst, true, row.name);
+                x += v->width;
+            }
+        }
+    }
+
+    void layoutObject(Object& o, double x0, BandInstance& inst) {
+        Piece p;
+        p.object = &o;
+        p.left = x0 + o.left;
+        p.top = o.top;
+        p.width = o.width;
+        p.height = o.height;
+        switch (o.kind()) {
+            case ObjectKind::Memo: {
+                Memo& m = static_cast<Memo&>(o);
+                const CompiledMemo& cm = compiled(m);
+                TextItem t;
+                t.text = memoText(m);
+                FontSpec font = m.font;
+                t.color = m.textColor;
+                t.fill = m.fill;
+                t.frame = m.frame;
+                if (!m.style.isEmpty()) {
+                    if (const Style* s = def_.findStyle(m.style)) {
+                        font = s->font;
+                        t.color = s->textColor;
+                        t.fill = s->fill;
+                        t.frame = s->frame;
+                    }
+                }
+                if (!m.highlight.condition.trimmed().isEmpty() && conditionTrue(m)) {
+                    if (m.highlight.setFont) font = m.highlight.font;
+                    t.color = m.highlight.textColor;
+                    if ((m.highlight.fill >> 24) != 0) t.fill = m.highlight.fill;
+                }
+                t.hAlign = m.hAlign;
+                t.vAlign = m.vAlign;
+                t.wordWrap = m.wordWrap;
+                if (m.stretch) p.height = std::max(p.height, measure(font, t.text, o.width, m.wordWrap));
+                t.font = out_.addFont(font);
+                t.rect = QRectF(p.left, p.top, p.width, p.height);
+                if (cm.pageDependent) p.memo = &m;
+                p.item = std::move(t);
+                break;
+            }
+            case ObjectKind::Picture: {
+                Picture& pic = static_cast<Picture&>(o);
+                if (!pic.hasImage()) return;
+                const QSizeF isz = imageSize(pic);
+                ImageItem im;
+                im.image = out_.addImage(pic.image());
+                im.frameColor = pic.frameColor;
+                QRectF frame(p.left, p.top, p.width, p.height);
+                if (pic.stretch) {
+                    if (pic.keepAspect && isz.width() > 0 && isz.height() > 0) {
+                        double s = std::min(frame.width() / isz.width(), frame.height() / isz.height());
+                        im.rect = QRectF(frame.left(), frame.top(), isz.width() * s, isz.height() * s);
+                    } else {
+                        im.rect = frame;
+                    }
+                    im.source = QRectF(QPointF(0, 0), isz);
+                } else {
+                    double w = std::min(frame.width(), isz.width());
+                    double h = std::min(frame.height(), isz.height());
+                    im.rect = QRectF(frame.left(), frame.top(), w, h);
+                    im.source = QRectF(0, 0, w, h);
+                }
+                if (!o.printable) break;
+                p.height = im.rect.height();
+                p.item = im;
+                inst.pieces.push_back(std::move(p));
+                return;
+            }
+            case ObjectKind::Line: {
+                auto& l = static_cast<LineObject&>(o);
+                LineItem li;
+                li.from = QPointF(p.left, p.top);
+                li.to = QPointF(p.left + o.width, p.top + o.height);
+                li.color = l.color;
+                li.width = l.lineWidth;
+                p.top = std::min(o.top, o.top + o.height);
+                p.height = std::fabs(o.height);
+                p.item = li;
+                break;
+            }
+            case ObjectKind::Shape: {
+                auto& s = static_cast<Shape&>(o);
+                RectItem r;
+                r.rect = QRectF(p.left, p.top, p.width, p.height);
+                r.form = s.form;
+                r.color = s.color;
+                r.fill = s.fill;
+                r.width = s.lineWidth;
+                p.item = r;
+                break;
+            }
+            default: return;
+        }
+        if (!o.printable) {
+            // Takes its room (the band still stretches to it) but draws nothing.
+            Piece room;
+            room.top = p.top;
+            room.height = p.height;
+            room.roomOnly = true;
+            inst.pieces.push_back(std::move(room));
+            return;
+        }
+        inst.pieces.push_back(std::move(p));
+    }
+
+    static QSizeF imageSize(const Picture& pic);
+
+    const CompiledMemo& compiled(const Memo& m) {
+        CompiledMemo& cm = memos_[&m];
+        if (cm.text != m.text || (cm.tpl.parts.empty() && !m.text.isEmpty())) {
+            cm.text = m.text;
+            cm.tpl = expr::splitTemplate(m.text);
+            cm.pageDependent = false;
+            for (const auto& part : cm.tpl.parts)
+                if (part.tag && part.text.contains(QLatin1String("PAGE#"), Qt::CaseInsensitive))
+                    cm.pageDependent = true;
+        }
+        return cm;
+    }
+
+    bool conditionTrue(const Memo& m) {
+        CompiledMemo& cm = memos_[&m];
+        if (cm.condition != m.highlight.condition || !cm.conditionParsed) {
+            cm.condition = m.highlight.condition;
+            cm.conditionParsed = true;
+            QString err;
+            cm.conditionNode = expr::parse(cm.condition, &err);
+            if (!cm.conditionNode)
+                warnOnce(QStringLiteral("memo \"%1\": highlight condition: %2").arg(m.name, err));
+        }
+        if (!cm.conditionNode) return false;
+        QString err;
+        return expr::evaluate(*cm.conditionNode, *this, &err).toBool();
+    }
+
+    QString formatValue(const Memo& m, const Value& v) const {
+        const DisplayFormat& f = m.format;
+        switch (f.kind) {
+            case DisplayFormat::Kind::None: break;
+            case DisplayFormat::Kind::Number: {
+                Value n = v;
+                if (v.type() == Value::Type::Text) n = Value::fromLiteral(v.toText(sep_).trimmed(), sep_);
+                if (n.isNumber()) return formatNumberPattern(n.toReal(), f.pattern, sep_);
+                break;
+            }
+            case DisplayFormat::Kind::General: {
+                Value n = v;
+                if (v.type() == Value::Type::Text) n = Value::fromLiteral(v.toText(sep_).trimmed(), sep_);
+                if (n.isNumber()) {
+                    int prec = f.pattern.section(QLatin1Char('/'), 0, 0).toInt();
+                    int digits = f.pattern.section(QLatin1Char('/'), 1, 1).toInt();
+                    return formatGeneral(n.toReal(), prec > 0 ? prec : 15, digits, sep_);
+                }
+                break;
+            }
+            case DisplayFormat::Kind::DateTime:
+                if (v.type() == Value::Type::DateTime || v.isNumber())
+                    return formatDateTimePattern(v.toDateTime(), f.pattern);
+                break;
+        }
+        return v.toText(sep_);
+    }
+
+    QString memoText(const Memo& m) {
+        if (!m.expressionsEnabled) return m.text;
+        const CompiledMemo& cm = compiled(m);
+        if (!cm.tpl.hasTags) return m.text;
+        QString out;
+        for (const auto& part : cm.tpl.parts) {
+            if (!part.tag) {
+                out += part.text;
+                continue;
+            }
+            QString err;
+            Value v = expr::evaluateTag(part, *this, &err);
+            if (!err.isEmpty())
+                warnOnce(QStringLiteral("memo \"%1\": [%2]: %3").arg(m.name, part.text, err));
+            out += formatValue(m, v);
+        }
+        return out;
+    }
+
+    double measure(const FontSpec& f, const QString& text, double width, bool wrap) {
+        const QString key = QString::number(out_.addFont(f)) + QLatin1Char('|') + QString::number(width) +
+                            (wrap ? QLatin1Char('w') : QLatin1Char('n')) + text;
+        auto it = measured_.find(key);
+        if (it != measured_.end()) return *it;
+        double h = detail::memoTextHeight(f, text, width, wrap);
+        if (measured_.size() > 20000) measured_.clear();
+        measured_.insert(key, h);
+        return h;
+    }
+
+    void warnOnce(const QString& w) {
+        if (!warnings.contains(w) && warnings.size() < 200) warnings << w;
+    }
+
+    Report& rep_;
+    Definition& def_;
+    PreparedReport& out_;
+    int totalPages_;
+    QChar sep_;
+    bool caseSensitive_ = false;
+    QDateTime startTime_;
+
+    Page* page_ = nullptr;
+    Band* pageHeader_ = nullptr;
+    Band* pageFooter_ = nullptr;
+    Band* title_ = nullptr;
+    Band* summary_ = nullptr;
+    std::map<QString, std::vector<Band*>> crossing_;
+    std::vector<Band*> reprint_;
+    std::vector<int> lines_;
+    std::vector<Page*> subStack_;
+    double y_ = 0, bottom_ = 0, xOffset_ = 0;
+    bool pageHasBody_ = false;
+    bool inPageBands_ = false;
+    bool firstOfSection_ = true;
+    std::unordered_map<const Memo*, CompiledMemo> memos_;
+    QHash<QString, double> measured_;
+};
+
+}  // namespace
+}  // namespace tiberlan::engine
+
+#include <QImage>
+
+namespace tiberlan::engine {
+namespace {
+QSizeF Fill::imageSize(const Picture& pic) { return QSizeF(pic.image()->size()); }
+}  // namespace
+
+PrepareResult Filler::run(Report& report) {
+    PrepareResult res;
+    auto fresh = std::make_shared<PreparedReport>();
+    report.startTime_ = QDateTime::currentDateTime();
+    try {
+        int total = -1;
+        if (report.definition().options.doublePass) {
+            PreparedReport scratch;
+            Fill first(report, scratch, -1);
+            first.run();
+            total = scratch.pageCount();
+        }
+        Fill fill(report, *fresh, total);
+        fill.run();
+        res.warnings = fill.warnings;
+    } catch (const Abort& a) {
+        res.ok = false;
+        res.cancelled = a.cancelled;
+        res.error = a.message;
+        report.prepared_ = std::make_shared<PreparedReport>();
+        return res;
+    }
+    report.prepared_ = std::move(fresh);
+    res.ok = true;
+    return res;
+}
+
+}  // namespace tiberlan::engine

@@ -1,0 +1,158 @@
+#include "engine/Preview.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPainter>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include "engine/Export.h"
+#include "engine/Prepared.h"
+#include "engine/Printing.h"
+#include "engine/Render.h"
+
+namespace tiberlan::engine {
+
+namespace {
+
+// Draws one page at the current zoom; pages render only when shown.
+class PageView : public QWidget {
+public:
+    explicit PageView(std::shared_ptr<const PreparedReport> r) : report_(std::move(r)) { updateSize(); }
+    void setPage(int p) {
+        page_ = std::clamp(p, 0, std::max(0, report_->pageCount() - 1));
+        updateSize();
+        update();
+    }
+    int page() const { return page_; }
+    void setZoom(double z) {
+        zoom_ = std::clamp(z, 0.25, 4.0);
+        updateSize();
+        update();
+    }
+    double zoom() const { return zoom_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), palette().dark());
+        if (report_->pageCount() == 0) return;
+        const PreparedPage& pg = report_->pages()[static_cast<size_t>(page_)];
+        p.translate(kGap, kGap);
+        p.fillRect(QRectF(0, 0, pg.width * zoom_, pg.height * zoom_), Qt::white);
+        p.scale(zoom_, zoom_);
+        renderPage(*report_, page_, p);
+    }
+
+private:
+    static constexpr int kGap = 10;
+    void updateSize() {
+        if (report_->pageCount() == 0) return;
+        const PreparedPage& pg = report_->pages()[static_cast<size_t>(page_)];
+        setFixedSize(int(pg.width * zoom_) + 2 * kGap, int(pg.height * zoom_) + 2 * kGap);
+    }
+    std::shared_ptr<const PreparedReport> report_;
+    int page_ = 0;
+    double zoom_ = 1.0;
+};
+
+}  // namespace
+
+QDialog* createPreview(std::shared_ptr<const PreparedReport> report, const PreviewOptions& options,
+                       const PrintSettings& printSettings, QWidget* parent) {
+    auto* dlg = new QDialog(parent);
+    dlg->setWindowTitle(options.title);
+    dlg->resize(900, 1000);
+    auto* layout = new QVBoxLayout(dlg);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* bar = new QToolBar(dlg);
+    layout->addWidget(bar);
+    auto* scroll = new QScrollArea(dlg);
+    scroll->setAlignment(Qt::AlignCenter);
+    auto* view = new PageView(report);
+    scroll->setWidget(view);
+    layout->addWidget(scroll);
+
+    const int pages = report->pageCount();
+    auto* spin = new QSpinBox(bar);
+    spin->setObjectName(QStringLiteral("pageNumber"));
+    spin->setRange(pages > 0 ? 1 : 0, std::max(1, pages));
+    auto* total = new QLabel(QStringLiteral(" / %1 ").arg(pages), bar);
+    auto go = [view, spin](int p) {
+        view->setPage(p);
+        spin->setValue(view->page() + 1);
+    };
+    QAction* first = bar->addAction(QStringLiteral("|<"), dlg, [view, go] { go(0); (void)view; });
+    first->setObjectName(QStringLiteral("firstPage"));
+    bar->addAction(QStringLiteral("<"), dlg, [view, go] { go(view->page() - 1); })->setObjectName(QStringLiteral("prevPage"));
+    bar->addWidget(spin);
+    bar->addWidget(total);
+    bar->addAction(QStringLiteral(">"), dlg, [view, go] { go(view->page() + 1); })->setObjectName(QStringLiteral("nextPage"));
+    bar->addAction(QStringLiteral(">|"), dlg, [go, pages] { go(pages - 1); })->setObjectName(QStringLiteral("lastPage"));
+    QObject::connect(spin, &QSpinBox::valueChanged, dlg, [view](int v) {
+        if (v - 1 != view->page()) view->setPage(v - 1);
+    });
+    bar->addSeparator();
+    bar->addAction(QStringLiteral("Zoom in"), dlg, [view] { view->setZoom(view->zoom() * 1.25); })->setObjectName(QStringLiteral("zoomIn"));
+    bar->addAction(QStringLiteral("Zoom out"), dlg, [view] { view->setZoom(view->zoom() / 1.25); })->setObjectName(QStringLiteral("zoomOut"));
+    bar->addAction(QStringLiteral("Page width"), dlg, [view, scroll, report] {
+        if (report->pageCount() == 0) return;
+        const double w = report->pages()[static_cast<size_t>(view->page())].width;
+        view->setZoom((scroll->viewport()->width() - 24) / w);
+    })->setObjectName(QStringLiteral("zoomWidth"));
+    bar->addSeparator();
+    if (options.printButton) {
+        PrintSettings ps = printSettings;
+        QAction* print = bar->addAction(QStringLiteral("Print"), dlg, [dlg, report, ps] {
+            PrintResult r = printReport(*report, ps, true, dlg);
+            if (!r.ok && !r.cancelled) QMessageBox::warning(dlg, QStringLiteral("Print"), r.error);
+        });
+        print->setObjectName(QStringLiteral("print"));
+    }
+    if (options.exportMenu) {
+        auto* menu = new QMenu(dlg);
+        menu->setObjectName(QStringLiteral("exportMenu"));
+        for (const ExportFilter* f : ExportRegistry::instance().filters()) {
+            if (options.hiddenFilters.contains(f->id())) continue;
+            const QString id = f->id();
+            QAction* a = menu->addAction(f->title(), dlg, [dlg, report, id] {
+                const ExportFilter* filter = ExportRegistry::instance().find(id);
+                if (!filter) return;
+                QString file = QFileDialog::getSaveFileName(dlg, filter->title(), QString(), filter->fileFilter());
+                if (file.isEmpty()) return;
+                QString err;
+                if (!filter->exportTo(*report, file, &err)) QMessageBox::warning(dlg, filter->title(), err);
+            });
+            a->setObjectName(QStringLiteral("export_") + id);
+        }
+        auto* button = new QToolButton(bar);
+        button->setObjectName(QStringLiteral("export"));
+        button->setText(QStringLiteral("Export"));
+        button->setMenu(menu);
+        button->setPopupMode(QToolButton::InstantPopup);
+        bar->addWidget(button);
+    }
+    bar->addSeparator();
+    bar->addAction(QStringLiteral("Close"), dlg, [dlg] { dlg->accept(); })->setObjectName(QStringLiteral("close"));
+    go(0);
+    return dlg;
+}
+
+void showPreview(std::shared_ptr<const PreparedReport> report, const PreviewOptions& options,
+                 const PrintSettings& printSettings, QWidget* parent) {
+    QDialog* dlg = createPreview(std::move(report), options, printSettings, parent);
+    dlg->setAttribute(Qt::WA_DeleteOnClose, false);
+    dlg->exec();
+    delete dlg;
+}
+
+}  // namespace tiberlan::engine

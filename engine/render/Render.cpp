@@ -1,0 +1,233 @@
+#include "engine/Render.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QFont>
+#include <QImage>
+#include <QImageWriter>
+#include <QMutex>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+#include "engine/Prepared.h"
+#include "render/TextMetrics.h"
+
+namespace tiberlan::engine {
+
+void installFontSubstitutions() {
+    static QMutex mutex;
+    static bool done = false;
+    QMutexLocker lock(&mutex);
+    if (done) return;
+    done = true;
+    // Metric-compatible first, so text measured here wraps as the template author saw it.
+    QFont::insertSubstitutions(QStringLiteral("Arial"), {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    QFont::insertSubstitutions(QStringLiteral("Helvetica"), {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    QFont::insertSubstitutions(QStringLiteral("Times New Roman"), {QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif")});
+    QFont::insertSubstitutions(QStringLiteral("Courier New"), {QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")});
+    QFont::insertSubstitutions(QStringLiteral("Tahoma"), {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
+    QFont::insertSubstitutions(QStringLiteral("Verdana"), {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+}
+
+QFont makeFont(const FontSpec& spec, double deviceDpi) {
+    installFontSubstitutions();
+    QFont f(spec.family);
+    // Point size so that, once the painter scales units to device pixels, the glyphs have their
+    // true size: Qt converts points with the device's dpi before the painter's scale applies.
+    f.setPointSizeF(spec.size * 96.0 / deviceDpi);
+    f.setBold(spec.bold);
+    f.setItalic(spec.italic);
+    f.setUnderline(spec.underline);
+    f.setStrikeOut(spec.strikeOut);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    f.setStyleStrategy(QFont::PreferOutline);
+    return f;
+}
+
+namespace {
+
+QColor color(uint32_t argb) { return QColor::fromRgba(argb); }
+bool visibleColor(uint32_t argb) { return (argb >> 24) != 0; }
+
+double deviceDpi(const QPainter& p) {
+    const QPaintDevice* d = p.device();
+    return d ? d->logicalDpiY() : 96.0;
+}
+
+void drawFrame(QPainter& p, const QRectF& r, const Frame& f) {
+    if (f.lines == Frame::None || !visibleColor(f.color)) return;
+    QPen pen(color(f.color));
+    pen.setWidthF(f.width);
+    pen.setCapStyle(Qt::SquareCap);
+    p.setPen(pen);
+    if (f.lines & Frame::Left) p.drawLine(r.topLeft(), r.bottomLeft());
+    if (f.lines & Frame::Top) p.drawLine(r.topLeft(), r.topRight());
+    if (f.lines & Frame::Right) p.drawLine(r.topRight(), r.bottomRight());
+    if (f.lines & Frame::Bottom) p.drawLine(r.bottomLeft(), r.bottomRight());
+}
+
+}  // namespace
+
+void renderPage(const PreparedReport& report, int index, QPainter& p) {
+    if (index < 0 || index >= report.pageCount()) return;
+    const PreparedPage& page = report.pages()[static_cast<size_t>(index)];
+    const double dpi = deviceDpi(p);
+    std::vector<QFont> fonts;
+    fonts.reserve(report.fonts().size());
+    for (const FontSpec& f : report.fonts()) fonts.push_back(makeFont(f, dpi));
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    for (const Item& it : page.items) {
+        if (auto* t = std::get_if<TextItem>(&it)) {
+            if (visibleColor(t->fill)) p.fillRect(t->rect, color(t->fill));
+            if (!t->text.isEmpty()) {
+                p.setFont(fonts[static_cast<size_t>(t->font)]);
+                p.setPen(color(t->color));
+                QRectF inner = t->rect.adjusted(detail::kTextPadX, detail::kTextPadY, -detail::kTextPadX,
+                                                -detail::kTextPadY);
+                p.drawText(inner, detail::alignmentFlags(t->hAlign, t->vAlign, t->wordWrap), t->text);
+            }
+            drawFrame(p, t->rect, t->frame);
+        } else if (auto* l = std::get_if<LineItem>(&it)) {
+            if (!visibleColor(l->color)) continue;
+            QPen pen(color(l->color));
+            pen.setWidthF(l->width);
+            p.setPen(pen);
+            p.drawLine(l->from, l->to);
+        } else if (auto* r = std::get_if<RectItem>(&it)) {
+            p.setBrush(visibleColor(r->fill) ? QBrush(color(r->fill)) : QBrush(Qt::NoBrush));
+            if (visibleColor(r->color)) {
+                QPen pen(color(r->color));
+                pen.setWidthF(r->width);
+                p.setPen(pen);
+            } else {
+                p.setPen(Qt::NoPen);
+            }
+            switch (r->form) {
+                case Shape::Form::Rectangle: p.drawRect(r->rect); break;
+                case Shape::Form::RoundRect: p.drawRoundedRect(r->rect, 8, 8); break;
+                case Shape::Form::Ellipse: p.drawEllipse(r->rect); break;
+            }
+            p.setBrush(Qt::NoBrush);
+        } else if (auto* im = std::get_if<ImageItem>(&it)) {
+            const auto& img = report.images()[static_cast<size_t>(im->image)];
+            if (!img) continue;
+            QRectF src = im->source.isEmpty() ? QRectF(img->rect()) : im->source;
+            p.drawImage(im->rect, *img, src);
+            if (visibleColor(im->frameColor)) {
+                p.setPen(color(im->frameColor));
+                p.drawRect(im->rect);
+            }
+        }
+    }
+    p.restore();
+}
+
+QImage renderPageImage(const PreparedReport& report, int index, double dpi) {
+    if (index < 0 || index >= report.pageCount()) return QImage();
+    const PreparedPage& page = report.pages()[static_cast<size_t>(index)];
+    const double scale = dpi / 96.0;
+    QImage img(qMax(1, qRound(page.width * scale)), qMax(1, qRound(page.height * scale)), QImage::Format_RGB32);
+    const int dpm = qRound(dpi / 0.0254);
+    img.setDotsPerMeterX(dpm);
+    img.setDotsPerMeterY(dpm);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.scale(scale, scale);
+    renderPage(report, index, p);
+    p.end();
+    return img;
+}
+
+OutputResult exportPdf(const PreparedReport& report, const QString& fileName, const QString& title) {
+    OutputResult res;
+    if (report.pageCount() == 0) {
+        res.error = QStringLiteral("no pages to export");
+        return res;
+    }
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) {
+        res.error = QStringLiteral("cannot write %1: %2").arg(fileName, file.errorString());
+        return res;
+    }
+    {
+        QPdfWriter pdf(&file);
+        pdf.setCreator(QStringLiteral("Tiberlan report engine"));
+        pdf.setTitle(title);
+        const int dpi = 1200;
+        pdf.setResolution(dpi);
+        auto pageSize = [](const PreparedPage& pg) {
+            return QPageSize(QSizeF(pg.width * 72.0 / 96.0, pg.height * 72.0 / 96.0), QPageSize::Point,
+                             QString(), QPageSize::ExactMatch);
+        };
+        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+        pdf.setPageSize(pageSize(report.pages().front()));
+        QPainter p;
+        if (!p.begin(&pdf)) {
+            res.error = QStringLiteral("cannot start PDF output");
+            file.cancelWriting();
+            return res;
+        }
+        for (int i = 0; i < report.pageCount(); ++i) {
+            if (i > 0) {
+                pdf.setPageSize(pageSize(report.pages()[static_cast<size_t>(i)]));
+                pdf.newPage();
+            }
+            p.save();
+            p.scale(dpi / 96.0, dpi / 96.0);
+            renderPage(report, i, p);
+            p.restore();
+        }
+        p.end();
+    }
+    if (!file.commit()) {
+        res.error = QStringLiteral("cannot write %1: %2").arg(fileName, file.errorString());
+        return res;
+    }
+    res.ok = true;
+    res.files << fileName;
+    return res;
+}
+
+OutputResult exportImages(const PreparedReport& report, const QString& fileName, double dpi, int jpegQuality) {
+    OutputResult res;
+    if (report.pageCount() == 0) {
+        res.error = QStringLiteral("no pages to export");
+        return res;
+    }
+    const QFileInfo fi(fileName);
+    QString suffix = fi.suffix().toLower();
+    QByteArray format = suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg") ? "JPEG"
+                        : suffix == QLatin1String("bmp")                                  ? "BMP"
+                                                                                         : "PNG";
+    // Pages go one at a time, so a long report never holds every page image at once.
+    for (int i = 0; i < report.pageCount(); ++i) {
+        QString name = fileName;
+        if (i > 0) {
+            const QString base = fi.completeBaseName() + QStringLiteral("_%1").arg(i + 1);
+            name = fi.path() + QLatin1Char('/') + base + (suffix.isEmpty() ? QString() : QLatin1Char('.') + fi.suffix());
+        }
+        QImage img = renderPageImage(report, i, dpi);
+        QSaveFile file(name);
+        if (!file.open(QIODevice::WriteOnly)) {
+            res.error = QStringLiteral("cannot write %1: %2").arg(name, file.errorString());
+            return res;
+        }
+        QImageWriter w(&file, format);
+        if (format == "JPEG") w.setQuality(jpegQuality);
+        if (!w.write(img) || !file.commit()) {
+            res.error = QStringLiteral("cannot write %1: %2").arg(name, w.errorString());
+            return res;
+        }
+        res.files << name;
+    }
+    res.ok = true;
+    return res;
+}
+
+}  // namespace tiberlan::engine

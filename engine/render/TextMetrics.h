@@ -1,0 +1,19 @@
+// Text measuring shared by the layout and the renderer, so both wrap lines alike.
+#pragma once
+
+#include <QString>
+
+#include "engine/Model.h"
+
+namespace tiberlan::engine::detail {
+
+// Inner gap between a memo's frame and its text, in report units.
+constexpr double kTextPadX = 2.0;
+constexpr double kTextPadY = 1.0;
+
+int alignmentFlags(HAlign h, VAlign v, bool wordWrap);
+
+// Height the text needs inside a memo `width` units wide (padding included).
+double memoTextHeight(const FontSpec& font, const QString& text, double width, bool wordWrap);
+
+}  // namespace tiberlan::engine::detail

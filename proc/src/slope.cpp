@@ -1,0 +1,407 @@
+// Slope processing (Fproc_Real_Slope): real-time and method filters, blank subtraction,
+// negative-dip removal and the noise/drift statistics that detection starts from.
+#include <algorithm>
+#include <cstring>
+
+#include "proc_internal.h"
+
+namespace proc {
+
+namespace filt {
+
+// Every filter replaces the centre of a sliding window in place, so later windows already see
+// the filtered values on their left (the filters are recursive). Points that never become a
+// centre keep their values.
+
+void median3(const Column& c) {
+    for (int64_t i = 1; i + 1 < c.len; ++i) {
+        const int32_t a = c.ref(i - 1), b = c.ref(i), d = c.ref(i + 1);
+        c.ref(i) = std::max(std::min(a, b), std::min(std::max(a, b), d));
+    }
+}
+
+void median(const Column& c, int window) {
+    if (window < 3) return;
+    const int h = window / 2;
+    int32_t buf[64];
+    for (int64_t i = h; i + h < c.len; ++i) {
+        for (int k = 0; k < window; ++k) buf[k] = c.ref(i - h + k);
+        std::nth_element(buf, buf + h, buf + window);
+        c.ref(i) = buf[h];
+    }
+}
+
+int medianWindow(int W) {
+    // Half width 2*(W div 2) - 2, at least 0; capped at 10, the largest the window buffer takes.
+    const int h = std::clamp(2 * (W / 2) - 2, 0, 10);
+    return 2 * h + 3;
+}
+int movingAverageWidth(int W) {
+    return std::clamp(W, 0, 11);
+}
+int polyWidth(int W) {
+    return std::clamp(W, 1, 11);
+}
+int binomialWidth(int W) {
+    return std::clamp(W, 1, 11);
+}
+
+void movingAverage(const Column& c, int W) {
+    W = movingAverageWidth(W);
+    const int64_t k = 2 * W + 3, ctr = W + 1;
+    if (c.len < k) return;
+    int64_t sum = 0;
+    for (int64_t j = 0; j < k; ++j) sum += c.ref(j);
+    for (int64_t i = ctr;; ++i) {
+        const int32_t v = static_cast<int32_t>(sum / k);  // truncates toward zero
+        sum += static_cast<int64_t>(v) - c.ref(i);
+        c.ref(i) = v;
+        const int64_t out = i - ctr, in = i - ctr + k;
+        if (in >= c.len) break;
+        sum += static_cast<int64_t>(c.ref(in)) - c.ref(out);
+    }
+}
+
+void savitzkyGolay(const Column& c, int W) {
+    W = polyWidth(W);
+    const int64_t M = W + 1, k = 2 * M + 1;
+    if (c.len < k) return;
+    int64_t coef[32];
+    for (int64_t i = -M; i <= M; ++i) coef[i + M] = 3 * M * M + 3 * M - 1 - 5 * i * i;
+    const int64_t N = (2 * M + 3) * (2 * M + 1) * (2 * M - 1) / 3;
+    for (int64_t i = M; i + M < c.len; ++i) {
+        int64_t num = 0;
+        for (int64_t j = -M; j <= M; ++j) num += coef[j + M] * c.ref(i + j);
+        // trunc(num / N + 0.5), exactly, in integers.
+        c.ref(i) = sat32((2 * num + N) / (2 * N));
+    }
+}
+
+void binomial(const Column& c, int order) {
+    const int q = order;
+    const int64_t k = q + 1, ctr = q / 2;
+    if (q < 2 || q > 30 || c.len < k) return;
+    int64_t w[31];
+    w[0] = 1;
+    for (int i = 1; i <= q; ++i) w[i] = w[i - 1] * (q - i + 1) / i;
+    const int64_t half = int64_t{1} << (q - 1), den = int64_t{1} << q;
+    for (int64_t i = ctr; i + ctr < c.len; ++i) {
+        int64_t num = 0;
+        for (int64_t j = 0; j < k; ++j) num += w[j] * c.ref(i - ctr + j);
+        c.ref(i) = sat32((num + half) / den);
+    }
+}
+
+void smooth31(const Column& c) {
+    median(c, 15);
+    binomial(c, 30);
+}
+
+void outliers(const Column& c, int W) {
+    if (c.len < 3) return;
+    int64_t a = c.ref(0), b = c.ref(1);
+    double delta = std::max(1.0, static_cast<double>(absd(static_cast<double>(b - a))));
+    bool falling = false;
+    const double mult = W;
+    for (int64_t i = 2; i < c.len; ++i) {
+        const int64_t cv = c.ref(i);
+        int64_t d1 = b - a;
+        const int64_t d2 = b - cv;
+        const double a1 = static_cast<double>(d1 < 0 ? -d1 : d1),
+                     a2 = static_cast<double>(d2 < 0 ? -d2 : d2);
+        const int64_t dd = d1 - d2;
+        const double spread = 10.0 * static_cast<double>(dd < 0 ? -dd : dd);
+        if (a1 > delta * mult && a2 > delta * mult && ((d1 > 0 && d2 > 0) || (d1 < 0 && d2 < 0)) &&
+            a1 > spread && a2 > spread) {
+            b = (a + cv) / 2;
+            d1 = b - a;
+        }
+        bool change = false;
+        if (!falling && b < a) {
+            falling = true;
+            change = true;
+        } else if (falling && b > a) {
+            falling = false;
+            change = true;
+        }
+        if (change) delta = std::max(1.0, (delta + static_cast<double>(d1 < 0 ? -d1 : d1)) / 2);
+        c.ref(i - 1) = sat32(b);
+        a = b;
+        b = cv;
+    }
+}
+
+}  // namespace filt
+
+namespace {
+
+// Sum of the points [a, b) with positions outside the signal taken at its nearest end.
+int64_t clampedSum(const Column& c, int64_t a, int64_t b) {
+    if (b <= a || c.len <= 0) return 0;
+    int64_t sum = 0;
+    if (a < 0) {
+        const int64_t k = std::min<int64_t>(b, 0) - a;
+        sum += k * c.ref(0);
+        a = 0;
+    }
+    if (b > c.len) {
+        const int64_t k = b - std::max<int64_t>(a, c.len);
+        sum += k * c.ref(c.len - 1);
+        b = c.len;
+    }
+    for (int64_t j = a; j < b; ++j) sum += c.ref(j);
+    return sum;
+}
+
+}  // namespace
+
+void removeDips(const Column& c, int64_t P, int64_t Q, int64_t n, double oneMV) {
+    P = std::max<int64_t>(P, 0);
+    Q = std::min<int64_t>(Q, c.len);
+    const int64_t np = Q - P;
+    if (np <= 0) return;
+    const int64_t L = 6 * n;
+    const int64_t s1 = clampedSum(c, P, P + L), s2 = clampedSum(c, Q - L, Q);
+    const int64_t base = s1 / L;
+    const double slope =
+        (static_cast<double>(s2 - s1) / static_cast<double>(L)) / static_cast<double>(np);
+    bool below = false;
+    int64_t r = 0;
+    for (int64_t j = P; j < Q; ++j) {
+        const int64_t level =
+            satTrunc(static_cast<double>(base) + static_cast<double>(j - P) * slope - 0.5 * oneMV);
+        const int64_t v = c.ref(j);
+        if (v < level) {
+            if (!below) {
+                r = v;
+                below = true;
+            } else {
+                r += (v - r) / 2;
+            }
+            c.ref(j) = sat32(v - r + level);
+        } else {
+            below = false;
+        }
+    }
+}
+
+namespace {
+
+struct StatWalk {
+    DetState s;
+    int64_t n = 1;
+};
+
+void initStat(StatWalk& sw, int64_t n) {
+    sw.s = DetState{};
+    sw.n = n;
+    sw.s.iBunch = sw.s.iCountdown = sw.s.iPos = n;
+    sw.s.iGroup = 1;
+    sw.s.iWarmup = -10;
+    sw.s.markCursor = 0;
+}
+
+struct Stats {
+    double sum[10] = {}, mean[10] = {}, noise[10] = {};
+    int32_t num[10] = {};
+    uint8_t up[10] = {};
+};
+
+void statPass(const Work& w, const Events& ev, int d, int m, int pass, StatWalk& sw, Stats& st) {
+    const Column c = column(w, d);
+    DetState& s = sw.s;
+    const double p = w.acp * 60;
+    auto S = [&](int i) -> double& { return s.dSum[(s.iRing + i) % 12]; };
+    for (int64_t j = 0; j < c.len; ++j) {
+        s.dAccum += c.ref(j);
+        if (--s.iCountdown != 0) continue;
+        s.dSum[s.iRing] = s.dSumArea[s.iRing] = s.dAccum;
+        s.dAccum = 0;
+        s.iCountdown = sw.n;
+        s.iWarmup += 1;
+        s.iRing = (s.iRing + 1) % 12;
+        s.bHold = heldAt(ev, *w.method, m, p, s.iPos, s.markCursor) ? 1 : 0;
+        if (s.iWarmup <= -6) continue;
+        const double q = (4 * (S(8) + S(10)) - S(7) - S(11)) / 6;
+        const double dev = absd(S(9) - q);
+        if (dev > s.dNoise && dev > 2 * absd(S(7) + S(11) - S(8) - S(10))) S(9) = q;
+        if (s.iWarmup <= -2) continue;
+        s.iWarmup = 0;
+        s.iPos += sw.n;
+        if (s.bHold) continue;
+        double dv = 3 * (S(9) - S(3)) + 2 * (S(8) - S(4)) + (S(7) - S(5));
+        if (absd(dv) < 1.0) continue;
+        const int32_t N = st.num[d];
+        // A run that keeps going the way of the last accepted step adds nothing new.
+        if (N > 1 && ((st.up[d] == 0 && S(5) > S(6) && S(6) > S(7)) ||
+                      (st.up[d] == 1 && S(5) < S(6) && S(6) < S(7))))
+            continue;
+        if (N == 0) {
+            dv = std::clamp(dv, -70.0, 70.0);
+        } else {
+            st.up[d] = S(5) < S(6) ? 1 : 0;
+            const double ref = pass == 1 ? st.mean[d] : st.sum[d] / N;
+            const double mu = std::max(absd(ref), 14.0);
+            if (absd(dv) > 5 * mu) continue;
+            if (pass == 1) st.noise[d] += absd(dv - ref);
+        }
+        st.sum[d] += dv;
+        st.num[d] += 1;
+    }
+}
+
+}  // namespace
+
+void runSlope(Context& ctx, PROC_PARAMS& params) {
+    Outcome out;
+    Work& w = ctx.w;
+    if (!makeWorkCopy(params, w, out, false)) {
+        params.bError |= out.err;
+        return;
+    }
+    INFORM_CHROM& c = *w.chrom;
+    const TYPE_METHOD& meth = *w.method;
+    const double p = w.acp * 60;
+    for (int d = 0; d < 10; ++d)
+        if (w.usable[d]) {
+            const int m = w.basWrkMet[d];
+            ctx.ev[m].build(meth, m, w.numEvents[m], p, static_cast<double>(satTrunc(p)), w.len);
+        }
+    bool stateOk = true;
+    for (int d = 0; d < 10; ++d)
+        if (w.usable[d] && !w.state[d]) stateOk = false;
+    if (!stateOk) {
+        params.bError |= out.err | PROC_ERR_REJECTED;
+        return;
+    }
+
+    // Real-time filters, once per chromatogram.
+    if (w.preProc && !c.bFlag_FonFiltr) {
+        if (c.bFlag_FiltrReal & 1) {
+            for (int d = 0; d < 10; ++d)
+                if (w.basWrk[d]) filt::median3(column(w, d));
+            if (c.bFlag_FiltrReal & 2) {
+                const int t = w.device, k = w.multiDet;
+                bool pick[10] = {};
+                if ((t == 4 || t == 5 || t == 6 || t == 12) && k == 2) pick[0] = true;
+                if (t == 2 && (k == 0 || k == 1)) pick[1] = pick[2] = true;
+                if (t == 0) {
+                    if (k == 0 || k == 3) pick[1] = true;
+                    if (k == 14 || k == 15) pick[0] = true;
+                    if (k == 22) pick[2] = true;
+                }
+                for (int d = 0; d < 10; ++d)
+                    if (pick[d] && w.basWrk[d]) filt::smooth31(column(w, d));
+            }
+        }
+        c.bFlag_FonFiltr = 1;
+    }
+
+    int64_t bunch[10] = {};
+    StatWalk walks[10];
+    for (int d = 0; d < 10; ++d) {
+        if (!w.usable[d]) continue;
+        const int m = w.basWrkMet[d];
+        bunch[d] = bunchSize(meth, ctx.ev[m], m, w.acp).n;
+        initStat(walks[d], bunch[d]);
+        exportState(walks[d].s, w.state[d]);
+    }
+
+    // Blank subtraction; a failed attempt keeps the request for the next call.
+    if (w.preProc && c.bProc_SubChrom) {
+        if (!subtractBlank(w)) out.err |= PROC_ERR_BLANK;
+    }
+
+    if (w.preProc && !c.bFlag_MetFiltr) {
+        c.bFlag_MetFiltr = 1;
+        if (w.filtrMet) {
+            bool any = false;
+            for (int d = 0; d < 10; ++d) {
+                if (!w.usable[d]) continue;
+                const int m = w.basWrkMet[d];
+                const Column col = column(w, d);
+                if (meth.bFlag_FiltrOut[m]) {
+                    filt::outliers(col, meth.iFiltr_WidthOut[m]);
+                    any = true;
+                }
+                if (meth.bFlag_FiltrMed[m]) {
+                    filt::median(col, filt::medianWindow(meth.iFiltr_WidthMed[m]));
+                    any = true;
+                }
+                if (meth.bFlag_FiltrMid[m]) {
+                    filt::movingAverage(col, meth.iFiltr_WidthMid[m]);
+                    any = true;
+                }
+                if (meth.bFlag_FiltrPol[m]) {
+                    filt::savitzkyGolay(col, meth.iFiltr_WidthPol[m]);
+                    any = true;
+                }
+                if (meth.bFlag_FiltrBin[m]) {
+                    filt::binomial(col, 2 * filt::binomialWidth(meth.iFiltr_WidthBin[m]) + 2);
+                    any = true;
+                }
+            }
+            c.bFlag_FiltrChrom = any ? 1 : 0;
+        }
+    }
+
+    // Negative dips: the whole chromatogram once, or every code-4 .. code-3 interval each time.
+    bool whole = false;
+    for (int d = 0; d < 10; ++d) {
+        if (!w.usable[d]) continue;
+        const int m = w.basWrkMet[d];
+        const Events& ev = ctx.ev[m];
+        const Column col = column(w, d);
+        if (!c.bFlag_MinusChrom && meth.bPeak_MinusChrom[m] && !ev.hasKind(3)) {
+            removeDips(col, 0, w.len, bunch[d], w.oneMV);
+            whole = true;
+            continue;
+        }
+        for (int i = 0; i < ev.count(); ++i) {
+            if (ev.type(i) != 4) continue;
+            int64_t Q = w.len;
+            for (int j = i + 1; j < ev.count(); ++j)
+                if (ev.type(j) == 3) {
+                    Q = satTrunc64(ev.point(j));
+                    break;
+                }
+            const int64_t P = satTrunc64(ev.point(i));
+            if (Q > P) removeDips(col, P, Q, bunch[d], w.oneMV);
+        }
+    }
+    if (whole) c.bFlag_MinusChrom = 1;
+
+    // Noise and drift statistics, two passes.
+    Stats st;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int d = 0; d < 10; ++d) {
+            if (!w.usable[d]) continue;
+            const int m = w.basWrkMet[d];
+            if (pass == 1) initStat(walks[d], bunch[d]);
+            statPass(w, ctx.ev[m], d, m, pass, walks[d], st);
+        }
+        if (pass == 0)
+            for (int d = 0; d < 10; ++d) {
+                if (!w.usable[d]) continue;
+                if (st.num[d] != 0) st.sum[d] /= st.num[d];
+                st.mean[d] = st.sum[d];
+                st.sum[d] = 0;
+                st.num[d] = 0;
+            }
+    }
+    SLOPE_STAT r;
+    std::memset(&r, 0, sizeof r);
+    for (int d = 0; d < 10; ++d) {
+        r.dSlopeSum[d] = st.sum[d];
+        r.dSlopeMean[d] = st.mean[d];
+        r.iSlopeNum[d] = st.num[d];
+        r.dNoiseSum[d] = st.noise[d];
+        r.bSlopeUp[d] = st.up[d];
+    }
+    std::memcpy(static_cast<void*>(w.slope), &r, sizeof r);
+    for (int d = 0; d < 10; ++d)
+        if (w.usable[d]) exportState(walks[d].s, w.state[d]);
+    params.bError |= out.err;
+}
+
+}  // namespace proc

@@ -6,6 +6,10 @@ namespace {
 
 using T = ElemType;
 
+// One row per field: name, offset, size, type, element size, declared dims, real shape,
+// element type of the real shape, nested record, index convention.
+// clang-format off
+
 constexpr FieldInfo k_INFORM_ORBIX[] = {
     {"bFlag_Set", 0, 1, T::u8, 1, {0, {0, 0, 0}}, {0, {0, 0, 0}}, T::u8, {}, ""},
     {"bVer_PZU", 1, 1, T::u8, 1, {0, {0, 0, 0}}, {0, {0, 0, 0}}, T::u8, {}, ""},
@@ -1547,6 +1551,7 @@ constexpr FieldInfo k_PACKET_ENTRY[] = {
     {"bMet_TimeMonth", 3539, 1, T::u8, 1, {0, {0, 0, 0}}, {0, {0, 0, 0}}, T::u8, {}, ""},
     {"bMet_TimeDay", 3540, 1, T::u8, 1, {0, {0, 0, 0}}, {0, {0, 0, 0}}, T::u8, {}, ""},
 };
+// clang-format on
 
 }  // namespace
 

@@ -1,6 +1,6 @@
-// Chromatogram header, its device sub-records, peak, identification, group, journal and statistics records, and the graph descriptors.
-// Packed, little-endian; every size and offset is checked at compile time.
-// Generated from the record tables; edit with care.
+// Chromatogram header, its device sub-records, peak, identification, group, journal and statistics
+// records, and the graph descriptors. Packed, little-endian; every size and offset is checked at
+// compile time. Generated from the record tables; edit with care.
 #pragma once
 
 #include <bit>
@@ -171,7 +171,8 @@ struct INFORM_CHROM {
     std::uint8_t bChrom_Version;
     // key text of the format; not checked on reading
     char szKey_Chrom[14];
-    // stored length of this header in bytes; the signal starts at this offset of the file or stream
+    // stored length of this header in bytes; the signal starts at this offset of the file or
+    // stream
     std::int32_t iLong_DatChrom;
     // stored length of one peak record
     std::int32_t iLong_Peak;
@@ -252,6 +253,7 @@ struct INFORM_CHROM {
     std::int32_t iChrom_Ident;
     // index of the last group record, −1 when there is none
     std::int32_t iChrom_Group;
+    // shape [10][2], module-major: element 2 * m + k (area, height)
     double dChrom_SumPar[20];
     // number of signal points
     std::int32_t lChrom_Long;
@@ -283,6 +285,7 @@ struct INFORM_CHROM {
     std::uint8_t bZoom_IsXZoomed;
     std::uint8_t bZoom_IsYZoomed;
     double dDensity_Benzin;
+    // shape [10][6], 10 texts of 6 characters
     char szDet_All[60];
     std::uint8_t bFlag_ChromConvert;
     // date and time of the chromatogram
@@ -365,7 +368,8 @@ struct INFORM_CHROM {
     std::uint8_t bFlag_Coef;
     // ten flags: coefficient slot used
     std::uint8_t bFlag_In[10];
-    // ten labels of 31 characters of the additional-calculation coefficients
+    // ten labels of 31 characters of the additional-calculation coefficients; shape [10][31], 10
+    // texts of 31 characters
     char szCoef_Label[310];
     std::uint8_t bFlag_Solution;
     std::uint8_t bSolut_CanMain;
@@ -398,6 +402,7 @@ struct INFORM_CHROM {
     // device information record (below)
     INFORM_ORBIX_ADD2 stInformOrbixAdd2;
     std::uint8_t bFlag_Names;
+    // shape [3][6], 3 texts of 6 characters
     char szModuleDetOrbix[18];
     INFORM_ORBIX_ADD3 stInformOrbixAdd3;
     std::int32_t iSampler_NumVial;
@@ -475,7 +480,8 @@ struct INFORM_CHROM {
     std::int32_t iMiddle_TimeBegin;
     std::int32_t iMiddle_TimeEnd;
     std::uint8_t bNum_Middle;
-    // names of the averaged chromatograms, 17 texts of 55 characters
+    // names of the averaged chromatograms, 17 texts of 55 characters; shape [17][55], 17 texts
+    // of 55 characters
     char szChrom_Middle[935];
     std::uint8_t bFlag_GasFlame[4];
     double dGas_HandFlame[4];
@@ -488,7 +494,7 @@ struct INFORM_CHROM {
     char szProbaPlace[61];
     // ten flags: fire-gas slot used
     std::uint8_t bFireGas_On[10];
-    // ten component names of 25 characters
+    // ten component names of 25 characters; shape [10][25], 10 texts of 25 characters
     char szFireGas_Comp[250];
     // ten concentrations
     double dFireGas_Conc[10];
@@ -669,7 +675,7 @@ struct INFORM_JOURNAL {
 
 struct COMP_STATIC {
     // [4 statistics][4 concentrations], element 4 * s + k; s: 0 average, 1 standard deviation, 2
-    // absolute error, 3 relative error in %
+    // absolute error, 3 relative error in %; shape [4][4], statistic-major: element 4 * s + k
     double dStat[16];
 };
 

@@ -106,7 +106,8 @@ struct TYPE_METHOD {
     double dProc_TimeNoSorb;
     std::uint8_t bProc_All;
     // two expected peak widths per method detector (at the start and at the end of the run),
-    // seconds, detector after detector
+    // seconds, detector after detector; shape [10][2], detector-major: element 2 * d + k (start,
+    // end)
     double dPeak_Width[20];
     double dProc_ThresH[10];
     double dProc_ThresS[10];
@@ -143,11 +144,14 @@ struct TYPE_METHOD {
     double dContr_SpeedI1;
     // per method detector: number of integration events, at most 50
     std::int32_t iProc_NumEvent[10];
-    // event types as uint8[50][10], event-major: entry [i][m] is event i of method detector m
+    // event types as uint8[50][10], event-major: entry [i][m] is event i of method detector m;
+    // shape [50][10], event-major: element 10 * e + m
     std::uint8_t bProc_TypeEvent[500];
-    // event times as float64[50][10], event-major, minutes
+    // event times as float64[50][10], event-major, minutes; shape [50][10], event-major: element
+    // 10 * e + m
     double dProc_TimeEvent[500];
-    // event values as float64[50][10], event-major
+    // event values as float64[50][10], event-major; shape [50][10], event-major: element 10 * e
+    // + m
     double dProc_ValueEvent[500];
     double dKran_TimeOP1;
     double dKran_Time1_1;
@@ -187,6 +191,7 @@ struct TYPE_METHOD {
     double dRTL_Times1[5];
     std::int32_t iComp_AllNoIdent;
     std::uint8_t bBalanceDTP[2];
+    // shape [10][6], 10 texts of 6 characters
     char szDet_All[60];
     double dContr_PressC02;
     std::uint8_t bFlag_Press2;
@@ -295,6 +300,7 @@ struct TYPE_METHOD {
     std::uint8_t bFlag_NumCans;
     std::uint8_t bOrbix_NumCans;
     std::uint8_t bOrbix_NumCan[3];
+    // shape [3][6], 3 texts of 6 characters
     char szModuleDetOrbix[18];
     std::uint8_t bNum_DASG;
     double dBlow_Press2;
@@ -334,6 +340,7 @@ struct TYPE_METHOD {
     std::uint8_t bLimitY_On;
     double dLimitX[2];
     double dLimitY[20];
+    // shape [32][51], 32 texts of 51 characters
     char szDenseComment[1632];
     std::uint8_t bTypeVesk_Gaz1;
     std::uint8_t bTypeVesk_Gaz2;
@@ -381,7 +388,8 @@ struct TYPE_METHOD {
     double dHT3000_SpeedIn;
     std::uint8_t bFlag_SaveDetVideo;
     std::uint8_t bDetVideo[10];
-    // column temperature program, continuation
+    // column temperature program, continuation; shape [16][3], steps of {temperature, time,
+    // rate}
     std::uint8_t stTCol6_20[384];
     std::uint8_t bHT2000_FlagOven;
     std::uint8_t bHT2000_FlagSyringe;
@@ -412,7 +420,8 @@ struct TYPE_METHOD {
     std::uint8_t bPrint_Blow;
     std::uint8_t bPrint_Econ;
     std::uint8_t bComp_Verify;
-    // column temperature program, continuation
+    // column temperature program, continuation; shape [11][3], steps of {temperature, time,
+    // rate}; step 0 unused
     std::uint8_t stTCol20_30[264];
     std::int32_t iSampl_TimeOutL;
     std::uint8_t bFlag_KranOP1;
@@ -431,7 +440,9 @@ struct TYPE_METHOD {
     std::uint8_t bFlag_EconReady;
     std::int32_t iSampl_Time2OutG;
     std::int32_t iProc_NumInvert[10];
+    // shape [10][10], event-major: element 10 * e + d
     std::uint8_t bProc_TypeInvert[100];
+    // shape [10][10], event-major: element 10 * e + d
     double dProc_TimeInvert[100];
     double dContr_PressC[10];
     double dContr_PressT[10];
@@ -506,7 +517,8 @@ struct TYPE_METHOD {
     double dKran_Time4_2;
     double dKran_Time5_1;
     double dKran_Time5_2;
-    // column temperature program, continuation
+    // column temperature program, continuation; shape [5][3], steps of {temperature, time,
+    // rate}; step 0 unused
     std::uint8_t stTCol30_34[120];
     std::uint8_t bModuleADC_ECD;
     std::uint8_t bFlag_SplitAnalysis;
@@ -557,6 +569,7 @@ struct TYPE_COMP {
     double dSqrtB[2];
     std::int32_t iGroup_Num[5];
     std::uint8_t bComp_AllNoIdent;
+    // shape [4][8], temperature-major: element 8 * t + p
     double dFug_Gaz[32];
     std::uint8_t bComp_Solution;
     std::uint8_t bComp_NoIdent;
@@ -572,6 +585,7 @@ struct TYPE_COMP_GRAD {
     std::uint8_t bGrad_Func;
     std::uint8_t bSize_Grad_Stand;
     std::uint8_t bSize_Grad_Volume;
+    // shape [10][2], detector-major: element 2 * d + b
     double dGrad_SKO[20];
     double dPeak_Area;
     double dWork2;
@@ -579,9 +593,13 @@ struct TYPE_COMP_GRAD {
     double dComp_CoefRelNor;
     double dComp_CoefRelInt;
     std::uint8_t bFlag_Grad[10];
+    // shape [10][2], detector-major: element 2 * d + b
     double dGrad_K0[20];
+    // shape [10][2], detector-major: element 2 * d + b
     double dGrad_K1[20];
+    // shape [10][2], detector-major: element 2 * d + b
     double dGrad_K2[20];
+    // shape [10][2], detector-major: element 2 * d + b
     double dGrad_K3[20];
     double dGrad_Conc;
     std::uint8_t bSize_Grad_Norm;
@@ -591,6 +609,7 @@ struct TYPE_COMP_GRAD {
     std::uint8_t bFlag_PresentCompPointOld;
     std::int32_t iNum_PointAllOld;
     std::uint8_t stCompPointOld[906];
+    // shape [10][2], detector-major: element 2 * d + b
     double dGrad_KCor[20];
 };
 
@@ -632,6 +651,7 @@ struct TYPE_GROUP {
     double dGroup_Oktan;
     std::uint8_t bGroup_MainD;
     double dGroup_OktanM;
+    // shape [4][8], temperature-major: element 8 * t + p
     double dFug_Gaz[32];
     double dGroup_Cetan;
     std::uint8_t bGroup_InIdentPeak;
@@ -648,6 +668,7 @@ struct TYPE_GROUP_GRAD {
     std::uint8_t bGrad_Func;
     std::uint8_t bSize_Grad_Stand;
     std::uint8_t bSize_Grad_Volume;
+    // shape [10][2], detector-major: element 2 * d + b
     double dGrad_SKO[20];
     double dWork1;
     double dWork2;
@@ -655,15 +676,20 @@ struct TYPE_GROUP_GRAD {
     double dGroup_CoefRelNor;
     double dGroup_CoefRelInt;
     std::uint8_t bFlag_Grad[10];
+    // shape [10][2], detector-major: element 2 * d + b
     double dGrad_K0[20];
+    // shape [10][2], detector-major: element 2 * d + b
     double dGrad_K1[20];
+    // shape [10][2], detector-major: element 2 * d + b
     double dGrad_K2[20];
+    // shape [10][2], detector-major: element 2 * d + b
     double dGrad_K3[20];
     double dGrad_Conc;
     std::uint8_t bSize_Grad_Norm;
     std::uint8_t bSize_Grad_StandInt;
     double dGroup_CoefConstNor;
     double dGroup_CoefConstInt;
+    // shape [10][2], detector-major: element 2 * d + b
     double dGrad_KCor[20];
 };
 

@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QImageReader>
+#include <QLocale>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <cmath>
@@ -22,7 +23,8 @@ struct ParseError {
     QString message;
 };
 
-QString num(double v) { return QString::number(v, 'g', 10); }
+// Shortest text that reads back as the same double: saving and loading changes nothing.
+QString num(double v) { return QString::number(v, 'g', QLocale::FloatingPointShortest); }
 
 class Reader {
 public:

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <memory>
 
+#include "records/printer.h"
+
 namespace tr = tiberlan::records;
 
 // Filling each array with its own flat index shows which element an accessor reads;
@@ -109,4 +111,44 @@ TEST(Shapes, SlottedTextsStayInTheirSlot) {
     std::memset(r->szChrom_Name, 'N', sizeof r->szChrom_Name);
     EXPECT_EQ(tr::chromName(*r, 17)->size(), 256u);
     EXPECT_FALSE(tr::chromName(*r, 18));
+}
+
+TEST(PrinterGroup, SameValuesFromEveryBlock) {
+    auto fill = [](auto& r) {
+        std::memset(&r, 0, sizeof r);
+        r.iPrint_Index = 3;
+        r.bPrint_Orientation = 2;
+        r.dmFields = 0x1234;
+        r.dmPaperSize = 9;
+        r.dmCollate = -7;
+    };
+    auto check = [](const tr::PrinterSettings& s) {
+        EXPECT_EQ(s.index, 3);
+        EXPECT_EQ(s.orientation, 2);
+        EXPECT_EQ(s.dmFields, 0x1234);
+        EXPECT_EQ(s.dmPaperSize, 9);
+        EXPECT_EQ(s.dmCollate, -7);
+    };
+    auto p = std::make_unique<INFORM_PRINT>();
+    auto n = std::make_unique<INFORM_NOISE_SLOPE>();
+    auto s = std::make_unique<INFORM_STATIC_PRINT>();
+    auto r = std::make_unique<INFORM_RTL>();
+    auto m = std::make_unique<INFORM_METROLOG_PRINT>();
+    auto k = std::make_unique<INFORM_PEAK_PROPERTY_PRINT>();
+    fill(*p);
+    fill(*n);
+    fill(*s);
+    fill(*r);
+    fill(*m);
+    fill(*k);
+    p->bPrintSimple = 2;
+    check(tr::printerSettings(*p));
+    check(tr::printerSettings(*n));
+    check(tr::printerSettings(*s));
+    check(tr::printerSettings(*r));
+    check(tr::printerSettings(*m));
+    check(tr::printerSettings(*k));
+    EXPECT_EQ(tr::printerSettings(*p).simple, true);
+    EXPECT_EQ(tr::printerSettings(*n).simple, false);
+    EXPECT_FALSE(tr::printerSettings(*m).simple.has_value());
 }

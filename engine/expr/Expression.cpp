@@ -575,6 +575,16 @@ bool references(const Node& node, const QString& name) {
     return false;
 }
 
+QStringList variableNames(const Node& node) {
+    QStringList out;
+    std::function<void(const Node&)> walk = [&](const Node& n) {
+        if (n.op == Node::Op::Var && !out.contains(n.name)) out << n.name;
+        for (const auto& a : n.args) walk(*a);
+    };
+    walk(node);
+    return out;
+}
+
 TextTemplate splitTemplate(const QString& text) {
     TextTemplate t;
     const int n = static_cast<int>(text.size());

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -28,6 +29,9 @@ Value evaluate(const Node& node, const Environment& env, QString* error);
 
 // True when the expression reads the variable `name` (compared case-insensitively).
 bool references(const Node& node, const QString& name);
+
+// Names of the variables an expression reads.
+QStringList variableNames(const Node& node);
 
 // A memo text split into literal pieces and [tags]. Tags are parsed once, on first use.
 struct TextPart {

@@ -13,8 +13,36 @@ namespace tiberlan::engine {
 
 namespace {
 
-// Stands for the page total until the last page is known.
-const QChar kTotalPagesMark(0xE000);
+// A tag that reads the page total is evaluated after the last page: its place in the text holds
+// kDeferOpen + index + kDeferClose until then.
+const QChar kDeferOpen(0xE000);
+const QChar kDeferClose(0xE001);
+
+// Values a deferred tag read when its memo printed, so the late evaluation sees the same data.
+class CapturedEnvironment : public expr::Environment {
+public:
+    std::map<QString, Value> values;
+    QChar separator;
+    int64_t totalPages = 0;
+    bool lookup(const QString& name, Value* out) const override {
+        if (name.compare(QLatin1String("TOTALPAGES"), Qt::CaseInsensitive) == 0) {
+            *out = Value(totalPages);
+            return true;
+        }
+        auto it = values.find(name);
+        if (it == values.end()) return false;
+        *out = it->second;
+        return true;
+    }
+    QChar decimalSeparator() const override { return separator; }
+};
+
+struct DeferredTag {
+    expr::NodePtr node;
+    QString wholeName;  // set when the tag is a plain name (no expression)
+    CapturedEnvironment env;
+    const Memo* memo = nullptr;
+};
 
 struct Abort {
     QString message;
@@ -57,14 +85,7 @@ public:
     void run() {
         startTime_ = rep_.startTime();
         for (Page* p : def_.printablePages()) printReportPage(*p);
-        if (totalPages_ < 0) {
-            // Deferred total: every page is known now.
-            const QString total = QString::number(out_.pageCount());
-            for (auto& pg : out_.pages())
-                for (auto& it : pg.items)
-                    if (auto* t = std::get_if<TextItem>(&it))
-                        if (t->text.contains(kTotalPagesMark)) t->text.replace(kTotalPagesMark, total);
-        }
+        if (!deferred_.empty()) resolveDeferred();
     }
 
     QStringList warnings;
@@ -83,8 +104,7 @@ private:
         if (n == QLatin1String("PAGE#")) {
             *out = Value(static_cast<int64_t>(out_.pageCount()));
         } else if (n == QLatin1String("TOTALPAGES")) {
-            if (totalPages_ >= 0) *out = Value(static_cast<int64_t>(totalPages_));
-            else *out = Value(QString(kTotalPagesMark));
+            *out = Value(static_cast<int64_t>(totalPages_ >= 0 ? totalPages_ : out_.pageCount()));
         } else if (n == QLatin1String("LINE") || n == QLatin1String("LINE#")) {
             *out = Value(static_cast<int64_t>(lines_.empty() ? 0 : lines_.back()));
         } else if (n == QLatin1String("DATE") || n == QLatin1String("TIME")) {
@@ -201,6 +221,9 @@ private:
             }
             lines_.push_back(row + 1);
             if (row == 0 && header) {
+                // A header never stays alone at the bottom of a page: keep room for one row.
+                if (header->visible && pageHasBody_ && y_ + header->height + b.height > bottom_ + 0.01)
+                    breakPage();
                 printBand(*header);
                 if (header->reprintOnNewPage) {
                     reprint_.push_back(header);
@@ -558,6 +581,10 @@ private:
                 out += part.text;
                 continue;
             }
+            if (totalPages_ < 0 && readsTotalPages(part)) {
+                out += defer(m, part);
+                continue;
+            }
             QString err;
             Value v = expr::evaluateTag(part, *this, &err);
             if (!err.isEmpty())
@@ -565,6 +592,65 @@ private:
             out += formatValue(m, v);
         }
         return out;
+    }
+
+    // True when the tag reads the page total (a whole-name variable of that name wins).
+    bool readsTotalPages(const expr::TextPart& part) {
+        const QString name = part.text.trimmed();
+        Value dummy;
+        if (rep_.findVariable(name, &dummy)) return false;
+        if (name.compare(QLatin1String("TOTALPAGES"), Qt::CaseInsensitive) == 0) return true;
+        if (!name.contains(QLatin1String("TOTALPAGES"), Qt::CaseInsensitive)) return false;
+        if (!part.parsed) {
+            part.parsed = true;
+            part.node = expr::parse(name, &part.parseError);
+        }
+        return part.node && expr::references(*part.node, QStringLiteral("TOTALPAGES"));
+    }
+
+    QString defer(const Memo& m, const expr::TextPart& part) {
+        DeferredTag d;
+        d.memo = &m;
+        d.env.separator = sep_;
+        const QString name = part.text.trimmed();
+        if (name.compare(QLatin1String("TOTALPAGES"), Qt::CaseInsensitive) == 0) {
+            d.wholeName = name;
+        } else {
+            d.node = part.node;
+            for (const QString& v : expr::variableNames(*d.node)) {
+                Value val;
+                if (lookup(v, &val)) d.env.values[v] = val;
+            }
+        }
+        deferred_.push_back(std::move(d));
+        return kDeferOpen + QString::number(deferred_.size() - 1) + kDeferClose;
+    }
+
+    void resolveDeferred() {
+        const int64_t total = out_.pageCount();
+        for (auto& pg : out_.pages()) {
+            for (auto& it : pg.items) {
+                auto* t = std::get_if<TextItem>(&it);
+                if (!t || !t->text.contains(kDeferOpen)) continue;
+                QString out;
+                const QString& s = t->text;
+                for (qsizetype i = 0; i < s.size(); ++i) {
+                    if (s[i] != kDeferOpen) {
+                        out += s[i];
+                        continue;
+                    }
+                    const qsizetype close = s.indexOf(kDeferClose, i);
+                    const size_t k = s.mid(i + 1, close - i - 1).toULongLong();
+                    DeferredTag& d = deferred_.at(k);
+                    d.env.totalPages = total;
+                    QString err;
+                    Value v = d.node ? expr::evaluate(*d.node, d.env, &err) : Value(total);
+                    out += formatValue(*d.memo, v);
+                    i = close;
+                }
+                t->text = out;
+            }
+        }
     }
 
     double measure(const FontSpec& f, const QString& text, double width, bool wrap) {
@@ -604,6 +690,7 @@ private:
     bool inPageBands_ = false;
     bool firstOfSection_ = true;
     std::unordered_map<const Memo*, CompiledMemo> memos_;
+    std::vector<DeferredTag> deferred_;
     QHash<QString, double> measured_;
 };
 

@@ -168,10 +168,24 @@ std::vector<Object*> Definition::allObjects() const {
     return out;
 }
 
+namespace {
+Object* findIn(Band* b, const QString& n) {
+    if (b->name == n) return b;
+    for (const auto& o : b->objects())
+        if (o->name == n) return o.get();
+    for (const auto& c : b->bands())
+        if (Object* f = findIn(c.get(), n)) return f;
+    return nullptr;
+}
+}  // namespace
+
 Object* Definition::findObject(const QString& n) const {
     if (n.isEmpty()) return nullptr;
-    for (Object* o : allObjects())
-        if (o->name == n) return o;
+    for (const auto& p : pages_) {
+        if (p->name == n) return p.get();
+        for (const auto& b : p->bands())
+            if (Object* f = findIn(b.get(), n)) return f;
+    }
     return nullptr;
 }
 

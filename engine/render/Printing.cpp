@@ -90,7 +90,11 @@ PrintResult printReport(const PreparedReport& report, const PrintSettings& s, bo
         case 3: printer.setDuplex(QPrinter::DuplexShortSide); break;
         default: break;
     }
+    // Windows bin numbers: 1 upper .. 11 large capacity follow Qt's order shifted by one.
     if (s.bin == 0) printer.setPaperSource(QPrinter::Auto);
+    else if (s.bin >= 1 && s.bin <= 11) printer.setPaperSource(static_cast<QPrinter::PaperSource>(s.bin - 1));
+    else if (s.bin == 14) printer.setPaperSource(QPrinter::Cassette);
+    else if (s.bin == 15) printer.setPaperSource(QPrinter::FormSource);
     bool known = false;
     const QPageSize::PageSizeId id = pageSizeFromCode(s.paperCode, &known);
     const PreparedPage& first = report.pages().front();

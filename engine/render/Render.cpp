@@ -57,16 +57,37 @@ double deviceDpi(const QPainter& p) {
     return d ? d->logicalDpiY() : 96.0;
 }
 
-void drawFrame(QPainter& p, const QRectF& r, const Frame& f) {
+// Frame lines of a page, grouped by pen and drawn in one call each after the page's contents:
+// far fewer drawing operations (and a much smaller PDF) than one stroke per side.
+struct FrameBatch {
+    uint32_t color;
+    double width;
+    std::vector<QLineF> lines;
+};
+
+void collectFrame(std::vector<FrameBatch>& batches, const QRectF& r, const Frame& f) {
     if (f.lines == Frame::None || !visibleColor(f.color)) return;
-    QPen pen(color(f.color));
-    pen.setWidthF(f.width);
-    pen.setCapStyle(Qt::SquareCap);
-    p.setPen(pen);
-    if (f.lines & Frame::Left) p.drawLine(r.topLeft(), r.bottomLeft());
-    if (f.lines & Frame::Top) p.drawLine(r.topLeft(), r.topRight());
-    if (f.lines & Frame::Right) p.drawLine(r.topRight(), r.bottomRight());
-    if (f.lines & Frame::Bottom) p.drawLine(r.bottomLeft(), r.bottomRight());
+    FrameBatch* b = nullptr;
+    for (auto& x : batches)
+        if (x.color == f.color && x.width == f.width) b = &x;
+    if (!b) {
+        batches.push_back(FrameBatch{f.color, f.width, {}});
+        b = &batches.back();
+    }
+    if (f.lines & Frame::Left) b->lines.emplace_back(r.topLeft(), r.bottomLeft());
+    if (f.lines & Frame::Top) b->lines.emplace_back(r.topLeft(), r.topRight());
+    if (f.lines & Frame::Right) b->lines.emplace_back(r.topRight(), r.bottomRight());
+    if (f.lines & Frame::Bottom) b->lines.emplace_back(r.bottomLeft(), r.bottomRight());
+}
+
+void drawFrames(QPainter& p, const std::vector<FrameBatch>& batches) {
+    for (const auto& b : batches) {
+        QPen pen(color(b.color));
+        pen.setWidthF(b.width);
+        pen.setCapStyle(Qt::SquareCap);
+        p.setPen(pen);
+        p.drawLines(b.lines.data(), static_cast<int>(b.lines.size()));
+    }
 }
 
 }  // namespace
@@ -82,24 +103,37 @@ void renderPage(const PreparedReport& report, int index, QPainter& p) {
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    std::vector<FrameBatch> frames;
+    int currentFont = -1;
+    uint32_t currentColor = 0;
+    bool penIsText = false;
     for (const Item& it : page.items) {
         if (auto* t = std::get_if<TextItem>(&it)) {
             if (visibleColor(t->fill)) p.fillRect(t->rect, color(t->fill));
             if (!t->text.isEmpty()) {
-                p.setFont(fonts[static_cast<size_t>(t->font)]);
-                p.setPen(color(t->color));
+                if (t->font != currentFont) {
+                    p.setFont(fonts[static_cast<size_t>(t->font)]);
+                    currentFont = t->font;
+                }
+                if (!penIsText || currentColor != t->color) {
+                    p.setPen(color(t->color));
+                    currentColor = t->color;
+                    penIsText = true;
+                }
                 QRectF inner = t->rect.adjusted(detail::kTextPadX, detail::kTextPadY, -detail::kTextPadX,
                                                 -detail::kTextPadY);
                 p.drawText(inner, detail::alignmentFlags(t->hAlign, t->vAlign, t->wordWrap), t->text);
             }
-            drawFrame(p, t->rect, t->frame);
+            collectFrame(frames, t->rect, t->frame);
         } else if (auto* l = std::get_if<LineItem>(&it)) {
+            penIsText = false;
             if (!visibleColor(l->color)) continue;
             QPen pen(color(l->color));
             pen.setWidthF(l->width);
             p.setPen(pen);
             p.drawLine(l->from, l->to);
         } else if (auto* r = std::get_if<RectItem>(&it)) {
+            penIsText = false;
             p.setBrush(visibleColor(r->fill) ? QBrush(color(r->fill)) : QBrush(Qt::NoBrush));
             if (visibleColor(r->color)) {
                 QPen pen(color(r->color));
@@ -120,11 +154,13 @@ void renderPage(const PreparedReport& report, int index, QPainter& p) {
             QRectF src = im->source.isEmpty() ? QRectF(img->rect()) : im->source;
             p.drawImage(im->rect, *img, src);
             if (visibleColor(im->frameColor)) {
+                penIsText = false;
                 p.setPen(color(im->frameColor));
                 p.drawRect(im->rect);
             }
         }
     }
+    drawFrames(p, frames);
     p.restore();
 }
 

@@ -300,3 +300,20 @@ TEST_F(Layout, UnknownDatasetBandNeverPrintsAndHandlersSeeObjects) {
                          findAll(rep.prepared(), QStringLiteral("new X"))[0].rect.top(), 50);
     EXPECT_FALSE(res.warnings.filter(QStringLiteral("Nobody")).isEmpty());
 }
+
+TEST_F(Layout, PageTotalInsideExpressionsIsEvaluatedAfterTheLastPage) {
+    Report rep;
+    ASSERT_TRUE(load(rep, R"(<Report version="1"><Page name="Main">
+      <Band kind="Data" name="B" dataset="Three" height="20" startNewPage="true">
+        <Memo name="M" width="400" height="20"><Text>[PAGE#] of [TOTALPAGES]; left [TOTALPAGES - PAGE#]; [IIF(PAGE# = TOTALPAGES, 'last', Label)]</Text></Memo>
+      </Band></Page></Report>)"));
+    UserDataset& ds = rep.registerDataset(QStringLiteral("Three"), 3);
+    auto label = [&](UserDataset& d) { rep.setText(QStringLiteral("Label"), QStringLiteral("row%1").arg(d.recNo() + 1)); };
+    ds.onFirst = label;
+    ds.onNext = label;
+    int calls = 0;
+    rep.onBeforePrint = [&](Object& o) { calls += o.name == QLatin1String("M"); };
+    ASSERT_TRUE(rep.prepare().ok);
+    EXPECT_EQ(allTexts(rep.prepared()), QStringLiteral("1 of 3; left 2; row1#2 of 3; left 1; row2#3 of 3; left 0; last"));
+    EXPECT_EQ(calls, 3);  // no second pass
+}

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -169,6 +170,29 @@ TEST_F(Output, PrintsToCupsQueueWhenOneExists) {
     PrintResult res = printReport(*r, ps);
     ASSERT_TRUE(res.ok) << qPrintable(res.error);
     EXPECT_EQ(res.printerName, names.at(defaultPrinterIndex()));
+
+    // On a cups-pdf queue the job lands in ~/PDF: check it has both pages.
+    QProcess lp;
+    lp.start(QStringLiteral("lpstat"), {QStringLiteral("-v"), res.printerName});
+    lp.waitForFinished(10000);
+    if (!QString::fromUtf8(lp.readAllStandardOutput()).contains(QStringLiteral("cups-pdf:")))
+        return;
+    const QDir out(QDir::homePath() + QStringLiteral("/PDF"));
+    QString landed;
+    for (int i = 0; i < 300 && landed.isEmpty(); ++i) {
+        const QStringList hits = out.entryList({ps.documentName + QStringLiteral("*.pdf")}, QDir::Files);
+        if (!hits.isEmpty()) landed = out.filePath(hits.first());
+        else QThread::msleep(100);
+    }
+    ASSERT_FALSE(landed.isEmpty()) << "the cups-pdf job did not arrive in " << qPrintable(out.path());
+    QThread::msleep(500);  // cups-pdf may still be writing
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {landed});
+    info.waitForFinished(10000);
+    const QString text = QString::fromUtf8(info.readAllStandardOutput());
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\b")))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("(A4)"))) << qPrintable(text);
+    QFile::remove(landed);
 }
 
 TEST_F(Output, PaperCodesMapToSizes) {

@@ -22,7 +22,7 @@ TEST(LangText, ChoosesTheLineOfTheLanguage) {
         {2, "Событий нет", "Событий нет", 2},
         {2, "", "", 2},
         {2, "\r\nEnglish", "English", 2},  // an empty first line is still a line
-        {1, "Да\r\n", "Да", 1},             // a final break adds no line
+        {1, "Да\r\n", "Да", 1},            // a final break adds no line
         {2, "Да\r\n", "Да", 2},
         {2, "ЭЗД$ТИД\r\nECD$TID", "ECD$TID", 2},
         {0, "Да\r\nYes", "Да", 1},  // before the module exists: Russian from then on
@@ -42,7 +42,8 @@ void writeLang(const QString& dir, const QByteArray& value) {
     QDir(dir).mkpath("Orvessa");
     QFile f(dir + "/Orvessa/TiberlanWin.ini");
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(value.isNull() ? QByteArray("[General]\nOther=1\n") : "[General]\nLang=" + value + "\n");
+    f.write(value.isNull() ? QByteArray("[General]\nOther=1\n")
+                           : "[General]\nLang=" + value + "\n");
 }
 
 }  // namespace
@@ -69,9 +70,11 @@ TEST(LangModule, ReadsTheWorkstationSettingUserFirstThenMachine) {
         QTemporaryDir user, machine;
         qputenv("XDG_CONFIG_HOME", user.path().toUtf8());
         qputenv("XDG_CONFIG_DIRS", machine.path().toUtf8());
-        if (c.user) writeLang(user.path(), QByteArray(c.user) == "-" ? QByteArray() : QByteArray(c.user));
+        if (c.user)
+            writeLang(user.path(), QByteArray(c.user) == "-" ? QByteArray() : QByteArray(c.user));
         if (c.machine)
-            writeLang(machine.path(), QByteArray(c.machine) == "-" ? QByteArray() : QByteArray(c.machine));
+            writeLang(machine.path(),
+                      QByteArray(c.machine) == "-" ? QByteArray() : QByteArray(c.machine));
         TLangModule module;
         EXPECT_EQ(module.LangCode, c.code);
         EXPECT_EQ(module.ActiveLanguage, c.code);
@@ -116,8 +119,9 @@ TEST(LangModule, HandsTheEngineTheTextsOfItsLanguage) {
     EXPECT_FALSE(parsed.addXml("<Other><StrRes Name=\"a\" Text=\"b\"/></Other>"));
     EXPECT_FALSE(parsed.addXml("<Resources><StrRes Name=\"a\" Text=\"b\"/>"));
     EXPECT_EQ(parsed.size(), 0);
-    EXPECT_TRUE(parsed.addXml("<Resources CodePage=\"1251\"><StrRes Name=\"a\" Text=\"&lt;b&gt;\"/>"
-                              "<StrRes Name=\"a\" Text=\"c\"/></Resources>"));
+    EXPECT_TRUE(
+        parsed.addXml("<Resources CodePage=\"1251\"><StrRes Name=\"a\" Text=\"&lt;b&gt;\"/>"
+                      "<StrRes Name=\"a\" Text=\"c\"/></Resources>"));
     EXPECT_EQ(parsed.text("a"), "c");
     qunsetenv("XDG_CONFIG_HOME");
     qunsetenv("XDG_CONFIG_DIRS");

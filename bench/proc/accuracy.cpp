@@ -327,6 +327,7 @@ int main() {
         Summary area;
         for (uint64_t k = 0; k < 3; ++k) {
             Scenario sc = base(11000 + k, "rider");
+            sc.widthSec = 3;  // the width of the narrow peaks, as a user would set it
             for (int i = 0; i < 6; ++i) {
                 const double t0 = 120 + 170.0 * i;
                 sc.peaks.push_back({t0, 100000, 2.0, 8.0, PeakClass::Mother});

@@ -274,6 +274,7 @@ void exportState(const DetState& s, PROC_STATE* out) {
 bool heldAt(const Events& ev, const TYPE_METHOD& meth, int m, double p, int64_t iPos,
             size_t& cursor) {
     const double pos = static_cast<double>(iPos);
+    if (ev.count() == 0) return pos < meth.dProc_TimeNoProc[m] * p;
     if (ev.any(9)) {
         if (ev.maxPoint(9) > pos) return true;
     } else if (pos < meth.dProc_TimeNoProc[m] * p) {

@@ -48,10 +48,16 @@ class Detector {
     int64_t used_ = 0;
     int mIdx_ = -2;
     double mVal_ = 4.0;
+    // Which per-bunch questions can have an answer at all for this method detector.
+    bool ev17_ = false, evTemp_ = false, ev21_ = false, ev0_ = false;
+    // Method width rule: w = trunc(iPos * widthSlope_ + widthBase_).
+    double widthSlope_ = 0, widthBase_ = 0;
 
-    double& S(int i) { return s_.dSum[(s_.iRing + i) % 12]; }
-    double& A(int i) { return s_.dSumArea[(s_.iRing + i) % 12]; }
-    double& D(int i) { return s_.dDeriv[(s_.iDerivRing + i) % 6]; }
+    static int wrap12(int i) { return i >= 12 ? i - 12 : i; }
+    static int wrap6(int i) { return i >= 6 ? i - 6 : i; }
+    double& S(int i) { return s_.dSum[wrap12(s_.iRing + i)]; }
+    double& A(int i) { return s_.dSumArea[wrap12(s_.iRing + i)]; }
+    double& D(int i) { return s_.dDeriv[wrap6(s_.iDerivRing + i)]; }
     double n() const { return static_cast<double>(s_.iBunch); }
     double pos() const { return static_cast<double>(s_.iPos); }
 
@@ -95,8 +101,9 @@ class Detector {
     void clearEndCounts() { s_.bEndCount = s_.bRiderCount = 0; }
     bool fallingStart() {
         const double thr = s_.dThreshold;
-        return D(2) <= 0 && D(3) <= 0 && D(4) <= 0 && D(5) <= 0 && absd(D(4)) > 2 * thr &&
-               absd(D(5)) > 3 * thr;
+        const double d2 = D(2), d3 = D(3), d4 = D(4), d5 = D(5);
+        return (d2 <= 0) & (d3 <= 0) & (d4 <= 0) & (d5 <= 0) & (absd(d4) > 2 * thr) &
+               (absd(d5) > 3 * thr);
     }
     double E(int k) {
         const PROC_PEAK& C = rec(s_.iClusterPeak);
@@ -170,6 +177,18 @@ bool Detector::init(int64_t usedBefore) {
     s_.bPlateauByEvent = ev_.any(14);
     s_.dThreshold = multiplier() * s_.dNoise;
     s_.iNoiseShift = 24;
+    ev17_ = ev_.any(17);
+    evTemp_ = ev_.any(18) || ev_.any(19);
+    ev21_ = ev_.any(20) || ev_.any(21);
+    ev0_ = ev_.any(0);
+    {
+        const double W0 = meth_.dPeak_Width[2 * m_], W1 = meth_.dPeak_Width[2 * m_ + 1];
+        double sl = (W1 - W0) * w_.acp;
+        if (w_.len != 0) sl /= static_cast<double>(w_.len);
+        if (sl < 0) sl = 0;
+        widthSlope_ = sl;
+        widthBase_ = W0 * w_.acp;
+    }
     const int64_t capacity = kTableSize - usedBefore;
     ctx_.capacity = capacity < 0 ? 0 : capacity;
     ctx_.peaks.assign(static_cast<size_t>(ctx_.capacity), PROC_PEAK{});
@@ -214,20 +233,20 @@ void Detector::completeBunch() {
     s_.dAccum = 0;
     s_.iCountdown = s_.iBunch;
     s_.iWarmup += 1;
-    s_.iRing = (s_.iRing + 1) % 12;
+    s_.iRing = wrap12(s_.iRing + 1);
     bunchEvents();
     bunchStep();
 }
 
 void Detector::bunchEvents() {
     const double x = pos();
-    s_.bSetBaseline = ev_.anyIn(17, x, x + n());
+    s_.bSetBaseline = ev17_ && ev_.anyIn(17, x, x + n());
     auto lastIsOpen = [&](int open, int close) {
         const int a = ev_.lastBefore(open, x, false), b = ev_.lastBefore(close, x, false);
         return a >= 0 && a > b;
     };
-    s_.bTempProg = lastIsOpen(18, 19);
-    s_.bInterval21 = lastIsOpen(20, 21);
+    s_.bTempProg = evTemp_ && lastIsOpen(18, 19);
+    s_.bInterval21 = ev21_ && lastIsOpen(20, 21);
     if (heldAt(ev_, meth_, m_, p_, s_.iPos, s_.markCursor)) {
         if (s_.bHold == 0) s_.bHold = 3;
     } else {
@@ -238,9 +257,15 @@ void Detector::bunchEvents() {
 void Detector::bunchStep() {
     if (s_.iWarmup < -5) return;
     // Spike filter on the newest complete sums.
-    const double q = (4 * (S(8) + S(10)) - S(7) - S(11)) / 6;
-    const double dev = absd(S(9) - q);
-    if (dev > s_.dNoise && dev > 2 * absd(S(7) + S(11) - S(8) - S(10))) S(9) = q;
+    {
+        // Written without branches: on noise the outcome is a coin toss for the predictor.
+        double& s9 = S(9);
+        const double s7 = S(7), s8 = S(8), s10 = S(10), s11 = S(11);
+        const double q = (4 * (s8 + s10) - s7 - s11) / 6;
+        const double dev = absd(s9 - q);
+        const bool spike = (dev > s_.dNoise) & (dev > 2 * absd(s7 + s11 - s8 - s10));
+        s9 = spike ? q : s9;
+    }
     if (s_.iWarmup > 0 && s_.f(DF::Double)) {
         doubleBunch();
         return;
@@ -268,7 +293,7 @@ void Detector::bunchStep() {
         s_.dDrift += d0 / static_cast<double>(2 << (k >> 2));
     }
     s_.dDeriv[s_.iDerivRing] = 3 * (S(9) - S(3)) + 2 * (S(8) - S(4)) + (S(7) - S(5)) - s_.dDrift;
-    s_.iDerivRing = (s_.iDerivRing + 1) % 6;
+    s_.iDerivRing = wrap6(s_.iDerivRing + 1);
     if (s_.iWarmup < 0) return;
     s_.iWarmup = 0;
     if (!auto_) widthCheck(-1);
@@ -320,13 +345,18 @@ void Detector::doubleBunch() {
 }
 
 void Detector::widthCheck(int apexRec) {
-    const double P = static_cast<double>(satTrunc(w_.acp * 60));
     const double x = pos();
     const int64_t nb = s_.iBunch;
+    // (w div 3) div n > 8, without the divisions: w >= 27 n (n >= 1).
     auto request = [&](int64_t wpts) {
-        if ((wpts / 3) / nb > 8) s_.on(DF::Double);
+        if (wpts >= 27 * nb) s_.on(DF::Double);
     };
-    if (ev_.any(0)) {
+    if (apexRec < 0 && !ev0_) {
+        request(satTrunc(x * widthSlope_ + widthBase_));
+        return;
+    }
+    const double P = static_cast<double>(satTrunc(w_.acp * 60));
+    if (ev0_) {
         int first = -1;
         for (int i = 0; i < ev_.count() && first < 0; ++i)
             if (ev_.type(i) == 0) first = i;
@@ -352,11 +382,7 @@ void Detector::widthCheck(int apexRec) {
         }
     }
     if (apexRec < 0) {
-        const double W0 = meth_.dPeak_Width[2 * m_], W1 = meth_.dPeak_Width[2 * m_ + 1];
-        double s = (W1 - W0) * w_.acp;
-        if (w_.len != 0) s /= static_cast<double>(w_.len);
-        if (s < 0) s = 0;
-        request(satTrunc(x * s + W0 * w_.acp));
+        request(satTrunc(x * widthSlope_ + widthBase_));
         return;
     }
     // Automatic width: judge the width from the rise of the peak just past its apex.
@@ -393,11 +419,10 @@ void Detector::baselineState() {
         const double x = absd(D(0));
         const double y = x - s_.dNoise;
         double noise = s_.dNoise;
-        if (y <= noise)
-            noise += y / static_cast<double>(2 << (s_.iNoiseShift >> 2));
-        else
-            noise += 0.01 * noise * (s_.bTempProg ? 1.0 : 0.5);
-        if (noise < 1.0) noise = 1.0;
+        const double follow = y / static_cast<double>(2 << (s_.iNoiseShift >> 2));
+        const double grow = 0.01 * noise * (s_.bTempProg ? 1.0 : 0.5);
+        noise += y <= noise ? follow : grow;
+        noise = noise < 1.0 ? 1.0 : noise;
         setNoise(noise);
         s_.dThreshold = multiplier() * s_.dNoise;
     }
@@ -423,8 +448,9 @@ void Detector::baselineState() {
         if (s_.bLevelCount > 9) s_.off(DF::LevelWatch);
     }
     const double noise = s_.dNoise;
-    if (D(2) > 0 && D(3) > 0 && D(4) > 0 && D(5) > 0 && absd(D(1)) > noise && absd(D(2)) > noise &&
-        absd(D(3)) > noise && absd(D(4)) > thr && absd(D(5)) > thr) {
+    const double d1 = D(1), d2 = D(2), d3 = D(3), d4 = D(4), d5 = D(5);
+    if ((d2 > 0) & (d3 > 0) & (d4 > 0) & (d5 > 0) & (absd(d1) > noise) & (absd(d2) > noise) &
+        (absd(d3) > noise) & (absd(d4) > thr) & (absd(d5) > thr)) {
         openPeak();
         return;
     }

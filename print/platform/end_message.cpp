@@ -51,6 +51,19 @@ bool postWindowMessage(std::uint32_t handle, WindowMessage m) {
     return n == static_cast<ssize_t>(sizeof buf);
 }
 
+// A socket file of this user that nobody listens on any more.
+static bool staleSocket(const std::string& path, const sockaddr_un& addr) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode) || st.st_uid != ::geteuid())
+        return false;
+    const int probe = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (probe < 0) return false;
+    const int rc = ::connect(probe, reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
+    const int err = errno;
+    ::close(probe);
+    return rc != 0 && err == ECONNREFUSED;
+}
+
 WindowMessageQueue::WindowMessageQueue(std::uint32_t handle) : path_(windowSocketPath(handle)) {
     sockaddr_un addr{};
     if (!fillAddress(path_, addr)) {
@@ -64,7 +77,12 @@ WindowMessageQueue::WindowMessageQueue(std::uint32_t handle) : path_(windowSocke
     }
     // Owner-only from the start: no other user may post to this window.
     const mode_t old = ::umask(0077);
-    const int rc = ::bind(fd_, reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
+    int rc = ::bind(fd_, reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
+    if (rc != 0 && errno == EADDRINUSE && staleSocket(path_, addr)) {
+        // Left by a window of ours that is gone (a crashed workstation with the same handle).
+        ::unlink(path_.c_str());
+        rc = ::bind(fd_, reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
+    }
     ::umask(old);
     if (rc != 0) {
         error_ = "cannot bind " + path_ + ": " + std::strerror(errno);

@@ -10,10 +10,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/code_pages.h"
 #include "platform/end_message.h"
 #include "platform/named_mutex.h"
 #include "platform/registry.h"
 #include "platform/shared_memory.h"
+#include "records/text.h"
 
 using namespace tiberlan::platform;
 using namespace std::chrono_literals;
@@ -135,8 +137,25 @@ TEST(EndMessage, OneDatagramOfThreeLittleEndianWords) {
         EXPECT_EQ(m->wParam, 0u);
         EXPECT_EQ(m->lParam, 0u);
         EXPECT_FALSE(window.wait(10ms).has_value());
+        // A second window of the same handle while the first lives: refused.
+        WindowMessageQueue twin(handle);
+        EXPECT_FALSE(twin.valid());
     }
     EXPECT_FALSE(QFile::exists(QString::fromStdString(windowSocketPath(handle))));
+    {
+        // A socket left by a window that died is taken over.
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            WindowMessageQueue dying(handle);
+            ::_exit(dying.valid() ? 0 : 1);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(QFile::exists(QString::fromStdString(windowSocketPath(handle))));
+        WindowMessageQueue window(handle);
+        EXPECT_TRUE(window.valid()) << window.error();
+    }
     qunsetenv("XDG_RUNTIME_DIR");
 }
 
@@ -181,4 +200,23 @@ TEST(Registry, KeysAreIniFilesUnderTheConfigFolders) {
     EXPECT_TRUE(hkcu.fileFor("Hardware\\Orvessa\\X").isEmpty());
     qunsetenv("XDG_CONFIG_HOME");
     qunsetenv("XDG_CONFIG_DIRS");
+}
+
+TEST(CodePages, SettingsOverrideTheDefaults) {
+    QTemporaryDir user;
+    qputenv("XDG_CONFIG_HOME", user.path().toUtf8());
+    applyCodePageSettings();
+    EXPECT_EQ(toAnsi(QString::fromUtf8("Да")), "\xC4\xE0");  // CP1251
+    EXPECT_EQ(fromAnsi("\xC4\xE0"), QString::fromUtf8("Да"));
+    {
+        Registry reg;
+        ASSERT_TRUE(reg.openKey(QString::fromLatin1(kSettingsKey), true));
+        reg.writeString("AnsiCodePage", "cp866");
+        reg.writeString("OemCodePage", "no such page");
+    }
+    applyCodePageSettings();
+    EXPECT_EQ(toAnsi(QString::fromUtf8("Да")), "\x84\xA0");  // CP866
+    EXPECT_EQ(tiberlan::records::oemCodePage(), tiberlan::records::CodePage::CP866);
+    qunsetenv("XDG_CONFIG_HOME");
+    applyCodePageSettings();
 }

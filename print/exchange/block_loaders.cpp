@@ -218,28 +218,27 @@ bool LoadBenzinProtocolFromStream(TDataModule1& dm, Bytes bytes, std::int32_t Pr
     return true;
 }
 
-bool LoadGrad(TDataModule1& dm) {
-    auto w = openJobBlock(dm.MainHandle, mmf_GRAD);
+// The versioned blocks are acknowledged before they are taken apart; a block that cannot be
+// taken apart has shown its message and the job goes on with what was read.
+static bool loadVersionedBlock(TDataModule1& dm, TMMFFileType kind,
+                               bool (*reader)(TDataModule1&, Bytes)) {
+    auto w = openJobBlock(dm.MainHandle, kind);
     if (!w) return false;
     w->WriteConfig();
-    LoadGradFromStream(dm, bytesOf(*w));
+    reader(dm, bytesOf(*w));
     return true;
+}
+
+bool LoadGrad(TDataModule1& dm) {
+    return loadVersionedBlock(dm, mmf_GRAD, LoadGradFromStream);
 }
 
 bool LoadPackets(TDataModule1& dm) {
-    auto w = openJobBlock(dm.MainHandle, mmf_PACKET);
-    if (!w) return false;
-    w->WriteConfig();
-    LoadPacketsFromStream(dm, bytesOf(*w));
-    return true;
+    return loadVersionedBlock(dm, mmf_PACKET, LoadPacketsFromStream);
 }
 
 bool LoadPasportProbe(TDataModule1& dm) {
-    auto w = openJobBlock(dm.MainHandle, mmf_PASPORT_PROBE);
-    if (!w) return false;
-    w->WriteConfig();
-    LoadPasportProbeFromStream(dm, bytesOf(*w));
-    return true;
+    return loadVersionedBlock(dm, mmf_PASPORT_PROBE, LoadPasportProbeFromStream);
 }
 
 bool LoadProtocol(TDataModule1& dm, ReportOperations& reports, const TComStrEncode& job) {

@@ -1025,7 +1025,8 @@ void runDetect(Context& ctx, PROC_PARAMS& params) {
     const bool detOk = params.iDet >= 0 && params.iDet <= 9 && params.pState[params.iDet];
     if (!ok) {
         // A rejected call reports no peaks where the state buffer is the detector's own.
-        if (detOk && w.chrom && w.basWrk[params.iDet]) {
+        const auto* head = static_cast<const INFORM_CHROM*>(params.pChrom);
+        if (detOk && head && head->bBasWrk[params.iDet]) {
             DetState s;
             s.iLastPeak = -1;
             exportState(s, params.pState[params.iDet]);

@@ -1,0 +1,376 @@
+// Detection and integration on small constructed chromatograms and hand-built records.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "fixture.h"
+#include "synth.h"
+
+using namespace proctest;
+
+namespace {
+
+bool finiteRecord(const PROC_PEAK& r) {
+    return std::isfinite(r.dArea) && std::isfinite(r.dHeight) && std::isfinite(r.dRetime) &&
+           std::isfinite(r.dReerrA) && std::isfinite(r.dReerrH) && std::isfinite(r.dVarP) &&
+           std::isfinite(r.dBpp);
+}
+
+// Post-processing of hand-built records over a given signal.
+struct Post {
+    Fixture f{1, 10, 100};
+    proc::Events ev;
+    std::vector<int32_t> sig;
+    std::vector<PROC_PEAK> run(std::vector<PROC_PEAK> recs, double noiseStart = 1.0) {
+        f.setSignal({sig});
+        f.bind();
+        PROC_PARAMS& p = f.params;
+        proc::Outcome out;
+        EXPECT_TRUE(proc::makeWorkCopy(p, f.ctx.w, out, true));
+        const double pm = 600;
+        ev.build(*f.method, 0, f.method->iProc_NumEvent[0], pm, pm, f.head->lChrom_Long);
+        proc::PostInput in{&f.ctx.w, &ev,        f.method.get(),          0,
+                           26214300, noiseStart, proc::column(f.ctx.w, 0)};
+        proc::postProcess(in, recs);
+        return recs;
+    }
+};
+
+PROC_PEAK rec(int nbpp, int bpp, int nmax, int max, int nepp, int epp, uint16_t st, double dS) {
+    PROC_PEAK r;
+    std::memset(static_cast<void*>(&r), 0, sizeof r);
+    r.lNbpp = nbpp;
+    r.lBpp = bpp;
+    r.lNmax = nmax;
+    r.lMax = max;
+    r.lNepp = nepp;
+    r.lEpp = epp;
+    r.wStype = st;
+    r.dS = dS;
+    r.iGrbpp = 1;
+    return r;
+}
+
+}  // namespace
+
+TEST(ProcDetect, SingleNoiselessGaussian) {
+    Fixture f(1, 10, 100);
+    std::vector<int32_t> a(800, 1000);
+    addGauss(a, 300, 5000, 10);
+    f.setSignal({a});
+    const auto peaks = f.runAll();
+    ASSERT_EQ(peaks[0].size(), 1u);
+    const PROC_PEAK& r = peaks[0][0];
+    EXPECT_LT(r.lNbpp, 300);
+    EXPECT_GT(r.lNepp, 300);
+    EXPECT_LE(std::abs(r.lNmax - 300), 1);
+    EXPECT_EQ(r.lMax, 6000);
+    // Starts and ends on the baseline, one segment. Without noise the run-end rule (one flat
+    // bunch back at the start level) closes before the end test has its confirmations.
+    EXPECT_EQ(r.wStype, PROC_PK_START_BASE | PROC_PK_END_BASE | PROC_PK_TAIL_BASE |
+                            PROC_PK_SEG_START | PROC_PK_SEG_END);
+    EXPECT_NEAR(r.dRetime, r.lNmax / 600.0, 1e-12);
+    EXPECT_NEAR(r.dHeight, 50.0, 0.1);
+    // Area of the Gaussian: 5000 * 10 * sqrt(2 pi) ADC points = 1253.3 / (600 * 100) mV min.
+    EXPECT_NEAR(r.dArea, 5000 * 10 * std::sqrt(2 * M_PI) / 60000, 0.01);
+    EXPECT_EQ(r.lBpp_Base, 1000);
+    EXPECT_EQ(r.lEpp_Base, 1000);
+    EXPECT_GE(r.dReerrA, 0.012);
+    EXPECT_LE(r.dReerrA, 1.0);
+    EXPECT_TRUE(f.canaryIntact());
+}
+
+TEST(ProcDetect, ShortChromatogramHasNoPeaks) {
+    Fixture f(1, 10, 100);
+    std::vector<int32_t> a(9, 1000);
+    a[5] = 90000;
+    f.setSignal({a});
+    EXPECT_TRUE(f.runAll()[0].empty());
+    EXPECT_EQ(f.states[0].iLastPeak, -1);
+}
+
+TEST(ProcDetect, EventGates) {
+    struct Row {
+        const char* name;
+        int code;
+        double time;
+        size_t peaks;
+    };
+    // Three peaks at points 300, 900 and 1500 (0.5, 1.5, 2.5 min).
+    const Row rows[] = {
+        {"no event", -1, 0, 3},
+        {"code 9 after the end holds the whole run", 9, 100, 0},
+        {"code 1 without code 2 disables marking to the end", 1, 1.0, 1},
+    };
+    for (const Row& r : rows) {
+        Fixture f(1, 10, 100);
+        std::vector<int32_t> a(1800, 1000);
+        for (int k = 0; k < 3; ++k) addGauss(a, 300 + 600 * k, 5000, 10);
+        f.setSignal({a});
+        if (r.code >= 0) f.addEvent(0, r.code, r.time);
+        EXPECT_EQ(f.runAll()[0].size(), r.peaks) << r.name;
+    }
+}
+
+TEST(ProcDetect, SetBaselineForcesTheEnd) {
+    Fixture f(1, 10, 100);
+    std::vector<int32_t> a(1000, 1000);
+    addGauss(a, 300, 5000, 30);
+    f.setSignal({a});
+    f.addEvent(0, 17, 340.0 / 600);  // after the apex, well before the natural end
+    const auto peaks = f.runAll();
+    ASSERT_EQ(peaks[0].size(), 1u);
+    EXPECT_TRUE(peaks[0][0].wStype & PROC_PK_END_BASE);
+    EXPECT_TRUE(peaks[0][0].wStype & PROC_PK_CONFIRMED);
+    EXPECT_LE(peaks[0][0].lNepp, 345);
+}
+
+TEST(ProcDetect, PeakTableFull) {
+    // 2100 narrow, clean peaks on each of two detectors: the first fills the table up to 1998
+    // peaks (one record stays spare), the second finds no room at all.
+    synth::Scenario sc;
+    sc.detectors = 2;
+    sc.acp = 10;
+    sc.noiseSigma = 0;
+    sc.durationSec = 2100 * 5 + 20;
+    sc.widthSec = 1;
+    for (int i = 0; i < 2100; ++i)
+        sc.peaks.push_back({10.0 + 5.0 * i, 2000, 0.5, 0, synth::PeakClass::Isolated});
+    synth::Chrom c = synth::generate(sc);
+    Fixture f(2, 10, c.head->dOne_MV);
+    std::memcpy(static_cast<void*>(f.head.get()), c.head.get(), sizeof(INFORM_CHROM));
+    std::memcpy(static_cast<void*>(f.method.get()), c.method.get(), sizeof(TYPE_METHOD));
+    f.signal = c.signal;
+    const auto peaks = f.runAll();
+    EXPECT_TRUE(f.params.bError & PROC_ERR_TABLE_FULL);
+    EXPECT_EQ(peaks[0].size(), 1998u);
+    EXPECT_EQ(peaks[1].size(), 0u);
+    EXPECT_TRUE(f.canaryIntact());
+    // The peaks kept are the first ones, in order.
+    EXPECT_NEAR(peaks[0].front().dRetime, 10.0 / 60, 0.01);
+    for (size_t i = 1; i < peaks[0].size(); ++i)
+        EXPECT_LT(peaks[0][i - 1].lNmax, peaks[0][i].lNmax);
+}
+
+TEST(ProcDetect, StaleStatesCannotPromiseRoom) {
+    // A host that re-runs detector 1 after a fresh slope call: the states say detector 0 holds
+    // one record, but detector 1's array starts at table index 1990. Only 9 records remain.
+    synth::Scenario sc;
+    sc.acp = 10;
+    sc.noiseSigma = 0;
+    sc.durationSec = 100 * 5 + 20;
+    sc.widthSec = 1;
+    sc.detectors = 2;
+    for (int i = 0; i < 100; ++i)
+        sc.peaks.push_back({10.0 + 5.0 * i, 2000, 0.5, 0, synth::PeakClass::Isolated});
+    synth::Chrom c = synth::generate(sc);
+    Fixture f(2, 10, c.head->dOne_MV);
+    std::memcpy(static_cast<void*>(f.head.get()), c.head.get(), sizeof(INFORM_CHROM));
+    std::memcpy(static_cast<void*>(f.method.get()), c.method.get(), sizeof(TYPE_METHOD));
+    f.signal = c.signal;
+    f.bind();
+    proc::runSlope(f.ctx, f.params);
+    f.params.iDet = 1;
+    f.params.pPeak[1] = reinterpret_cast<PROC_PEAK*>(f.table.data()) + 1990;
+    proc::runDetect(f.ctx, f.params);
+    EXPECT_TRUE(f.params.bError & PROC_ERR_TABLE_FULL);
+    EXPECT_EQ(f.states[1].iLastPeak + 1, 8);  // records 1990..1997, 1998 open, 1999 never
+    EXPECT_TRUE(f.canaryIntact());
+}
+
+TEST(ProcDetect, HostileInputIsRejected) {
+    struct Row {
+        const char* name;
+        void (*spoil)(Fixture&);
+        bool rejected;        // bit 16
+        bool noPeaks = true;  // the call did nothing (a clamped count lets it go on)
+    };
+    const Row rows[] = {
+        {"iDet out of range", [](Fixture& f) { f.params.iDet = 12; }, true},
+        {"iDet not working", [](Fixture& f) { f.params.iDet = 3; }, true},
+        {"method index 12", [](Fixture& f) { f.head->bBasWrkMet[0] = 12; }, true},
+        {"1000 events", [](Fixture& f) { f.method->iProc_NumEvent[0] = 1000; }, true, false},
+        {"negative event count", [](Fixture& f) { f.method->iProc_NumEvent[0] = -5; }, true, false},
+        {"row width disagrees", [](Fixture& f) { f.head->bNum_BasWrk = 3; }, true},
+        {"zero rate", [](Fixture& f) { f.head->fChrom_Acp = 0; }, true},
+        {"NaN mV scale", [](Fixture& f) { f.head->dOne_MV = NAN; }, true},
+        {"null method", [](Fixture& f) { f.params.pMethod = nullptr; }, true},
+        {"NaN and huge event times",
+         [](Fixture& f) {
+             f.addEvent(0, 13, NAN, 2);
+             f.addEvent(0, 0, 1e300, 1e300);
+             f.addEvent(0, 9, -1e300);
+         },
+         false, false},
+    };
+    for (const Row& r : rows) {
+        Fixture f(1, 10, 100);
+        std::vector<int32_t> a(1200, 1000);
+        addGauss(a, 300, 5000, 10);
+        addGauss(a, 800, 3000, 10);
+        f.setSignal({a});
+        f.bind();
+        r.spoil(f);
+        proc::runSlope(f.ctx, f.params);
+        proc::runDetect(f.ctx, f.params);
+        EXPECT_EQ((f.params.bError & PROC_ERR_REJECTED) != 0, r.rejected) << r.name;
+        if (r.noPeaks && f.params.iDet == 0) {
+            EXPECT_EQ(f.states[0].iLastPeak, -1) << r.name;
+        }
+        for (int i = 0; i <= f.states[0].iLastPeak; ++i) {
+            PROC_PEAK p;
+            std::memcpy(&p, f.table.data() + static_cast<size_t>(i) * PROC_PEAK_STRIDE, sizeof p);
+            EXPECT_TRUE(finiteRecord(p)) << r.name;
+        }
+        EXPECT_TRUE(f.canaryIntact()) << r.name;
+    }
+}
+
+TEST(ProcDetect, NoiseStaysFiniteOnANeverEndingPlateau) {
+    // A step that never returns keeps the detector past the apex; the noise grows by half every
+    // 200 bunches and would reach infinity without its cap.
+    Fixture f(1, 10, 100);
+    std::vector<int32_t> a(420000, 1000);
+    for (size_t j = 200; j < a.size(); ++j)
+        a[j] = j < 230 ? static_cast<int32_t>(1000 + 3000 * (j - 200)) : 91000;
+    f.setSignal({a});
+    f.runAll();
+    EXPECT_TRUE(std::isfinite(f.states[0].dNoise));
+    EXPECT_LE(f.states[0].dNoise, proc::kNoiseCap);
+}
+
+TEST(ProcDetect, SameInputSameBytes) {
+    synth::Chrom c = synth::generate(synth::demoScenario(77));
+    std::vector<uint8_t> tables[2];
+    std::vector<int32_t> signals[2];
+    for (int k = 0; k < 2; ++k) {
+        Fixture f(1, 10, c.head->dOne_MV);
+        std::memcpy(static_cast<void*>(f.head.get()), c.head.get(), sizeof(INFORM_CHROM));
+        std::memcpy(static_cast<void*>(f.method.get()), c.method.get(), sizeof(TYPE_METHOD));
+        f.signal = c.signal;
+        EXPECT_GT(f.runAll()[0].size(), 10u);
+        tables[k] = f.table;
+        signals[k] = f.signal;
+    }
+    EXPECT_EQ(tables[0], tables[1]);
+    EXPECT_EQ(signals[0], signals[1]);
+}
+
+TEST(ProcIntegrate, OneRecordOnASlopingBaseline) {
+    Post post;
+    post.sig.assign(400, 1000);
+    // Line from (100, 1000) to (200, 1200): 2 per point.
+    auto out = post.run(
+        {rec(100, 1000, 150, 3000, 200, 1200, PROC_PK_START_BASE | PROC_PK_END_BASE, 210000)});
+    ASSERT_EQ(out.size(), 1u);
+    const PROC_PEAK& r = out[0];
+    EXPECT_DOUBLE_EQ(r.dRetime, 150.0 / 600);
+    EXPECT_DOUBLE_EQ(r.dHeight, (3000 - 1100) / 100.0);
+    EXPECT_DOUBLE_EQ(r.dBpp, 0.0);
+    // 210000 - 100 * (2 * 1000 + 100 * 2) / 2 = 100000 ADC points.
+    EXPECT_DOUBLE_EQ(r.dArea, 100000.0 / (600 * 100));
+    // ((50^2 / 4) + (50^2 / 4)) / 100^2, then scaled by 2^-16.
+    EXPECT_DOUBLE_EQ(r.dVarP, 0.125 / 65536);
+    EXPECT_EQ(r.lBpp_Base, 1000);
+    EXPECT_EQ(r.lEpp_Base, 1200);
+    EXPECT_EQ(r.wStype & (PROC_PK_SEG_START | PROC_PK_SEG_END),
+              PROC_PK_SEG_START | PROC_PK_SEG_END);
+    EXPECT_NEAR(r.dReerrH, 1.0 / 1900 * std::sqrt(1 + r.dVarP) + 0.012, 1e-15);
+    EXPECT_NEAR(r.dReerrA, 100.0 / 100000 * std::sqrt(1.0 / 100 + r.dVarP) + 0.012, 1e-15);
+}
+
+TEST(ProcIntegrate, SizeTest) {
+    struct Row {
+        const char* name;
+        int lMax;
+        double dS;
+        double thresH, thresS;
+        int areaEventCode;  // -1 none
+        double areaEventTime, areaEventValue;
+        bool kept;
+    };
+    // Line from (100, 1000) to (200, 1001): b(150) = 1000.5. Trapezoid under it: 100050.
+    const Row rows[] = {
+        {"height 1.5 removed", 1002, 200000, 0, 0, -1, 0, 0, false},
+        {"height 2.5 kept", 1003, 200000, 0, 0, -1, 0, 0, true},
+        {"area 6 removed", 1100, 100056, 0, 0, -1, 0, 0, false},
+        {"area 7 kept", 1100, 100057, 0, 0, -1, 0, 0, true},
+        // trunc(100 mV scale * 10 Hz) * 1.0 * 60 = 60000 ADC points.
+        {"minimal area from the method", 1100, 100050 + 59999, 0, 1.0, -1, 0, 0, false},
+        {"minimal area reached", 1100, 100050 + 60000, 0, 1.0, -1, 0, 0, true},
+        {"code-12 events all after the apex: no area test", 1100, 100050 + 7, 0, 1.0, 12, 1.0, 5,
+         true},
+        {"code-12 event before the apex applies", 1100, 100050 + 7, 0, 0, 12, 0.1, 5, false},
+        {"minimal height from the method", 1100, 200000, 1.0, 0, -1, 0, 0, false},
+        {"code-11 value 0: no height test", 1100, 200000, 5.0, 0, 11, 0.1, 0, true},
+    };
+    for (const Row& r : rows) {
+        Post post;
+        post.sig.assign(400, 1000);
+        post.f.method->dProc_ThresH[0] = r.thresH;
+        post.f.method->dProc_ThresS[0] = r.thresS;
+        if (r.areaEventCode >= 0)
+            post.f.addEvent(0, r.areaEventCode, r.areaEventTime, r.areaEventValue);
+        auto out = post.run(
+            {rec(100, 1000, 150, r.lMax, 200, 1001, PROC_PK_START_BASE | PROC_PK_END_BASE, r.dS)});
+        EXPECT_EQ(out.size(), r.kept ? 1u : 0u) << r.name;
+    }
+}
+
+TEST(ProcIntegrate, RemovalRepairsTheNeighbours) {
+    Post post;
+    post.sig.assign(600, 1000);
+    // Three fused peaks on a flat line; the middle one is too small.
+    auto out = post.run({
+        rec(100, 1000, 150, 5000, 200, 1001, PROC_PK_START_BASE, 300000),
+        rec(200, 1001, 210, 1002, 220, 1001, 0, 20200),
+        rec(220, 1001, 260, 4000, 320, 1000, PROC_PK_END_BASE | PROC_PK_CONFIRMED, 250000),
+    });
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_TRUE(out[0].wStype & PROC_PK_END_BASE);
+    EXPECT_TRUE(out[1].wStype & PROC_PK_START_BASE);
+    EXPECT_TRUE(out[1].wStype & PROC_PK_END_BASE);
+}
+
+TEST(ProcIntegrate, ClippedTopNeedsEveryPoint) {
+    const int F = 26214300;
+    // A peak clipped at full scale that falls back below three quarters: rebuilt.
+    std::vector<int32_t> s(400, 1000);
+    for (int j = 100; j < 200; ++j) {
+        const double x = (j - 150) / 12.0;
+        s[static_cast<size_t>(j)] =
+            static_cast<int32_t>(std::min<double>(F, 1000 + 1.5 * F * std::exp(-0.5 * x * x)));
+    }
+    double raw = 0;
+    for (int j = 100; j < 200; ++j) raw += s[static_cast<size_t>(j)];
+    double truth = 0;
+    for (int j = 100; j < 200; ++j)
+        truth += 1.5 * F * std::exp(-0.5 * std::pow((j - 150) / 12.0, 2));
+    const PROC_PEAK r =
+        rec(100, 1000, 150, F, 200, 1000, PROC_PK_START_BASE | PROC_PK_END_BASE, raw);
+    for (int up = 0; up < 2; ++up) {
+        Post post;
+        post.sig = s;
+        post.f.method->bPeak_Up[0] = static_cast<uint8_t>(up);
+        auto out = post.run({r});
+        ASSERT_EQ(out.size(), 1u);
+        EXPECT_TRUE(out[0].wStype & PROC_PK_OVERLOAD);
+        const double area = out[0].dArea * 600 * 100;
+        if (up) {
+            EXPECT_NEAR(area / truth, 1.0, 0.1);
+        } else {
+            EXPECT_NEAR(area, raw - 100 * 1000, 1e-6);
+        }
+    }
+    // A record that ends before the fall reaches its three-quarter level (here its end value
+    // lies far below the last points) has no end point for the rebuild: the area is measured.
+    Post post;
+    post.sig = s;
+    post.f.method->bPeak_Up[0] = 1;
+    double part = 0;
+    for (int j = 100; j < 163; ++j) part += s[static_cast<size_t>(j)];
+    auto out =
+        post.run({rec(100, 1000, 150, F, 163, 1000, PROC_PK_START_BASE | PROC_PK_END_BASE, part)});
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_NEAR(out[0].dArea * 600 * 100, part - 63 * 1000, 1e-3);
+}

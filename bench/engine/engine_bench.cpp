@@ -1,4 +1,5 @@
-// Preparing and writing the PDF of a table report with page header and footer.
+// Preparing and writing the PDF of a table report with page header and footer: 2000 rows of
+// 30 units make about 60 A4 pages.
 // Counters: pages per second, prepared pages, peak resident memory of the process.
 #include <benchmark/benchmark.h>
 
@@ -14,20 +15,21 @@ using namespace tiberlan::engine;
 
 namespace {
 
-const char* kTable = R"(<Report version="1"><Page name="Main" marginLeft="10mm" marginTop="10mm" marginRight="10mm" marginBottom="10mm">
+const char* kTable =
+    R"(<Report version="1"><Page name="Main" marginLeft="10mm" marginTop="10mm" marginRight="10mm" marginBottom="10mm">
   <Band kind="PageHeader" name="PH" height="22"><Memo name="PHM" width="718" height="20" frame="bottom"><Text>Tiberlan v2.1   [DATE]   [TIME]</Text></Memo></Band>
   <Band kind="PageFooter" name="PF" height="20"><Memo name="PFM" left="518" width="200" height="18" hAlign="right"><Text>[PAGE#]/[TOTALPAGES]</Text></Memo></Band>
-  <Band kind="Data" name="Rows" dataset="Rows" height="16">
+  <Band kind="Data" name="Rows" dataset="Rows" height="30">
     <Band kind="Header" name="Cols" height="18" reprintOnNewPage="true">
       <Memo name="H1" width="60" height="18" frame="all" bold="true"><Text>№</Text></Memo>
       <Memo name="H2" left="60" width="300" height="18" frame="all" bold="true"><Text>Компонент</Text></Memo>
       <Memo name="H3" left="360" width="180" height="18" frame="all" bold="true"><Text>Время, мин</Text></Memo>
       <Memo name="H4" left="540" width="178" height="18" frame="all" bold="true"><Text>Площадь</Text></Memo>
     </Band>
-    <Memo name="C1" width="60" height="16" frame="all"><Text>[Line]</Text></Memo>
-    <Memo name="C2" left="60" width="300" height="16" frame="all"><Text>[Name]</Text></Memo>
-    <Memo name="C3" left="360" width="180" height="16" frame="all" format="number:0.000"><Text>[Time]</Text></Memo>
-    <Memo name="C4" left="540" width="178" height="16" frame="all" hAlign="right"><Text>[Area]</Text></Memo>
+    <Memo name="C1" width="60" height="30" frame="all"><Text>[Line]</Text></Memo>
+    <Memo name="C2" left="60" width="300" height="30" frame="all"><Text>[Name]</Text></Memo>
+    <Memo name="C3" left="360" width="180" height="30" frame="all" format="number:0.000"><Text>[Time]</Text></Memo>
+    <Memo name="C4" left="540" width="178" height="30" frame="all" hAlign="right"><Text>[Area]</Text></Memo>
   </Band></Page></Report>)";
 
 long peakRssKb() {
@@ -60,7 +62,8 @@ void BM_Prepare(benchmark::State& state) {
         pages = rep.prepared().pageCount();
     }
     state.counters["pages"] = pages;
-    state.counters["pages_per_s"] = benchmark::Counter(double(pages) * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["pages_per_s"] =
+        benchmark::Counter(double(pages) * state.iterations(), benchmark::Counter::kIsRate);
     state.counters["peak_rss_MB"] = peakRssKb() / 1024.0;
 }
 
@@ -77,7 +80,8 @@ void BM_PrepareAndPdf(benchmark::State& state) {
         pages = rep.prepared().pageCount();
     }
     state.counters["pages"] = pages;
-    state.counters["pages_per_s"] = benchmark::Counter(double(pages) * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["pages_per_s"] =
+        benchmark::Counter(double(pages) * state.iterations(), benchmark::Counter::kIsRate);
     state.counters["peak_rss_MB"] = peakRssKb() / 1024.0;
     state.counters["pdf_kB"] = QFile(pdf).size() / 1024.0;
 }

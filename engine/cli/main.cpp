@@ -21,10 +21,14 @@ using namespace tiberlan::engine;
 namespace {
 
 const char* const kUsage =
-    "usage: tiberlan-report DEFINITION [--data FILE.json] (--pdf OUT | --png DIR | --prepared OUT | --preview)\n"
-    "       tiberlan-report --load-prepared FILE (--pdf OUT | --png DIR | --prepared OUT | --preview)\n";
+    "usage: tiberlan-report DEFINITION [--data FILE.json] (--pdf OUT | --png DIR | --prepared OUT "
+    "| --preview)\n"
+    "       tiberlan-report --load-prepared FILE (--pdf OUT | --png DIR | --prepared OUT | "
+    "--preview)\n";
 
-void err(const QString& m) { std::fprintf(stderr, "tiberlan-report: %s\n", qPrintable(m)); }
+void err(const QString& m) {
+    std::fprintf(stderr, "tiberlan-report: %s\n", qPrintable(m));
+}
 
 int usage(const QString& m) {
     err(m);
@@ -35,19 +39,28 @@ int usage(const QString& m) {
 // JSON value -> typed report value. Strings stay data: they are never evaluated.
 bool toValue(const QJsonValue& j, Value* out, QString* error) {
     switch (j.type()) {
-        case QJsonValue::Null: *out = Value(); return true;
-        case QJsonValue::Bool: *out = Value(j.toBool()); return true;
-        case QJsonValue::String: *out = Value(j.toString()); return true;
+        case QJsonValue::Null:
+            *out = Value();
+            return true;
+        case QJsonValue::Bool:
+            *out = Value(j.toBool());
+            return true;
+        case QJsonValue::String:
+            *out = Value(j.toString());
+            return true;
         case QJsonValue::Double: {
             const double d = j.toDouble();
-            if (std::trunc(d) == d && std::fabs(d) < 9e15) *out = Value(static_cast<int64_t>(d));
-            else *out = Value(d);
+            if (std::trunc(d) == d && std::fabs(d) < 9e15)
+                *out = Value(static_cast<int64_t>(d));
+            else
+                *out = Value(d);
             return true;
         }
         case QJsonValue::Object: {
             const QJsonObject o = j.toObject();
             if (o.contains(QStringLiteral("datetime"))) {
-                QDateTime dt = QDateTime::fromString(o.value(QStringLiteral("datetime")).toString(), Qt::ISODate);
+                QDateTime dt = QDateTime::fromString(o.value(QStringLiteral("datetime")).toString(),
+                                                     Qt::ISODate);
                 if (!dt.isValid()) {
                     *error = QStringLiteral("bad date-time \"%1\" (ISO 8601 expected)")
                                  .arg(o.value(QStringLiteral("datetime")).toString());
@@ -57,13 +70,16 @@ bool toValue(const QJsonValue& j, Value* out, QString* error) {
                 return true;
             }
             if (o.contains(QStringLiteral("literal"))) {
-                *out = Value::fromLiteral(o.value(QStringLiteral("literal")).toString(), QLatin1Char('.'));
+                *out = Value::fromLiteral(o.value(QStringLiteral("literal")).toString(),
+                                          QLatin1Char('.'));
                 return true;
             }
             *error = QStringLiteral("an object value needs \"datetime\" or \"literal\"");
             return false;
         }
-        default: *error = QStringLiteral("arrays are not variable values"); return false;
+        default:
+            *error = QStringLiteral("arrays are not variable values");
+            return false;
     }
 }
 
@@ -117,13 +133,16 @@ bool loadData(Report& report, const QString& path, QString* error) {
             continue;
         }
         if (!it.value().isArray()) {
-            *error = QStringLiteral("%1: dataset \"%2\" must be an array of rows or a row count").arg(path, name);
+            *error = QStringLiteral("%1: dataset \"%2\" must be an array of rows or a row count")
+                         .arg(path, name);
             return false;
         }
         const QJsonArray rows = it.value().toArray();
         for (int i = 0; i < rows.size(); ++i) {
             if (!rows.at(i).isObject()) {
-                *error = QStringLiteral("%1: dataset \"%2\" row %3 is not an object").arg(path, name).arg(i + 1);
+                *error = QStringLiteral("%1: dataset \"%2\" row %3 is not an object")
+                             .arg(path, name)
+                             .arg(i + 1);
                 return false;
             }
             Value dummy;
@@ -131,7 +150,9 @@ bool loadData(Report& report, const QString& path, QString* error) {
             for (auto c = row.begin(); c != row.end(); ++c) {
                 if (!toValue(c.value(), &dummy, error)) {
                     *error = QStringLiteral("%1: dataset \"%2\" row %3: %4: %5")
-                                 .arg(path, name).arg(i + 1).arg(c.key(), *error);
+                                 .arg(path, name)
+                                 .arg(i + 1)
+                                 .arg(c.key(), *error);
                     return false;
                 }
             }
@@ -156,9 +177,11 @@ bool writePngs(const PreparedReport& r, const QString& dir, QString* error) {
         return false;
     }
     for (int i = 0; i < r.pageCount(); ++i) {
-        const QString name = QDir(dir).filePath(QStringLiteral("page-%1.png").arg(i + 1, 3, 10, QLatin1Char('0')));
+        const QString name =
+            QDir(dir).filePath(QStringLiteral("page-%1.png").arg(i + 1, 3, 10, QLatin1Char('0')));
         QSaveFile f(name);
-        if (!f.open(QIODevice::WriteOnly) || !QImageWriter(&f, "PNG").write(renderPageImage(r, i)) || !f.commit()) {
+        if (!f.open(QIODevice::WriteOnly) ||
+            !QImageWriter(&f, "PNG").write(renderPageImage(r, i)) || !f.commit()) {
             *error = QStringLiteral("cannot write %1").arg(name);
             return false;
         }
@@ -211,8 +234,10 @@ int main(int argc, char** argv) {
             return usage(QStringLiteral("more than one definition given"));
         }
     }
-    const int outputs = int(!pdf.isEmpty()) + int(!pngDir.isEmpty()) + int(!preparedOut.isEmpty()) + int(preview);
-    if (outputs != 1) return usage(QStringLiteral("give exactly one of --pdf, --png, --prepared, --preview"));
+    const int outputs =
+        int(!pdf.isEmpty()) + int(!pngDir.isEmpty()) + int(!preparedOut.isEmpty()) + int(preview);
+    if (outputs != 1)
+        return usage(QStringLiteral("give exactly one of --pdf, --png, --prepared, --preview"));
     if (definition.isEmpty() == loadPrepared.isEmpty())
         return usage(QStringLiteral("give either a definition or --load-prepared"));
     if (!loadPrepared.isEmpty() && !data.isEmpty())
@@ -229,7 +254,9 @@ int main(int argc, char** argv) {
     } else {
         QString e;
         if (!report.loadFromFile(definition, &e)) {
-            err(e.startsWith(QLatin1String("cannot open")) ? e : QStringLiteral("%1: %2").arg(definition, e));
+            err(e.startsWith(QLatin1String("cannot open"))
+                    ? e
+                    : QStringLiteral("%1: %2").arg(definition, e));
             return 1;
         }
         if (!data.isEmpty() && !loadData(report, data, &e)) {

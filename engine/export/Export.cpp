@@ -10,7 +10,7 @@ namespace tiberlan::engine {
 namespace {
 
 class PdfFilter : public ExportFilter {
-public:
+  public:
     QString id() const override { return QStringLiteral("pdf"); }
     QString title() const override { return QStringLiteral("PDF file"); }
     QString fileFilter() const override { return QStringLiteral("PDF (*.pdf)"); }
@@ -23,23 +23,27 @@ public:
 };
 
 class ImageFilter : public ExportFilter {
-public:
-    ImageFilter(QString id, QString title, QString suffix) : id_(id), title_(title), suffix_(suffix) {}
+  public:
+    ImageFilter(QString id, QString title, QString suffix)
+        : id_(id), title_(title), suffix_(suffix) {}
     QString id() const override { return id_; }
     QString title() const override { return title_; }
-    QString fileFilter() const override { return title_ + QStringLiteral(" (*.") + suffix_ + QLatin1Char(')'); }
+    QString fileFilter() const override {
+        return title_ + QStringLiteral(" (*.") + suffix_ + QLatin1Char(')');
+    }
     QString defaultSuffix() const override { return suffix_; }
     bool exportTo(const PreparedReport& r, const QString& file, QString* error) const override {
         QString name = file;
         if (!name.endsWith(QLatin1Char('.') + suffix_, Qt::CaseInsensitive) &&
-            !(suffix_ == QLatin1String("jpg") && name.endsWith(QLatin1String(".jpeg"), Qt::CaseInsensitive)))
+            !(suffix_ == QLatin1String("jpg") &&
+              name.endsWith(QLatin1String(".jpeg"), Qt::CaseInsensitive)))
             name += QLatin1Char('.') + suffix_;
         OutputResult res = exportImages(r, name);
         if (!res.ok && error) *error = res.error;
         return res.ok;
     }
 
-private:
+  private:
     QString id_, title_, suffix_;
 };
 
@@ -47,9 +51,12 @@ private:
 
 ExportRegistry::ExportRegistry() {
     add(std::make_unique<PdfFilter>());
-    add(std::make_unique<ImageFilter>(QStringLiteral("bmp"), QStringLiteral("BMP image"), QStringLiteral("bmp")));
-    add(std::make_unique<ImageFilter>(QStringLiteral("jpeg"), QStringLiteral("JPEG image"), QStringLiteral("jpg")));
-    add(std::make_unique<ImageFilter>(QStringLiteral("png"), QStringLiteral("PNG image"), QStringLiteral("png")));
+    add(std::make_unique<ImageFilter>(QStringLiteral("bmp"), QStringLiteral("BMP image"),
+                                      QStringLiteral("bmp")));
+    add(std::make_unique<ImageFilter>(QStringLiteral("jpeg"), QStringLiteral("JPEG image"),
+                                      QStringLiteral("jpg")));
+    add(std::make_unique<ImageFilter>(QStringLiteral("png"), QStringLiteral("PNG image"),
+                                      QStringLiteral("png")));
 }
 
 ExportRegistry& ExportRegistry::instance() {

@@ -7,8 +7,26 @@ namespace tiberlan::engine::expr {
 
 struct Node {
     enum class Op {
-        Const, Var, Neg, Not, Add, Sub, Mul, Div, IDiv, Mod, And, Or, Xor,
-        Eq, Ne, Lt, Le, Gt, Ge, Call
+        Const,
+        Var,
+        Neg,
+        Not,
+        Add,
+        Sub,
+        Mul,
+        Div,
+        IDiv,
+        Mod,
+        And,
+        Or,
+        Xor,
+        Eq,
+        Ne,
+        Lt,
+        Le,
+        Gt,
+        Ge,
+        Call
     };
     Op op = Op::Const;
     Value value;
@@ -28,7 +46,7 @@ struct Token {
 };
 
 class Lexer {
-public:
+  public:
     explicit Lexer(const QString& s) : s_(s) {}
     bool next(Token* t, QString* error) {
         const int n = static_cast<int>(s_.size());
@@ -47,7 +65,8 @@ public:
             }
             if (pos_ < n && (s_[pos_] == QLatin1Char('e') || s_[pos_] == QLatin1Char('E'))) {
                 int save = pos_++;
-                if (pos_ < n && (s_[pos_] == QLatin1Char('+') || s_[pos_] == QLatin1Char('-'))) ++pos_;
+                if (pos_ < n && (s_[pos_] == QLatin1Char('+') || s_[pos_] == QLatin1Char('-')))
+                    ++pos_;
                 if (pos_ < n && s_[pos_].isDigit()) {
                     real = true;
                     while (pos_ < n && s_[pos_].isDigit()) ++pos_;
@@ -126,10 +145,20 @@ public:
         }
         ++pos_;
         switch (c.unicode()) {
-            case '(': t->kind = Token::Kind::LParen; return true;
-            case ')': t->kind = Token::Kind::RParen; return true;
-            case ',': t->kind = Token::Kind::Comma; return true;
-            case '+': case '-': case '*': case '/': case '=':
+            case '(':
+                t->kind = Token::Kind::LParen;
+                return true;
+            case ')':
+                t->kind = Token::Kind::RParen;
+                return true;
+            case ',':
+                t->kind = Token::Kind::Comma;
+                return true;
+            case '+':
+            case '-':
+            case '*':
+            case '/':
+            case '=':
                 t->kind = Token::Kind::Op;
                 t->text = c;
                 return true;
@@ -151,30 +180,32 @@ public:
                     t->text = QStringLiteral(">");
                 }
                 return true;
-            default: break;
+            default:
+                break;
         }
         *error = QStringLiteral("unexpected character '%1'").arg(c);
         return false;
     }
 
-private:
+  private:
     const QString& s_;
     int pos_ = 0;
 };
 
 class Parser {
-public:
+  public:
     explicit Parser(const QString& s) : lex_(s) {}
     NodePtr run(QString* error) {
         error_ = error;
         if (!advance()) return nullptr;
         NodePtr n = parseOr(0);
         if (!n) return nullptr;
-        if (tok_.kind != Token::Kind::End) return fail(QStringLiteral("unexpected text after expression"));
+        if (tok_.kind != Token::Kind::End)
+            return fail(QStringLiteral("unexpected text after expression"));
         return n;
     }
 
-private:
+  private:
     bool advance() { return lex_.next(&tok_, error_); }
     NodePtr fail(const QString& m) {
         if (error_->isEmpty()) *error_ = m;
@@ -184,7 +215,9 @@ private:
         return tok_.kind == Token::Kind::Ident &&
                tok_.text.compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
     }
-    bool isOp(const char* o) const { return tok_.kind == Token::Kind::Op && tok_.text == QLatin1String(o); }
+    bool isOp(const char* o) const {
+        return tok_.kind == Token::Kind::Op && tok_.text == QLatin1String(o);
+    }
     static NodePtr make(Node::Op op, std::vector<NodePtr> args) {
         auto n = std::make_shared<Node>();
         n->op = op;
@@ -226,13 +259,20 @@ private:
         NodePtr l = parseAdd(depth);
         while (l && tok_.kind == Token::Kind::Op) {
             Node::Op op;
-            if (isOp("=")) op = Node::Op::Eq;
-            else if (isOp("<>")) op = Node::Op::Ne;
-            else if (isOp("<")) op = Node::Op::Lt;
-            else if (isOp("<=")) op = Node::Op::Le;
-            else if (isOp(">")) op = Node::Op::Gt;
-            else if (isOp(">=")) op = Node::Op::Ge;
-            else break;
+            if (isOp("="))
+                op = Node::Op::Eq;
+            else if (isOp("<>"))
+                op = Node::Op::Ne;
+            else if (isOp("<"))
+                op = Node::Op::Lt;
+            else if (isOp("<="))
+                op = Node::Op::Le;
+            else if (isOp(">"))
+                op = Node::Op::Gt;
+            else if (isOp(">="))
+                op = Node::Op::Ge;
+            else
+                break;
             if (!advance()) return nullptr;
             NodePtr r = parseAdd(depth);
             if (!r) return nullptr;
@@ -254,8 +294,8 @@ private:
     NodePtr parseMul(int depth) {
         NodePtr l = parseUnary(depth);
         while (l && (isOp("*") || isOp("/") || isWord("div") || isWord("mod"))) {
-            Node::Op op = isOp("*")   ? Node::Op::Mul
-                          : isOp("/") ? Node::Op::Div
+            Node::Op op = isOp("*")       ? Node::Op::Mul
+                          : isOp("/")     ? Node::Op::Div
                           : isWord("div") ? Node::Op::IDiv
                                           : Node::Op::Mod;
             if (!advance()) return nullptr;
@@ -312,7 +352,8 @@ private:
                             NodePtr a = parseOr(depth + 1);
                             if (!a) return nullptr;
                             n->args.push_back(a);
-                            if (n->args.size() > 16) return fail(QStringLiteral("too many arguments"));
+                            if (n->args.size() > 16)
+                                return fail(QStringLiteral("too many arguments"));
                             if (tok_.kind == Token::Kind::Comma) {
                                 if (!advance()) return nullptr;
                                 continue;
@@ -335,8 +376,10 @@ private:
                 if (!advance()) return nullptr;
                 return n;
             }
-            case Token::Kind::End: return fail(QStringLiteral("unexpected end of expression"));
-            default: return fail(QStringLiteral("unexpected '%1'").arg(tok_.text));
+            case Token::Kind::End:
+                return fail(QStringLiteral("unexpected end of expression"));
+            default:
+                return fail(QStringLiteral("unexpected '%1'").arg(tok_.text));
         }
     }
 
@@ -350,7 +393,8 @@ bool numeric(const Value& v) {
 }
 
 int compare(const Value& a, const Value& b, QChar sep) {
-    if ((numeric(a) || a.isEmpty()) && (numeric(b) || b.isEmpty()) && !(a.isEmpty() && b.isEmpty())) {
+    if ((numeric(a) || a.isEmpty()) && (numeric(b) || b.isEmpty()) &&
+        !(a.isEmpty() && b.isEmpty())) {
         double x = a.toReal(), y = b.toReal();
         return x < y ? -1 : (x > y ? 1 : 0);
     }
@@ -374,8 +418,9 @@ struct EvalError {
 Value arith(Node::Op op, const Value& a, const Value& b, QChar sep) {
     if (op == Node::Op::Add && (a.type() == Value::Type::Text || b.type() == Value::Type::Text))
         return Value(a.toText(sep) + b.toText(sep));
-    bool ints = (a.type() == Value::Type::Integer || a.isEmpty() || a.type() == Value::Type::Boolean) &&
-                (b.type() == Value::Type::Integer || b.isEmpty() || b.type() == Value::Type::Boolean);
+    bool ints =
+        (a.type() == Value::Type::Integer || a.isEmpty() || a.type() == Value::Type::Boolean) &&
+        (b.type() == Value::Type::Integer || b.isEmpty() || b.type() == Value::Type::Boolean);
     switch (op) {
         case Node::Op::Add:
             if (ints) return Value(a.toInteger() + b.toInteger());
@@ -397,7 +442,8 @@ Value arith(Node::Op op, const Value& a, const Value& b, QChar sep) {
             if (x == INT64_MIN && y == -1) return Value(op == Node::Op::IDiv ? x : int64_t{0});
             return Value(op == Node::Op::IDiv ? x / y : x % y);
         }
-        default: return Value();
+        default:
+            return Value();
     }
 }
 
@@ -430,7 +476,8 @@ Value callFunction(const Node& n, const Environment& env, int depth) {
         int64_t from = arg(1).toInteger(), count = arg(2).toInteger();
         if (from < 1) from = 1;
         if (count < 0 || from > s.size()) return Value(QString());
-        return Value(s.mid(static_cast<qsizetype>(from - 1), static_cast<qsizetype>(std::min<int64_t>(count, s.size()))));
+        return Value(s.mid(static_cast<qsizetype>(from - 1),
+                           static_cast<qsizetype>(std::min<int64_t>(count, s.size()))));
     }
     if (f == QLatin1String("trim")) {
         need(1);
@@ -474,7 +521,8 @@ Value callFunction(const Node& n, const Environment& env, int depth) {
     }
     if (f == QLatin1String("trunc") || f == QLatin1String("int")) {
         need(1);
-        return f == QLatin1String("int") ? Value(std::trunc(arg(0).toReal())) : Value(arg(0).toInteger());
+        return f == QLatin1String("int") ? Value(std::trunc(arg(0).toReal()))
+                                         : Value(arg(0).toInteger());
     }
     if (f == QLatin1String("frac")) {
         need(1);
@@ -484,7 +532,8 @@ Value callFunction(const Node& n, const Environment& env, int depth) {
     if (f == QLatin1String("abs")) {
         need(1);
         Value v = arg(0);
-        if (v.type() == Value::Type::Integer) return Value(v.toInteger() < 0 ? -v.toInteger() : v.toInteger());
+        if (v.type() == Value::Type::Integer)
+            return Value(v.toInteger() < 0 ? -v.toInteger() : v.toInteger());
         return Value(std::fabs(v.toReal()));
     }
     if (f == QLatin1String("min") || f == QLatin1String("max")) {
@@ -508,7 +557,8 @@ Value eval(const Node& n, const Environment& env, int depth) {
     if (depth > kMaxDepth) throw EvalError{QStringLiteral("expression nested too deeply")};
     const QChar sep = env.decimalSeparator();
     switch (n.op) {
-        case Node::Op::Const: return n.value;
+        case Node::Op::Const:
+            return n.value;
         case Node::Op::Var: {
             Value v;
             env.lookup(n.name, &v);
@@ -519,7 +569,8 @@ Value eval(const Node& n, const Environment& env, int depth) {
             if (v.type() == Value::Type::Integer) return Value(-v.toInteger());
             return Value(-v.toReal());
         }
-        case Node::Op::Not: return Value(!eval(*n.args[0], env, depth + 1).toBool());
+        case Node::Op::Not:
+            return Value(!eval(*n.args[0], env, depth + 1).toBool());
         case Node::Op::And: {
             if (!eval(*n.args[0], env, depth + 1).toBool()) return Value(false);
             return Value(eval(*n.args[1], env, depth + 1).toBool());
@@ -531,21 +582,34 @@ Value eval(const Node& n, const Environment& env, int depth) {
         case Node::Op::Xor:
             return Value(eval(*n.args[0], env, depth + 1).toBool() !=
                          eval(*n.args[1], env, depth + 1).toBool());
-        case Node::Op::Eq: case Node::Op::Ne: case Node::Op::Lt:
-        case Node::Op::Le: case Node::Op::Gt: case Node::Op::Ge: {
-            int c = compare(eval(*n.args[0], env, depth + 1), eval(*n.args[1], env, depth + 1), sep);
+        case Node::Op::Eq:
+        case Node::Op::Ne:
+        case Node::Op::Lt:
+        case Node::Op::Le:
+        case Node::Op::Gt:
+        case Node::Op::Ge: {
+            int c =
+                compare(eval(*n.args[0], env, depth + 1), eval(*n.args[1], env, depth + 1), sep);
             switch (n.op) {
-                case Node::Op::Eq: return Value(c == 0);
-                case Node::Op::Ne: return Value(c != 0);
-                case Node::Op::Lt: return Value(c < 0);
-                case Node::Op::Le: return Value(c <= 0);
-                case Node::Op::Gt: return Value(c > 0);
-                default: return Value(c >= 0);
+                case Node::Op::Eq:
+                    return Value(c == 0);
+                case Node::Op::Ne:
+                    return Value(c != 0);
+                case Node::Op::Lt:
+                    return Value(c < 0);
+                case Node::Op::Le:
+                    return Value(c <= 0);
+                case Node::Op::Gt:
+                    return Value(c > 0);
+                default:
+                    return Value(c >= 0);
             }
         }
-        case Node::Op::Call: return callFunction(n, env, depth);
+        case Node::Op::Call:
+            return callFunction(n, env, depth);
         default:
-            return arith(n.op, eval(*n.args[0], env, depth + 1), eval(*n.args[1], env, depth + 1), sep);
+            return arith(n.op, eval(*n.args[0], env, depth + 1), eval(*n.args[1], env, depth + 1),
+                         sep);
     }
 }
 
@@ -612,7 +676,8 @@ TextTemplate splitTemplate(const QString& text) {
                     t.parts.push_back(TextPart{lit, false, nullptr, false, QString()});
                     lit.clear();
                 }
-                t.parts.push_back(TextPart{text.mid(i + 1, j - i - 1), true, nullptr, false, QString()});
+                t.parts.push_back(
+                    TextPart{text.mid(i + 1, j - i - 1), true, nullptr, false, QString()});
                 t.hasTags = true;
                 i = j + 1;
                 continue;

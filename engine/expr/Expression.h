@@ -15,7 +15,7 @@ using NodePtr = std::shared_ptr<const Node>;
 
 // Resolves names met in expressions. Unknown names give an Empty value.
 class Environment {
-public:
+  public:
     virtual ~Environment() = default;
     virtual bool lookup(const QString& name, Value* out) const = 0;
     virtual QChar decimalSeparator() const = 0;

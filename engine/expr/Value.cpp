@@ -3,36 +3,46 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <cerrno>
-#include <cstring>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace tiberlan::engine {
 
 QString Value::toText(QChar sep) const {
     switch (type()) {
-        case Type::Empty: return QString();
-        case Type::Text: return std::get<QString>(v_);
-        case Type::Integer: return QString::number(std::get<int64_t>(v_));
-        case Type::Real: return formatGeneral(std::get<double>(v_), 15, 0, sep);
+        case Type::Empty:
+            return QString();
+        case Type::Text:
+            return std::get<QString>(v_);
+        case Type::Integer:
+            return QString::number(std::get<int64_t>(v_));
+        case Type::Real:
+            return formatGeneral(std::get<double>(v_), 15, 0, sep);
         case Type::DateTime: {
             const QDateTime& dt = std::get<QDateTime>(v_);
             // A time of day alone sits on day zero of the date-time scale.
-            if (dt.date() == QDate(1899, 12, 30)) return formatDateTimePattern(dt, QStringLiteral("hh:nn:ss"));
-            if (dt.time() == QTime(0, 0)) return formatDateTimePattern(dt, QStringLiteral("dd.mm.yyyy"));
+            if (dt.date() == QDate(1899, 12, 30))
+                return formatDateTimePattern(dt, QStringLiteral("hh:nn:ss"));
+            if (dt.time() == QTime(0, 0))
+                return formatDateTimePattern(dt, QStringLiteral("dd.mm.yyyy"));
             return formatDateTimePattern(dt, QStringLiteral("dd.mm.yyyy hh:nn:ss"));
         }
-        case Type::Boolean: return std::get<bool>(v_) ? QStringLiteral("True") : QStringLiteral("False");
+        case Type::Boolean:
+            return std::get<bool>(v_) ? QStringLiteral("True") : QStringLiteral("False");
     }
     return QString();
 }
 
 double Value::toReal() const {
     switch (type()) {
-        case Type::Integer: return static_cast<double>(std::get<int64_t>(v_));
-        case Type::Real: return std::get<double>(v_);
-        case Type::Boolean: return std::get<bool>(v_) ? 1.0 : 0.0;
+        case Type::Integer:
+            return static_cast<double>(std::get<int64_t>(v_));
+        case Type::Real:
+            return std::get<double>(v_);
+        case Type::Boolean:
+            return std::get<bool>(v_) ? 1.0 : 0.0;
         case Type::Text: {
             Value n = fromLiteral(std::get<QString>(v_).trimmed(), QLatin1Char(','));
             return n.type() == Type::Text ? 0.0 : n.toReal();
@@ -43,7 +53,8 @@ double Value::toReal() const {
             QDateTime base(QDate(1899, 12, 30), QTime(0, 0), dt.timeSpec());
             return static_cast<double>(base.msecsTo(dt)) / 86400000.0;
         }
-        case Type::Empty: return 0.0;
+        case Type::Empty:
+            return 0.0;
     }
     return 0.0;
 }
@@ -57,13 +68,16 @@ int64_t Value::toInteger() const {
 
 bool Value::toBool() const {
     switch (type()) {
-        case Type::Boolean: return std::get<bool>(v_);
+        case Type::Boolean:
+            return std::get<bool>(v_);
         case Type::Text: {
             const QString& s = std::get<QString>(v_);
             return s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
         }
-        case Type::Empty: return false;
-        default: return toReal() != 0.0;
+        case Type::Empty:
+            return false;
+        default:
+            return toReal() != 0.0;
     }
 }
 
@@ -249,7 +263,8 @@ QString formatNumberPattern(double value, const QString& patternIn, QChar sep) {
         int exp10 = s.mid(e + 1).toInt();
         QString digits = QString::number(std::abs(exp10));
         while (digits.size() < expDigits) digits.prepend(QLatin1Char('0'));
-        QString sign = exp10 < 0 ? QStringLiteral("-") : (forceSign ? QStringLiteral("+") : QString());
+        QString sign =
+            exp10 < 0 ? QStringLiteral("-") : (forceSign ? QStringLiteral("+") : QString());
         QString m = s.left(e);
         m.replace(QLatin1Char('.'), sep);
         return m + pattern.at(ePos) + sign + digits;
@@ -272,7 +287,8 @@ QString formatNumberPattern(double value, const QString& patternIn, QChar sep) {
     // Literal text before the first and after the last placeholder is kept.
     int first = static_cast<int>(intPart.indexOf(QRegularExpression(QStringLiteral("[0#,]"))));
     if (first > 0) prefix = intPart.left(first);
-    int lastFrac = static_cast<int>(fracPart.lastIndexOf(QRegularExpression(QStringLiteral("[0#]"))));
+    int lastFrac =
+        static_cast<int>(fracPart.lastIndexOf(QRegularExpression(QStringLiteral("[0#]"))));
     if (point >= 0 && lastFrac + 1 < fracPart.size()) suffix = fracPart.mid(lastFrac + 1);
     QString s = fixedAwayFromZero(value, maxDec);
     QString ip = s.section(QLatin1Char('.'), 0, 0);
@@ -302,10 +318,9 @@ QString formatDateTimePattern(const QDateTime& dt, const QString& p) {
                                            "Thursday", "Friday", "Saturday", "Sunday"};
     static const char* const shortMonths[] = {"",    "Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                               "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    static const char* const longMonths[] = {"",        "January",  "February", "March",
-                                             "April",   "May",      "June",     "July",
-                                             "August",  "September", "October", "November",
-                                             "December"};
+    static const char* const longMonths[] = {
+        "",     "January", "February",  "March",   "April",    "May",     "June",
+        "July", "August",  "September", "October", "November", "December"};
     QString out;
     const QDate d = dt.date();
     const QTime t = dt.time();
@@ -324,10 +339,14 @@ QString formatDateTimePattern(const QDateTime& dt, const QString& p) {
             continue;
         }
         if (c == QLatin1Char('d')) {
-            if (run == 1) out += QString::number(d.day());
-            else if (run == 2) out += pad(d.day(), 2);
-            else if (run == 3) out += QLatin1String(shortDays[d.dayOfWeek()]);
-            else out += QLatin1String(longDays[d.dayOfWeek()]);
+            if (run == 1)
+                out += QString::number(d.day());
+            else if (run == 2)
+                out += pad(d.day(), 2);
+            else if (run == 3)
+                out += QLatin1String(shortDays[d.dayOfWeek()]);
+            else
+                out += QLatin1String(longDays[d.dayOfWeek()]);
             lastWasHour = false;
         } else if (c == QLatin1Char('m')) {
             if (lastWasHour && run <= 2) {

@@ -20,7 +20,7 @@ const QChar kDeferClose(0xE001);
 
 // Values a deferred tag read when its memo printed, so the late evaluation sees the same data.
 class CapturedEnvironment : public expr::Environment {
-public:
+  public:
     std::map<QString, Value> values;
     QChar separator;
     int64_t totalPages = 0;
@@ -75,7 +75,7 @@ struct CompiledMemo {
 };
 
 class Fill : public expr::Environment {
-public:
+  public:
     Fill(Report& r, PreparedReport& out, int totalPages)
         : rep_(r), def_(r.definition()), out_(out), totalPages_(totalPages) {
         sep_ = r.decimalSeparator();
@@ -97,7 +97,7 @@ public:
     }
     QChar decimalSeparator() const override { return sep_; }
 
-private:
+  private:
     bool systemVariable(const QString& name, Value* out) const {
         if (name.size() > 10 || name.size() < 4) return false;
         const QString n = name.toUpper();
@@ -110,8 +110,10 @@ private:
         } else if (n == QLatin1String("DATE") || n == QLatin1String("TIME")) {
             // [DATE]/[TIME]: when the report started; [Date]/[Time] ask the clock, which reads
             // the same within one prepare, so both use the start time.
-            if (n == QLatin1String("DATE")) *out = Value(QDateTime(startTime_.date(), QTime(0, 0)));
-            else *out = Value(QDateTime(QDate(1899, 12, 30), startTime_.time()));
+            if (n == QLatin1String("DATE"))
+                *out = Value(QDateTime(startTime_.date(), QTime(0, 0)));
+            else
+                *out = Value(QDateTime(QDate(1899, 12, 30), startTime_.time()));
         } else {
             return false;
         }
@@ -125,11 +127,20 @@ private:
         crossing_.clear();
         for (const auto& b : p.bands()) {
             switch (b->bandKind) {
-                case BandKind::PageHeader: if (!pageHeader_) pageHeader_ = b.get(); break;
-                case BandKind::PageFooter: if (!pageFooter_) pageFooter_ = b.get(); break;
-                case BandKind::ReportTitle: if (!title_) title_ = b.get(); break;
-                case BandKind::ReportSummary: if (!summary_) summary_ = b.get(); break;
-                default: break;
+                case BandKind::PageHeader:
+                    if (!pageHeader_) pageHeader_ = b.get();
+                    break;
+                case BandKind::PageFooter:
+                    if (!pageFooter_) pageFooter_ = b.get();
+                    break;
+                case BandKind::ReportTitle:
+                    if (!title_) title_ = b.get();
+                    break;
+                case BandKind::ReportSummary:
+                    if (!summary_) summary_ = b.get();
+                    break;
+                default:
+                    break;
             }
         }
         indexCrossing(p);
@@ -168,10 +179,12 @@ private:
         y_ = page_->marginTop;
         bottom_ = page_->pageHeight() - page_->marginBottom;
         if (pageFooter_ && pageFooter_->visible) bottom_ -= pageFooter_->height;
-        inPageBands_ = true;
         const bool first = firstOfSection_;
         firstOfSection_ = false;
-        if (first && title_) printBand(*title_);
+        pageHasBody_ = false;
+        inPageBands_ = false;
+        if (first && title_) printBand(*title_);  // a body band: clipped if taller than the page
+        inPageBands_ = true;
         if (pageHeader_ && (!first || pageHeader_->printOnFirstPage)) printBand(*pageHeader_);
         for (Band* h : reprint_) printBand(*h);
         inPageBands_ = false;
@@ -204,8 +217,9 @@ private:
         if (!b.dataset.isEmpty()) {
             ds = rep_.dataset(b.dataset);
             if (!ds) {
-                warnOnce(QStringLiteral("band \"%1\": no dataset named \"%2\"; the band is not printed")
-                             .arg(b.name, b.dataset));
+                warnOnce(
+                    QStringLiteral("band \"%1\": no dataset named \"%2\"; the band is not printed")
+                        .arg(b.name, b.dataset));
                 return;
             }
             count = ds->rangeEndCount();  // read now: outer handlers may have changed it
@@ -216,13 +230,16 @@ private:
         bool pushed = false;
         for (int row = 0; row < count; ++row) {
             if (ds) {
-                if (row == 0) ds->first();
-                else ds->next();
+                if (row == 0)
+                    ds->first();
+                else
+                    ds->next();
             }
             lines_.push_back(row + 1);
             if (row == 0 && header) {
                 // A header never stays alone at the bottom of a page: keep room for one row.
-                if (header->visible && pageHasBody_ && y_ + header->height + b.height > bottom_ + 0.01)
+                if (header->visible && pageHasBody_ &&
+                    y_ + header->height + b.height > bottom_ + 0.01)
                     breakPage();
                 printBand(*header);
                 if (header->reprintOnNewPage) {
@@ -252,7 +269,8 @@ private:
             warnOnce(QStringLiteral("subreport \"%1\": no page named \"%2\"").arg(s.name, s.page));
             return;
         }
-        if (std::find(subStack_.begin(), subStack_.end(), p) != subStack_.end() || subStack_.size() > 32) {
+        if (std::find(subStack_.begin(), subStack_.end(), p) != subStack_.end() ||
+            subStack_.size() > 32) {
             warnOnce(QStringLiteral("subreport \"%1\" prints its own page; skipped").arg(s.name));
             return;
         }
@@ -302,7 +320,8 @@ private:
         double visibleH = h;
         if (!inPageBands_ && y_ + h > bottom_ + 0.01) {
             visibleH = std::max(0.0, bottom_ - y_);
-            warnOnce(QStringLiteral("band \"%1\" is taller than the page and was clipped").arg(b.name));
+            warnOnce(
+                QStringLiteral("band \"%1\" is taller than the page and was clipped").arg(b.name));
         }
         place(inst, visibleH);
         PrintPlace where;
@@ -365,19 +384,21 @@ private:
         if (rep_.onBeforePrint) rep_.onBeforePrint(o);
     }
 
-    void layoutObjects(const std::vector<std::unique_ptr<Object>>& objects, double x0, BandInstance& inst,
-                       bool cells, const QString& row = QString()) {
+    void layoutObjects(const std::vector<std::unique_ptr<Object>>& objects, double x0,
+                       BandInstance& inst, bool cells, const QString& row = QString()) {
+        // Every object's before-print first, then the evaluation: a handler of one object may
+        // set data that another object of the same instance shows.
+        const size_t firstPrinted = inst.printed.size();
         for (const auto& up : objects) {
             Object& o = *up;
             if (cells ? o.cellOf != row : !o.cellOf.isEmpty()) continue;
             beforePrint(o);
-            if (!o.visible) continue;
-            inst.printed.push_back(&o);
-            if (auto* s = o.asSubreport()) {
-                inst.subreports.push_back(s);
-                continue;
-            }
-            layoutObject(o, x0, inst);
+            if (o.visible) inst.printed.push_back(&o);
+        }
+        for (size_t i = firstPrinted; i < inst.printed.size(); ++i) {
+            Object& o = *inst.printed[i];
+            if (auto* s = o.asSubreport()) inst.subreports.push_back(s);
+            else layoutObject(o, x0, inst);
         }
     }
 
@@ -389,7 +410,8 @@ private:
             if (!v->dataset.isEmpty()) {
                 ds = rep_.dataset(v->dataset);
                 if (!ds) {
-                    warnOnce(QStringLiteral("band \"%1\": no dataset named \"%2\"; the band is not printed")
+                    warnOnce(QStringLiteral(
+                                 "band \"%1\": no dataset named \"%2\"; the band is not printed")
                                  .arg(v->name, v->dataset));
                     continue;
                 }
@@ -397,8 +419,10 @@ private:
             }
             for (int col = 0; col < count; ++col) {
                 if (ds) {
-                    if (col == 0) ds->first();
-                    else ds->next();
+                    if (col == 0)
+                        ds->first();
+                    else
+                        ds->next();
                 }
                 beforePrint(*v);
                 if (!v->visible || !(v->width > 0) || !std::isfinite(v->width)) continue;
@@ -441,7 +465,8 @@ private:
                 t.hAlign = m.hAlign;
                 t.vAlign = m.vAlign;
                 t.wordWrap = m.wordWrap;
-                if (m.stretch) p.height = std::max(p.height, measure(font, t.text, o.width, m.wordWrap));
+                if (m.stretch)
+                    p.height = std::max(p.height, measure(font, t.text, o.width, m.wordWrap));
                 t.font = out_.addFont(font);
                 t.rect = QRectF(p.left, p.top, p.width, p.height);
                 if (cm.pageDependent) p.memo = &m;
@@ -458,8 +483,10 @@ private:
                 QRectF frame(p.left, p.top, p.width, p.height);
                 if (pic.stretch) {
                     if (pic.keepAspect && isz.width() > 0 && isz.height() > 0) {
-                        double s = std::min(frame.width() / isz.width(), frame.height() / isz.height());
-                        im.rect = QRectF(frame.left(), frame.top(), isz.width() * s, isz.height() * s);
+                        double s =
+                            std::min(frame.width() / isz.width(), frame.height() / isz.height());
+                        im.rect =
+                            QRectF(frame.left(), frame.top(), isz.width() * s, isz.height() * s);
                     } else {
                         im.rect = frame;
                     }
@@ -499,7 +526,8 @@ private:
                 p.item = r;
                 break;
             }
-            default: return;
+            default:
+                return;
         }
         if (!o.printable) {
             // Takes its room (the band still stretches to it) but draws nothing.
@@ -546,16 +574,19 @@ private:
     QString formatValue(const Memo& m, const Value& v) const {
         const DisplayFormat& f = m.format;
         switch (f.kind) {
-            case DisplayFormat::Kind::None: break;
+            case DisplayFormat::Kind::None:
+                break;
             case DisplayFormat::Kind::Number: {
                 Value n = v;
-                if (v.type() == Value::Type::Text) n = Value::fromLiteral(v.toText(sep_).trimmed(), sep_);
+                if (v.type() == Value::Type::Text)
+                    n = Value::fromLiteral(v.toText(sep_).trimmed(), sep_);
                 if (n.isNumber()) return formatNumberPattern(n.toReal(), f.pattern, sep_);
                 break;
             }
             case DisplayFormat::Kind::General: {
                 Value n = v;
-                if (v.type() == Value::Type::Text) n = Value::fromLiteral(v.toText(sep_).trimmed(), sep_);
+                if (v.type() == Value::Type::Text)
+                    n = Value::fromLiteral(v.toText(sep_).trimmed(), sep_);
                 if (n.isNumber()) {
                     int prec = f.pattern.section(QLatin1Char('/'), 0, 0).toInt();
                     int digits = f.pattern.section(QLatin1Char('/'), 1, 1).toInt();
@@ -654,8 +685,9 @@ private:
     }
 
     double measure(const FontSpec& f, const QString& text, double width, bool wrap) {
-        const QString key = QString::number(out_.addFont(f)) + QLatin1Char('|') + QString::number(width) +
-                            (wrap ? QLatin1Char('w') : QLatin1Char('n')) + text;
+        const QString key = QString::number(out_.addFont(f)) + QLatin1Char('|') +
+                            QString::number(width) + (wrap ? QLatin1Char('w') : QLatin1Char('n')) +
+                            text;
         auto it = measured_.find(key);
         if (it != measured_.end()) return *it;
         double h = detail::memoTextHeight(f, text, width, wrap);
@@ -701,7 +733,9 @@ private:
 
 namespace tiberlan::engine {
 namespace {
-QSizeF Fill::imageSize(const Picture& pic) { return QSizeF(pic.image()->size()); }
+QSizeF Fill::imageSize(const Picture& pic) {
+    return QSizeF(pic.image()->size());
+}
 }  // namespace
 
 PrepareResult Filler::run(Report& report) {

@@ -6,7 +6,7 @@
 namespace tiberlan::engine {
 
 class Filler {
-public:
+  public:
     // Runs one complete prepare into report.prepared_.
     static PrepareResult run(Report& report);
 };

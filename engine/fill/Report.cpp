@@ -28,8 +28,9 @@ void UserDataset::prior() {
 Report::Report()
     : def_(std::make_unique<Definition>()),
       prepared_(std::make_shared<PreparedReport>()),
-      decimalSeparator_(QLocale::system().decimalPoint().isEmpty() ? QLatin1Char('.')
-                                                                   : QLocale::system().decimalPoint().front()) {
+      decimalSeparator_(QLocale::system().decimalPoint().isEmpty()
+                            ? QLatin1Char('.')
+                            : QLocale::system().decimalPoint().front()) {
     // A blank report has one printable page.
     def_->addPage()->name = QStringLiteral("Page1");
 }
@@ -65,7 +66,9 @@ void Report::setDefinition(std::unique_ptr<Definition> d) {
     prepared_ = std::make_shared<PreparedReport>();
 }
 
-QByteArray Report::saveToData() const { return xml::writeDefinition(*def_); }
+QByteArray Report::saveToData() const {
+    return xml::writeDefinition(*def_);
+}
 
 bool Report::saveToFile(const QString& path, QString* error) const {
     QSaveFile f(path);
@@ -128,14 +131,17 @@ QString Report::quoteLiteral(const QString& text, bool keepLineBreaks) {
     s.replace(QLatin1Char('\''), QLatin1String("''"));
     if (keepLineBreaks) return s;
     for (QChar& c : s)
-        if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r')) c = QLatin1Char(' ');
+        if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+            c = QLatin1Char(' ');
     return QLatin1Char('\'') + s + QLatin1Char('\'');
 }
 
 UserDataset& Report::registerDataset(const QString& userName, int rowCount) {
     auto& slot = datasets_[userName];
-    if (!slot) slot = std::make_unique<UserDataset>(userName, rowCount);
-    else slot->setRangeEndCount(rowCount);
+    if (!slot)
+        slot = std::make_unique<UserDataset>(userName, rowCount);
+    else
+        slot->setRangeEndCount(rowCount);
     return *slot;
 }
 
@@ -144,6 +150,8 @@ UserDataset* Report::dataset(const QString& userName) const {
     return it == datasets_.end() ? nullptr : it->second.get();
 }
 
-PrepareResult Report::prepare() { return Filler::run(*this); }
+PrepareResult Report::prepare() {
+    return Filler::run(*this);
+}
 
 }  // namespace tiberlan::engine

@@ -1,6 +1,6 @@
-#include <QImage>
-
 #include "engine/Model.h"
+
+#include <QImage>
 
 namespace tiberlan::engine {
 
@@ -17,12 +17,18 @@ Object::Object(const Object& o)
       cellOf(o.cellOf),
       kind_(o.kind_) {}
 
-Memo* Object::asMemo() { return kind_ == ObjectKind::Memo ? static_cast<Memo*>(this) : nullptr; }
+Memo* Object::asMemo() {
+    return kind_ == ObjectKind::Memo ? static_cast<Memo*>(this) : nullptr;
+}
 Picture* Object::asPicture() {
     return kind_ == ObjectKind::Picture ? static_cast<Picture*>(this) : nullptr;
 }
-Band* Object::asBand() { return kind_ == ObjectKind::Band ? static_cast<Band*>(this) : nullptr; }
-Page* Object::asPage() { return kind_ == ObjectKind::Page ? static_cast<Page*>(this) : nullptr; }
+Band* Object::asBand() {
+    return kind_ == ObjectKind::Band ? static_cast<Band*>(this) : nullptr;
+}
+Page* Object::asPage() {
+    return kind_ == ObjectKind::Page ? static_cast<Page*>(this) : nullptr;
+}
 Subreport* Object::asSubreport() {
     return kind_ == ObjectKind::Subreport ? static_cast<Subreport*>(this) : nullptr;
 }
@@ -43,8 +49,12 @@ void Picture::setImage(const QImage& image) {
     }
 }
 
-void Picture::clear() { image_.reset(); }
-bool Picture::hasImage() const { return image_ && !image_->isNull(); }
+void Picture::clear() {
+    image_.reset();
+}
+bool Picture::hasImage() const {
+    return image_ && !image_->isNull();
+}
 
 Band::Band(const Band& o)
     : Object(o),
@@ -195,11 +205,11 @@ bool paperSizeFromCode(int code, double* width, double* height) {
         double w, h;  // millimetres
     };
     static const Paper table[] = {
-        {1, 215.9, 279.4},  {2, 215.9, 279.4}, {3, 279.4, 431.8}, {4, 431.8, 279.4},
-        {5, 215.9, 355.6},  {6, 139.7, 215.9}, {7, 184.15, 266.7}, {8, 297, 420},
-        {9, 210, 297},      {10, 210, 297},    {11, 148, 210},    {12, 250, 353},
-        {13, 182, 257},     {14, 215.9, 330.2}, {20, 104.8, 241.3}, {27, 110, 220},
-        {28, 162, 229},     {34, 250, 176},    {66, 420, 594},    {70, 105, 148},
+        {1, 215.9, 279.4}, {2, 215.9, 279.4},  {3, 279.4, 431.8},  {4, 431.8, 279.4},
+        {5, 215.9, 355.6}, {6, 139.7, 215.9},  {7, 184.15, 266.7}, {8, 297, 420},
+        {9, 210, 297},     {10, 210, 297},     {11, 148, 210},     {12, 250, 353},
+        {13, 182, 257},    {14, 215.9, 330.2}, {20, 104.8, 241.3}, {27, 110, 220},
+        {28, 162, 229},    {34, 250, 176},     {66, 420, 594},     {70, 105, 148},
     };
     for (const auto& p : table) {
         if (p.code == code) {

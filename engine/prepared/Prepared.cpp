@@ -51,7 +51,9 @@ constexpr quint32 kMaxCount = 10'000'000;
 
 enum : quint8 { kText = 1, kLine = 2, kRect = 3, kImage = 4 };
 
-void writeFrame(QDataStream& s, const Frame& f) { s << f.lines << f.color << f.width; }
+void writeFrame(QDataStream& s, const Frame& f) {
+    s << f.lines << f.color << f.width;
+}
 
 bool finiteRect(const QRectF& r) {
     return std::isfinite(r.x()) && std::isfinite(r.y()) && std::isfinite(r.width()) &&
@@ -66,7 +68,8 @@ bool PreparedReport::save(QIODevice& out) const {
     s.setVersion(QDataStream::Qt_6_4);
     s << kMagic << kFormatVersion;
     s << quint32(fonts_.size());
-    for (const FontSpec& f : fonts_) s << f.family << f.size << f.bold << f.italic << f.underline << f.strikeOut;
+    for (const FontSpec& f : fonts_)
+        s << f.family << f.size << f.bold << f.italic << f.underline << f.strikeOut;
     s << quint32(images_.size());
     for (const auto& img : images_) {
         QByteArray png;
@@ -89,7 +92,8 @@ bool PreparedReport::save(QIODevice& out) const {
             } else if (auto* r = std::get_if<RectItem>(&it)) {
                 s << quint8(kRect) << r->rect << quint8(r->form) << r->color << r->fill << r->width;
             } else if (auto* im = std::get_if<ImageItem>(&it)) {
-                s << quint8(kImage) << im->rect << qint32(im->image) << im->source << im->frameColor;
+                s << quint8(kImage) << im->rect << qint32(im->image) << im->source
+                  << im->frameColor;
             }
         }
     }
@@ -115,7 +119,8 @@ bool PreparedReport::load(QIODevice& in, QString* error) {
     quint32 magic = 0, version = 0;
     s >> magic >> version;
     if (magic != kMagic) return bad(QStringLiteral("not a prepared report"));
-    if (version != kFormatVersion) return bad(QStringLiteral("unsupported prepared report version %1").arg(version));
+    if (version != kFormatVersion)
+        return bad(QStringLiteral("unsupported prepared report version %1").arg(version));
     PreparedReport r;
     quint32 n = 0;
     s >> n;
@@ -151,7 +156,8 @@ bool PreparedReport::load(QIODevice& in, QString* error) {
         quint8 land = 0;
         quint32 items = 0;
         s >> p.width >> p.height >> land >> items;
-        if (!(p.width > 0 && p.width < 1e6 && p.height > 0 && p.height < 1e6) || land > 1 || items > kMaxCount)
+        if (!(p.width > 0 && p.width < 1e6 && p.height > 0 && p.height < 1e6) || land > 1 ||
+            items > kMaxCount)
             return bad(QStringLiteral("page %1 is corrupt").arg(pi + 1));
         p.orientation = land ? Orientation::Landscape : Orientation::Portrait;
         for (quint32 k = 0; k < items && s.status() == QDataStream::Ok; ++k) {
@@ -161,8 +167,10 @@ bool PreparedReport::load(QIODevice& in, QString* error) {
                 TextItem t;
                 qint32 font = 0;
                 quint8 h = 0, v = 0;
-                s >> t.rect >> t.text >> font >> t.color >> t.fill >> t.frame.lines >> t.frame.color >> t.frame.width >> h >> v >> t.wordWrap;
-                if (font < 0 || font >= fonts || h > 3 || v > 2 || !finiteRect(t.rect) || t.frame.lines > 15)
+                s >> t.rect >> t.text >> font >> t.color >> t.fill >> t.frame.lines >>
+                    t.frame.color >> t.frame.width >> h >> v >> t.wordWrap;
+                if (font < 0 || font >= fonts || h > 3 || v > 2 || !finiteRect(t.rect) ||
+                    t.frame.lines > 15)
                     return bad(QStringLiteral("page %1: corrupt text item").arg(pi + 1));
                 t.font = font;
                 t.hAlign = static_cast<HAlign>(h);
@@ -178,7 +186,8 @@ bool PreparedReport::load(QIODevice& in, QString* error) {
                 RectItem rr;
                 quint8 form = 0;
                 s >> rr.rect >> form >> rr.color >> rr.fill >> rr.width;
-                if (form > 2 || !finiteRect(rr.rect)) return bad(QStringLiteral("page %1: corrupt shape").arg(pi + 1));
+                if (form > 2 || !finiteRect(rr.rect))
+                    return bad(QStringLiteral("page %1: corrupt shape").arg(pi + 1));
                 rr.form = static_cast<Shape::Form>(form);
                 p.items.emplace_back(rr);
             } else if (kind == kImage) {

@@ -26,8 +26,10 @@ namespace {
 
 // Draws one page at the current zoom; pages render only when shown.
 class PageView : public QWidget {
-public:
-    explicit PageView(std::shared_ptr<const PreparedReport> r) : report_(std::move(r)) { updateSize(); }
+  public:
+    explicit PageView(std::shared_ptr<const PreparedReport> r) : report_(std::move(r)) {
+        updateSize();
+    }
     void setPage(int p) {
         page_ = std::clamp(p, 0, std::max(0, report_->pageCount() - 1));
         updateSize();
@@ -41,7 +43,7 @@ public:
     }
     double zoom() const { return zoom_; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.fillRect(rect(), palette().dark());
@@ -53,7 +55,7 @@ protected:
         renderPage(*report_, page_, p);
     }
 
-private:
+  private:
     static constexpr int kGap = 10;
     void updateSize() {
         if (report_->pageCount() == 0) return;
@@ -91,24 +93,34 @@ QDialog* createPreview(std::shared_ptr<const PreparedReport> report, const Previ
         view->setPage(p);
         spin->setValue(view->page() + 1);
     };
-    QAction* first = bar->addAction(QStringLiteral("|<"), dlg, [view, go] { go(0); (void)view; });
+    QAction* first = bar->addAction(QStringLiteral("|<"), dlg, [view, go] {
+        go(0);
+        (void)view;
+    });
     first->setObjectName(QStringLiteral("firstPage"));
-    bar->addAction(QStringLiteral("<"), dlg, [view, go] { go(view->page() - 1); })->setObjectName(QStringLiteral("prevPage"));
+    bar->addAction(QStringLiteral("<"), dlg, [view, go] { go(view->page() - 1); })
+        ->setObjectName(QStringLiteral("prevPage"));
     bar->addWidget(spin);
     bar->addWidget(total);
-    bar->addAction(QStringLiteral(">"), dlg, [view, go] { go(view->page() + 1); })->setObjectName(QStringLiteral("nextPage"));
-    bar->addAction(QStringLiteral(">|"), dlg, [go, pages] { go(pages - 1); })->setObjectName(QStringLiteral("lastPage"));
+    bar->addAction(QStringLiteral(">"), dlg, [view, go] { go(view->page() + 1); })
+        ->setObjectName(QStringLiteral("nextPage"));
+    bar->addAction(QStringLiteral(">|"), dlg, [go, pages] { go(pages - 1); })
+        ->setObjectName(QStringLiteral("lastPage"));
     QObject::connect(spin, &QSpinBox::valueChanged, dlg, [view](int v) {
         if (v - 1 != view->page()) view->setPage(v - 1);
     });
     bar->addSeparator();
-    bar->addAction(QStringLiteral("Zoom in"), dlg, [view] { view->setZoom(view->zoom() * 1.25); })->setObjectName(QStringLiteral("zoomIn"));
-    bar->addAction(QStringLiteral("Zoom out"), dlg, [view] { view->setZoom(view->zoom() / 1.25); })->setObjectName(QStringLiteral("zoomOut"));
-    bar->addAction(QStringLiteral("Page width"), dlg, [view, scroll, report] {
-        if (report->pageCount() == 0) return;
-        const double w = report->pages()[static_cast<size_t>(view->page())].width;
-        view->setZoom((scroll->viewport()->width() - 24) / w);
-    })->setObjectName(QStringLiteral("zoomWidth"));
+    bar->addAction(QStringLiteral("Zoom in"), dlg, [view] { view->setZoom(view->zoom() * 1.25); })
+        ->setObjectName(QStringLiteral("zoomIn"));
+    bar->addAction(QStringLiteral("Zoom out"), dlg, [view] { view->setZoom(view->zoom() / 1.25); })
+        ->setObjectName(QStringLiteral("zoomOut"));
+    bar->addAction(QStringLiteral("Page width"), dlg,
+                   [view, scroll, report] {
+                       if (report->pageCount() == 0) return;
+                       const double w = report->pages()[static_cast<size_t>(view->page())].width;
+                       view->setZoom((scroll->viewport()->width() - 24) / w);
+                   })
+        ->setObjectName(QStringLiteral("zoomWidth"));
     bar->addSeparator();
     if (options.printButton) {
         PrintSettings ps = printSettings;
@@ -127,10 +139,12 @@ QDialog* createPreview(std::shared_ptr<const PreparedReport> report, const Previ
             QAction* a = menu->addAction(f->title(), dlg, [dlg, report, id] {
                 const ExportFilter* filter = ExportRegistry::instance().find(id);
                 if (!filter) return;
-                QString file = QFileDialog::getSaveFileName(dlg, filter->title(), QString(), filter->fileFilter());
+                QString file = QFileDialog::getSaveFileName(dlg, filter->title(), QString(),
+                                                            filter->fileFilter());
                 if (file.isEmpty()) return;
                 QString err;
-                if (!filter->exportTo(*report, file, &err)) QMessageBox::warning(dlg, filter->title(), err);
+                if (!filter->exportTo(*report, file, &err))
+                    QMessageBox::warning(dlg, filter->title(), err);
             });
             a->setObjectName(QStringLiteral("export_") + id);
         }
@@ -142,7 +156,8 @@ QDialog* createPreview(std::shared_ptr<const PreparedReport> report, const Previ
         bar->addWidget(button);
     }
     bar->addSeparator();
-    bar->addAction(QStringLiteral("Close"), dlg, [dlg] { dlg->accept(); })->setObjectName(QStringLiteral("close"));
+    bar->addAction(QStringLiteral("Close"), dlg, [dlg] { dlg->accept(); })
+        ->setObjectName(QStringLiteral("close"));
     go(0);
     return dlg;
 }

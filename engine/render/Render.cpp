@@ -23,13 +23,21 @@ void installFontSubstitutions() {
     if (done) return;
     done = true;
     // Metric-compatible first, so text measured here wraps as the template author saw it.
-    QFont::insertSubstitutions(QStringLiteral("Arial"), {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-    QFont::insertSubstitutions(QStringLiteral("Helvetica"), {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-    QFont::insertSubstitutions(QStringLiteral("Times New Roman"), {QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif")});
-    QFont::insertSubstitutions(QStringLiteral("Courier New"), {QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")});
-    QFont::insertSubstitutions(QStringLiteral("Tahoma"), {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
-    QFont::insertSubstitutions(QStringLiteral("Verdana"), {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    QFont::insertSubstitutions(QStringLiteral("Arial"),
+                               {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    QFont::insertSubstitutions(QStringLiteral("Helvetica"),
+                               {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    QFont::insertSubstitutions(
+        QStringLiteral("Times New Roman"),
+        {QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif")});
+    QFont::insertSubstitutions(QStringLiteral("Courier New"), {QStringLiteral("Liberation Mono"),
+                                                               QStringLiteral("DejaVu Sans Mono")});
+    QFont::insertSubstitutions(QStringLiteral("Tahoma"),
+                               {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
+    QFont::insertSubstitutions(QStringLiteral("Verdana"),
+                               {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                               {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
 }
 
 QFont makeFont(const FontSpec& spec, double deviceDpi) {
@@ -49,8 +57,12 @@ QFont makeFont(const FontSpec& spec, double deviceDpi) {
 
 namespace {
 
-QColor color(uint32_t argb) { return QColor::fromRgba(argb); }
-bool visibleColor(uint32_t argb) { return (argb >> 24) != 0; }
+QColor color(uint32_t argb) {
+    return QColor::fromRgba(argb);
+}
+bool visibleColor(uint32_t argb) {
+    return (argb >> 24) != 0;
+}
 
 double deviceDpi(const QPainter& p) {
     const QPaintDevice* d = p.device();
@@ -120,9 +132,10 @@ void renderPage(const PreparedReport& report, int index, QPainter& p) {
                     currentColor = t->color;
                     penIsText = true;
                 }
-                QRectF inner = t->rect.adjusted(detail::kTextPadX, detail::kTextPadY, -detail::kTextPadX,
-                                                -detail::kTextPadY);
-                p.drawText(inner, detail::alignmentFlags(t->hAlign, t->vAlign, t->wordWrap), t->text);
+                QRectF inner = t->rect.adjusted(detail::kTextPadX, detail::kTextPadY,
+                                                -detail::kTextPadX, -detail::kTextPadY);
+                p.drawText(inner, detail::alignmentFlags(t->hAlign, t->vAlign, t->wordWrap),
+                           t->text);
             }
             collectFrame(frames, t->rect, t->frame);
         } else if (auto* l = std::get_if<LineItem>(&it)) {
@@ -143,9 +156,15 @@ void renderPage(const PreparedReport& report, int index, QPainter& p) {
                 p.setPen(Qt::NoPen);
             }
             switch (r->form) {
-                case Shape::Form::Rectangle: p.drawRect(r->rect); break;
-                case Shape::Form::RoundRect: p.drawRoundedRect(r->rect, 8, 8); break;
-                case Shape::Form::Ellipse: p.drawEllipse(r->rect); break;
+                case Shape::Form::Rectangle:
+                    p.drawRect(r->rect);
+                    break;
+                case Shape::Form::RoundRect:
+                    p.drawRoundedRect(r->rect, 8, 8);
+                    break;
+                case Shape::Form::Ellipse:
+                    p.drawEllipse(r->rect);
+                    break;
             }
             p.setBrush(Qt::NoBrush);
         } else if (auto* im = std::get_if<ImageItem>(&it)) {
@@ -168,7 +187,8 @@ QImage renderPageImage(const PreparedReport& report, int index, double dpi) {
     if (index < 0 || index >= report.pageCount()) return QImage();
     const PreparedPage& page = report.pages()[static_cast<size_t>(index)];
     const double scale = dpi / 96.0;
-    QImage img(qMax(1, qRound(page.width * scale)), qMax(1, qRound(page.height * scale)), QImage::Format_RGB32);
+    QImage img(qMax(1, qRound(page.width * scale)), qMax(1, qRound(page.height * scale)),
+               QImage::Format_RGB32);
     const int dpm = qRound(dpi / 0.0254);
     img.setDotsPerMeterX(dpm);
     img.setDotsPerMeterY(dpm);
@@ -180,7 +200,8 @@ QImage renderPageImage(const PreparedReport& report, int index, double dpi) {
     return img;
 }
 
-OutputResult exportPdf(const PreparedReport& report, const QString& fileName, const QString& title) {
+OutputResult exportPdf(const PreparedReport& report, const QString& fileName,
+                       const QString& title) {
     OutputResult res;
     if (report.pageCount() == 0) {
         res.error = QStringLiteral("no pages to export");
@@ -198,8 +219,8 @@ OutputResult exportPdf(const PreparedReport& report, const QString& fileName, co
         const int dpi = 1200;
         pdf.setResolution(dpi);
         auto pageSize = [](const PreparedPage& pg) {
-            return QPageSize(QSizeF(pg.width * 72.0 / 96.0, pg.height * 72.0 / 96.0), QPageSize::Point,
-                             QString(), QPageSize::ExactMatch);
+            return QPageSize(QSizeF(pg.width * 72.0 / 96.0, pg.height * 72.0 / 96.0),
+                             QPageSize::Point, QString(), QPageSize::ExactMatch);
         };
         pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
         pdf.setPageSize(pageSize(report.pages().front()));
@@ -230,7 +251,8 @@ OutputResult exportPdf(const PreparedReport& report, const QString& fileName, co
     return res;
 }
 
-OutputResult exportImages(const PreparedReport& report, const QString& fileName, double dpi, int jpegQuality) {
+OutputResult exportImages(const PreparedReport& report, const QString& fileName, double dpi,
+                          int jpegQuality) {
     OutputResult res;
     if (report.pageCount() == 0) {
         res.error = QStringLiteral("no pages to export");
@@ -240,13 +262,14 @@ OutputResult exportImages(const PreparedReport& report, const QString& fileName,
     QString suffix = fi.suffix().toLower();
     QByteArray format = suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg") ? "JPEG"
                         : suffix == QLatin1String("bmp")                                  ? "BMP"
-                                                                                         : "PNG";
+                                                                                          : "PNG";
     // Pages go one at a time, so a long report never holds every page image at once.
     for (int i = 0; i < report.pageCount(); ++i) {
         QString name = fileName;
         if (i > 0) {
             const QString base = fi.completeBaseName() + QStringLiteral("_%1").arg(i + 1);
-            name = fi.path() + QLatin1Char('/') + base + (suffix.isEmpty() ? QString() : QLatin1Char('.') + fi.suffix());
+            name = fi.path() + QLatin1Char('/') + base +
+                   (suffix.isEmpty() ? QString() : QLatin1Char('.') + fi.suffix());
         }
         QImage img = renderPageImage(report, i, dpi);
         QSaveFile file(name);

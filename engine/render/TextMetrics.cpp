@@ -12,15 +12,29 @@ namespace tiberlan::engine::detail {
 int alignmentFlags(HAlign h, VAlign v, bool wordWrap) {
     int f = 0;
     switch (h) {
-        case HAlign::Left: f |= Qt::AlignLeft; break;
-        case HAlign::Center: f |= Qt::AlignHCenter; break;
-        case HAlign::Right: f |= Qt::AlignRight; break;
-        case HAlign::Justify: f |= Qt::AlignJustify; break;
+        case HAlign::Left:
+            f |= Qt::AlignLeft;
+            break;
+        case HAlign::Center:
+            f |= Qt::AlignHCenter;
+            break;
+        case HAlign::Right:
+            f |= Qt::AlignRight;
+            break;
+        case HAlign::Justify:
+            f |= Qt::AlignJustify;
+            break;
     }
     switch (v) {
-        case VAlign::Top: f |= Qt::AlignTop; break;
-        case VAlign::Center: f |= Qt::AlignVCenter; break;
-        case VAlign::Bottom: f |= Qt::AlignBottom; break;
+        case VAlign::Top:
+            f |= Qt::AlignTop;
+            break;
+        case VAlign::Center:
+            f |= Qt::AlignVCenter;
+            break;
+        case VAlign::Bottom:
+            f |= Qt::AlignBottom;
+            break;
     }
     if (wordWrap) f |= Qt::TextWordWrap;
     return f;
@@ -38,7 +52,8 @@ double memoTextHeight(const FontSpec& spec, const QString& text, double width, b
     QFontMetricsF fm(makeFont(spec, 96.0), &device);
     if (text.isEmpty()) return fm.height() + 2 * kTextPadY;
     const double inner = std::max(1.0, width - 2 * kTextPadX);
-    QRectF r = fm.boundingRect(QRectF(0, 0, inner, 1e7), alignmentFlags(HAlign::Left, VAlign::Top, wordWrap), text);
+    QRectF r = fm.boundingRect(QRectF(0, 0, inner, 1e7),
+                               alignmentFlags(HAlign::Left, VAlign::Top, wordWrap), text);
     return std::ceil(r.height()) + 2 * kTextPadY;
 }
 

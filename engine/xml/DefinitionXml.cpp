@@ -24,10 +24,12 @@ struct ParseError {
 };
 
 // Shortest text that reads back as the same double: saving and loading changes nothing.
-QString num(double v) { return QString::number(v, 'g', QLocale::FloatingPointShortest); }
+QString num(double v) {
+    return QString::number(v, 'g', QLocale::FloatingPointShortest);
+}
 
 class Reader {
-public:
+  public:
     explicit Reader(const QByteArray& data) : r_(data) {}
 
     std::unique_ptr<Definition> run() {
@@ -36,7 +38,8 @@ public:
         if (r_.name() != QLatin1String("Report"))
             fail(QStringLiteral("root element is <%1>, expected <Report>").arg(r_.name()));
         const int version = intAttr(QStringLiteral("version"), 1);
-        if (version < 1 || version > 1) fail(QStringLiteral("unsupported format version %1").arg(version));
+        if (version < 1 || version > 1)
+            fail(QStringLiteral("unsupported format version %1").arg(version));
         def->name = attr(QStringLiteral("name"));
         bool dataPageSeen = false;
         while (nextChild()) {
@@ -51,7 +54,8 @@ public:
                 o.previewPrint = boolAttr(QStringLiteral("previewPrint"), o.previewPrint);
                 o.previewExport = boolAttr(QStringLiteral("previewExport"), o.previewExport);
                 o.previewZoom = boolAttr(QStringLiteral("previewZoom"), o.previewZoom);
-                o.previewNavigation = boolAttr(QStringLiteral("previewNavigation"), o.previewNavigation);
+                o.previewNavigation =
+                    boolAttr(QStringLiteral("previewNavigation"), o.previewNavigation);
                 skip();
             } else if (n == QLatin1String("Style")) {
                 Style s;
@@ -64,7 +68,8 @@ public:
                 def->styles.push_back(s);
                 skip();
             } else if (n == QLatin1String("DataPage")) {
-                if (dataPageSeen || def->pageCount() > 1) fail(QStringLiteral("<DataPage> must come once, before the pages"));
+                if (dataPageSeen || def->pageCount() > 1)
+                    fail(QStringLiteral("<DataPage> must come once, before the pages"));
                 dataPageSeen = true;
                 def->page(0)->name = attr(QStringLiteral("name"));
                 skip();
@@ -83,7 +88,7 @@ public:
     qint64 line() const { return r_.lineNumber(); }
     QString xmlError() const { return r_.errorString(); }
 
-private:
+  private:
     // Moves to the next start element at any depth; false at the end of the document.
     bool nextStart() {
         while (!r_.atEnd()) {
@@ -140,14 +145,17 @@ private:
     bool boolAttr(const QString& n, bool def) {
         if (!has(n)) return def;
         QString s = attr(n).trimmed().toLower();
-        if (s == QLatin1String("true") || s == QLatin1String("1") || s == QLatin1String("yes")) return true;
-        if (s == QLatin1String("false") || s == QLatin1String("0") || s == QLatin1String("no")) return false;
+        if (s == QLatin1String("true") || s == QLatin1String("1") || s == QLatin1String("yes"))
+            return true;
+        if (s == QLatin1String("false") || s == QLatin1String("0") || s == QLatin1String("no"))
+            return false;
         fail(QStringLiteral("attribute %1: \"%2\" is not true or false").arg(n, attr(n)));
     }
     uint32_t colorAttr(const QString& n, uint32_t def) {
         if (!has(n)) return def;
         uint32_t c = 0;
-        if (!colorFromText(attr(n), &c)) fail(QStringLiteral("attribute %1: \"%2\" is not a colour").arg(n, attr(n)));
+        if (!colorFromText(attr(n), &c))
+            fail(QStringLiteral("attribute %1: \"%2\" is not a colour").arg(n, attr(n)));
         return c;
     }
     template <size_t N>
@@ -155,7 +163,8 @@ private:
         if (!has(n)) return def;
         QString s = attr(n).trimmed();
         for (size_t i = 0; i < N; ++i)
-            if (s.compare(QLatin1String(names[i]), Qt::CaseInsensitive) == 0) return static_cast<int>(i);
+            if (s.compare(QLatin1String(names[i]), Qt::CaseInsensitive) == 0)
+                return static_cast<int>(i);
         fail(QStringLiteral("attribute %1: unknown value \"%2\"").arg(n, s));
     }
     FontSpec fontAttrs(FontSpec f) {
@@ -163,7 +172,9 @@ private:
         if (has(QStringLiteral("size"))) {
             bool ok = false;
             double s = attr(QStringLiteral("size")).toDouble(&ok);
-            if (!ok || !(s > 0 && s <= 1000)) fail(QStringLiteral("attribute size: \"%1\" is not a font size").arg(attr(QStringLiteral("size"))));
+            if (!ok || !(s > 0 && s <= 1000))
+                fail(QStringLiteral("attribute size: \"%1\" is not a font size")
+                         .arg(attr(QStringLiteral("size"))));
             f.size = s;
         }
         f.bold = boolAttr(QStringLiteral("bold"), f.bold);
@@ -175,15 +186,22 @@ private:
     Frame frameAttrs(Frame fr) {
         if (has(QStringLiteral("frame"))) {
             fr.lines = Frame::None;
-            const QStringList parts = attr(QStringLiteral("frame")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+            const QStringList parts =
+                attr(QStringLiteral("frame")).split(QLatin1Char(','), Qt::SkipEmptyParts);
             for (QString p : parts) {
                 p = p.trimmed().toLower();
-                if (p == QLatin1String("left")) fr.lines |= Frame::Left;
-                else if (p == QLatin1String("top")) fr.lines |= Frame::Top;
-                else if (p == QLatin1String("right")) fr.lines |= Frame::Right;
-                else if (p == QLatin1String("bottom")) fr.lines |= Frame::Bottom;
-                else if (p == QLatin1String("all")) fr.lines |= Frame::All;
-                else if (p != QLatin1String("none")) fail(QStringLiteral("attribute frame: unknown side \"%1\"").arg(p));
+                if (p == QLatin1String("left"))
+                    fr.lines |= Frame::Left;
+                else if (p == QLatin1String("top"))
+                    fr.lines |= Frame::Top;
+                else if (p == QLatin1String("right"))
+                    fr.lines |= Frame::Right;
+                else if (p == QLatin1String("bottom"))
+                    fr.lines |= Frame::Bottom;
+                else if (p == QLatin1String("all"))
+                    fr.lines |= Frame::All;
+                else if (p != QLatin1String("none"))
+                    fail(QStringLiteral("attribute frame: unknown side \"%1\"").arg(p));
             }
         }
         fr.color = colorAttr(QStringLiteral("frameColor"), fr.color);
@@ -219,7 +237,8 @@ private:
         p.marginRight = lengthAttr(QStringLiteral("marginRight"), p.marginRight);
         p.marginBottom = lengthAttr(QStringLiteral("marginBottom"), p.marginBottom);
         if (p.marginLeft < 0 || p.marginTop < 0 || p.marginRight < 0 || p.marginBottom < 0 ||
-            p.marginLeft + p.marginRight >= p.pageWidth() || p.marginTop + p.marginBottom >= p.pageHeight())
+            p.marginLeft + p.marginRight >= p.pageWidth() ||
+            p.marginTop + p.marginBottom >= p.pageHeight())
             fail(QStringLiteral("margins leave no room on the page"));
         depth_ = 1;
         while (nextChild()) {
@@ -227,7 +246,8 @@ private:
                 auto b = std::make_unique<Band>();
                 readBand(*b, false);
                 if (b->bandKind == BandKind::Header || b->bandKind == BandKind::Footer)
-                    fail(QStringLiteral("a %1 band belongs inside a data band").arg(QLatin1String(kBandKinds[static_cast<int>(b->bandKind)])));
+                    fail(QStringLiteral("a %1 band belongs inside a data band")
+                             .arg(QLatin1String(kBandKinds[static_cast<int>(b->bandKind)])));
                 p.addBand(std::move(b));
             } else {
                 skip();
@@ -252,7 +272,8 @@ private:
                 readBand(*c, true);
                 if (b.bandKind != BandKind::Data)
                     fail(QStringLiteral("only data bands hold other bands"));
-                if (c->bandKind != BandKind::Data && c->bandKind != BandKind::Header && c->bandKind != BandKind::Footer)
+                if (c->bandKind != BandKind::Data && c->bandKind != BandKind::Header &&
+                    c->bandKind != BandKind::Footer)
                     fail(QStringLiteral("a data band holds only header, footer and data bands"));
                 b.addBand(std::move(c));
             } else if (n == QLatin1String("Memo")) {
@@ -324,8 +345,9 @@ private:
                 h.condition = attr(QStringLiteral("condition"));
                 h.setFont = boolAttr(QStringLiteral("setFont"), false);
                 h.font = fontAttrs(m.font);
-                if (has(QStringLiteral("font")) || has(QStringLiteral("size")) || has(QStringLiteral("bold")) ||
-                    has(QStringLiteral("italic")) || has(QStringLiteral("underline")))
+                if (has(QStringLiteral("font")) || has(QStringLiteral("size")) ||
+                    has(QStringLiteral("bold")) || has(QStringLiteral("italic")) ||
+                    has(QStringLiteral("underline")))
                     h.setFont = true;
                 h.textColor = colorAttr(QStringLiteral("color"), m.textColor);
                 h.fill = colorAttr(QStringLiteral("fill"), h.fill);
@@ -350,10 +372,14 @@ private:
                 buf.open(QIODevice::ReadOnly);
                 QImageReader ir(&buf);
                 QSize sz = ir.size();
-                if (!sz.isValid()) throw ParseError{QStringLiteral("line %1: picture data is not an image").arg(at)};
+                if (!sz.isValid())
+                    throw ParseError{
+                        QStringLiteral("line %1: picture data is not an image").arg(at)};
                 if (sz.width() > kMaxImageSide || sz.height() > kMaxImageSide ||
                     qint64(sz.width()) * sz.height() > kMaxImagePixels)
-                    fail(QStringLiteral("picture of %1 x %2 pixels is too large").arg(sz.width()).arg(sz.height()));
+                    fail(QStringLiteral("picture of %1 x %2 pixels is too large")
+                             .arg(sz.width())
+                             .arg(sz.height()));
                 QImage img = ir.read();
                 if (img.isNull()) fail(QStringLiteral("picture data is not an image"));
                 const bool autoSize = p.autoSize;
@@ -372,15 +398,19 @@ private:
 };
 
 class Writer {
-public:
-    explicit Writer(QByteArray* out) : w_(out) { w_.setAutoFormatting(true); w_.setAutoFormattingIndent(1); }
+  public:
+    explicit Writer(QByteArray* out) : w_(out) {
+        w_.setAutoFormatting(true);
+        w_.setAutoFormattingIndent(1);
+    }
 
     void run(const Definition& d) {
         w_.writeStartDocument();
         w_.writeStartElement(QStringLiteral("Report"));
         w_.writeAttribute(QStringLiteral("version"), QStringLiteral("1"));
         w_.writeAttribute(QStringLiteral("name"), d.name);
-        if (!d.description.isEmpty()) w_.writeTextElement(QStringLiteral("Description"), d.description);
+        if (!d.description.isEmpty())
+            w_.writeTextElement(QStringLiteral("Description"), d.description);
         w_.writeStartElement(QStringLiteral("Options"));
         const ReportOptions& o = d.options;
         boolA(QStringLiteral("caseSensitive"), o.caseSensitive);
@@ -408,8 +438,10 @@ public:
         w_.writeEndDocument();
     }
 
-private:
-    void boolA(const QString& n, bool v) { w_.writeAttribute(n, v ? QStringLiteral("true") : QStringLiteral("false")); }
+  private:
+    void boolA(const QString& n, bool v) {
+        w_.writeAttribute(n, v ? QStringLiteral("true") : QStringLiteral("false"));
+    }
     void lenA(const QString& n, double v) { w_.writeAttribute(n, num(v)); }
     void common(const Object& o) {
         if (!o.name.isEmpty()) w_.writeAttribute(QStringLiteral("name"), o.name);
@@ -431,14 +463,16 @@ private:
     }
     void frame(const Frame& f) {
         QStringList sides;
-        if (f.lines == Frame::All) sides << QStringLiteral("all");
+        if (f.lines == Frame::All)
+            sides << QStringLiteral("all");
         else {
             if (f.lines & Frame::Left) sides << QStringLiteral("left");
             if (f.lines & Frame::Top) sides << QStringLiteral("top");
             if (f.lines & Frame::Right) sides << QStringLiteral("right");
             if (f.lines & Frame::Bottom) sides << QStringLiteral("bottom");
         }
-        w_.writeAttribute(QStringLiteral("frame"), sides.isEmpty() ? QStringLiteral("none") : sides.join(QLatin1Char(',')));
+        w_.writeAttribute(QStringLiteral("frame"),
+                          sides.isEmpty() ? QStringLiteral("none") : sides.join(QLatin1Char(',')));
         w_.writeAttribute(QStringLiteral("frameColor"), colorToText(f.color));
         lenA(QStringLiteral("frameWidth"), f.width);
     }
@@ -448,7 +482,9 @@ private:
         w_.writeAttribute(QStringLiteral("paperCode"), QString::number(p.paperCode));
         lenA(QStringLiteral("paperWidth"), p.paperWidth);
         lenA(QStringLiteral("paperHeight"), p.paperHeight);
-        w_.writeAttribute(QStringLiteral("orientation"), p.orientation == Orientation::Portrait ? QStringLiteral("portrait") : QStringLiteral("landscape"));
+        w_.writeAttribute(QStringLiteral("orientation"), p.orientation == Orientation::Portrait
+                                                             ? QStringLiteral("portrait")
+                                                             : QStringLiteral("landscape"));
         lenA(QStringLiteral("marginLeft"), p.marginLeft);
         lenA(QStringLiteral("marginTop"), p.marginTop);
         lenA(QStringLiteral("marginRight"), p.marginRight);
@@ -458,7 +494,8 @@ private:
     }
     void band(const Band& b) {
         w_.writeStartElement(QStringLiteral("Band"));
-        w_.writeAttribute(QStringLiteral("kind"), QLatin1String(kBandKinds[static_cast<int>(b.bandKind)]));
+        w_.writeAttribute(QStringLiteral("kind"),
+                          QLatin1String(kBandKinds[static_cast<int>(b.bandKind)]));
         common(b);
         if (!b.dataset.isEmpty()) w_.writeAttribute(QStringLiteral("dataset"), b.dataset);
         if (!b.printOnFirstPage) boolA(QStringLiteral("printOnFirstPage"), false);
@@ -471,7 +508,9 @@ private:
     }
     void object(const Object& o) {
         switch (o.kind()) {
-            case ObjectKind::Memo: memo(static_cast<const Memo&>(o)); break;
+            case ObjectKind::Memo:
+                memo(static_cast<const Memo&>(o));
+                break;
             case ObjectKind::Picture: {
                 const auto& p = static_cast<const Picture&>(o);
                 w_.writeStartElement(QStringLiteral("Picture"));
@@ -485,7 +524,8 @@ private:
                     QBuffer buf(&png);
                     buf.open(QIODevice::WriteOnly);
                     p.image()->save(&buf, "PNG");
-                    w_.writeTextElement(QStringLiteral("Image"), QString::fromLatin1(png.toBase64()));
+                    w_.writeTextElement(QStringLiteral("Image"),
+                                        QString::fromLatin1(png.toBase64()));
                 }
                 w_.writeEndElement();
                 break;
@@ -503,7 +543,8 @@ private:
                 const auto& s = static_cast<const Shape&>(o);
                 w_.writeStartElement(QStringLiteral("Shape"));
                 common(s);
-                w_.writeAttribute(QStringLiteral("form"), QLatin1String(kForms[static_cast<int>(s.form)]));
+                w_.writeAttribute(QStringLiteral("form"),
+                                  QLatin1String(kForms[static_cast<int>(s.form)]));
                 w_.writeAttribute(QStringLiteral("color"), colorToText(s.color));
                 w_.writeAttribute(QStringLiteral("fill"), colorToText(s.fill));
                 lenA(QStringLiteral("lineWidth"), s.lineWidth);
@@ -518,7 +559,8 @@ private:
                 w_.writeEndElement();
                 break;
             }
-            default: break;
+            default:
+                break;
         }
     }
     void memo(const Memo& m) {
@@ -528,16 +570,20 @@ private:
         w_.writeAttribute(QStringLiteral("color"), colorToText(m.textColor));
         w_.writeAttribute(QStringLiteral("fill"), colorToText(m.fill));
         frame(m.frame);
-        w_.writeAttribute(QStringLiteral("hAlign"), QLatin1String(kHAlign[static_cast<int>(m.hAlign)]));
-        w_.writeAttribute(QStringLiteral("vAlign"), QLatin1String(kVAlign[static_cast<int>(m.vAlign)]));
+        w_.writeAttribute(QStringLiteral("hAlign"),
+                          QLatin1String(kHAlign[static_cast<int>(m.hAlign)]));
+        w_.writeAttribute(QStringLiteral("vAlign"),
+                          QLatin1String(kVAlign[static_cast<int>(m.vAlign)]));
         boolA(QStringLiteral("wordWrap"), m.wordWrap);
         boolA(QStringLiteral("stretch"), m.stretch);
         boolA(QStringLiteral("expressions"), m.expressionsEnabled);
         if (!m.style.isEmpty()) w_.writeAttribute(QStringLiteral("style"), m.style);
         if (m.format.kind != DisplayFormat::Kind::None || !m.format.pattern.isEmpty())
-            w_.writeAttribute(QStringLiteral("format"), QLatin1String(kFormats[static_cast<int>(m.format.kind)]) +
-                                                            QLatin1Char(':') + m.format.pattern);
-        // Text keeps its exact characters; CR and TAB survive XML's line-end normalisation as references.
+            w_.writeAttribute(QStringLiteral("format"),
+                              QLatin1String(kFormats[static_cast<int>(m.format.kind)]) +
+                                  QLatin1Char(':') + m.format.pattern);
+        // Text keeps its exact characters; CR and TAB survive XML's line-end normalisation as
+        // references.
         w_.writeTextElement(QStringLiteral("Text"), m.text);
         const Highlight& h = m.highlight;
         if (!(h == Highlight())) {
@@ -559,7 +605,8 @@ private:
 
 QString colorToText(uint32_t argb) {
     if ((argb >> 24) == 0) return QStringLiteral("none");
-    if ((argb >> 24) == 0xFF) return QStringLiteral("#%1").arg(argb & 0xFFFFFFu, 6, 16, QLatin1Char('0'));
+    if ((argb >> 24) == 0xFF)
+        return QStringLiteral("#%1").arg(argb & 0xFFFFFFu, 6, 16, QLatin1Char('0'));
     return QStringLiteral("#%1").arg(argb, 8, 16, QLatin1Char('0'));
 }
 

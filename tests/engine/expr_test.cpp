@@ -20,7 +20,8 @@ TEST(Literal, QuotingRule) {
         {QString(), false, QStringLiteral("''")},
         {QStringLiteral("it's\nsecond"), true, QStringLiteral("it''s\nsecond")},
     };
-    for (const auto& c : cases) EXPECT_EQ(Report::quoteLiteral(c.in, c.multi), c.out) << qPrintable(c.in);
+    for (const auto& c : cases)
+        EXPECT_EQ(Report::quoteLiteral(c.in, c.multi), c.out) << qPrintable(c.in);
 }
 
 TEST(Literal, ValuesAreDataNeverExpressions) {
@@ -36,8 +37,10 @@ TEST(Literal, ValuesAreDataNeverExpressions) {
         {QStringLiteral("1,5E-5"), QLatin1Char(','), Value::Type::Real, QStringLiteral("0,000015")},
         {QStringLiteral("1,5E-7"), QLatin1Char(','), Value::Type::Real, QStringLiteral("1,5E-7")},
         {QStringLiteral("1 - 2"), QLatin1Char('.'), Value::Type::Text, QStringLiteral("1 - 2")},
-        {QStringLiteral("line one\nit''s"), QLatin1Char('.'), Value::Type::Text, QStringLiteral("line one\nit''s")},
-        {QStringLiteral("'unbalanced ' quote'"), QLatin1Char('.'), Value::Type::Text, QStringLiteral("'unbalanced ' quote'")},
+        {QStringLiteral("line one\nit''s"), QLatin1Char('.'), Value::Type::Text,
+         QStringLiteral("line one\nit''s")},
+        {QStringLiteral("'unbalanced ' quote'"), QLatin1Char('.'), Value::Type::Text,
+         QStringLiteral("'unbalanced ' quote'")},
         {QStringLiteral("1.5"), QLatin1Char(','), Value::Type::Real, QStringLiteral("1,5")},
     };
     for (const auto& c : cases) {
@@ -53,9 +56,14 @@ TEST(Format, GeneralNumbers) {
         int p, d;
         const char* out;
     } cases[] = {
-        {0.0, 15, 0, "0"},          {1.5, 15, 0, "1.5"},           {-2.0, 15, 0, "-2"},
-        {1e-6, 15, 0, "1E-6"},      {123456.0, 5, 2, "1.2346E+05"}, {0.00001, 8, 5, "0.00001"},
-        {12345678.9, 8, 5, "12345679"}, {1.0 / 3.0, 8, 5, "0.33333333"},
+        {0.0, 15, 0, "0"},
+        {1.5, 15, 0, "1.5"},
+        {-2.0, 15, 0, "-2"},
+        {1e-6, 15, 0, "1E-6"},
+        {123456.0, 5, 2, "1.2346E+05"},
+        {0.00001, 8, 5, "0.00001"},
+        {12345678.9, 8, 5, "12345679"},
+        {1.0 / 3.0, 8, 5, "0.33333333"},
         {std::numeric_limits<double>::quiet_NaN(), 15, 0, "NAN"},
         {-std::numeric_limits<double>::infinity(), 15, 0, "-INF"},
     };
@@ -70,26 +78,36 @@ TEST(Format, PatternsRoundHalvesAwayFromZero) {
         const char* pattern;
         const char* out;
     } cases[] = {
-        {2.5, "0", "3"},          {-2.5, "0", "-3"},       {0.125, "0.00", "0.13"},
-        {1.005, "0.00", "1.01"},  {3.0, "#0.###", "3"},    {3.14159, "#0.###", "3.142"},
-        {0.0, "0.00", "0.00"},    {-0.001, "0.00", "0.00"}, {1234567.891, "#,##0.0", "1,234,567.9"},
-        {12345.678, "0.00E+00", "1.23E+04"}, {7.0, "00.00", "07.00"},
+        {2.5, "0", "3"},
+        {-2.5, "0", "-3"},
+        {0.125, "0.00", "0.13"},
+        {1.005, "0.00", "1.01"},
+        {3.0, "#0.###", "3"},
+        {3.14159, "#0.###", "3.142"},
+        {0.0, "0.00", "0.00"},
+        {-0.001, "0.00", "0.00"},
+        {1234567.891, "#,##0.0", "1,234,567.9"},
+        {12345.678, "0.00E+00", "1.23E+04"},
+        {7.0, "00.00", "07.00"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(formatNumberPattern(c.v, QLatin1String(c.pattern), QLatin1Char('.')), QLatin1String(c.out))
+        EXPECT_EQ(formatNumberPattern(c.v, QLatin1String(c.pattern), QLatin1Char('.')),
+                  QLatin1String(c.out))
             << c.v << " " << c.pattern;
 }
 
 TEST(Format, DateTimePatterns) {
     QDateTime dt(QDate(2024, 3, 7), QTime(9, 5, 3));
-    EXPECT_EQ(formatDateTimePattern(dt, QStringLiteral("dd.mm.yyyy")), QStringLiteral("07.03.2024"));
+    EXPECT_EQ(formatDateTimePattern(dt, QStringLiteral("dd.mm.yyyy")),
+              QStringLiteral("07.03.2024"));
     EXPECT_EQ(formatDateTimePattern(dt, QStringLiteral("hh:mm:ss")), QStringLiteral("09:05:03"));
-    EXPECT_EQ(formatDateTimePattern(dt, QStringLiteral("d/m/yy hh:nn")), QStringLiteral("7/3/24 09:05"));
+    EXPECT_EQ(formatDateTimePattern(dt, QStringLiteral("d/m/yy hh:nn")),
+              QStringLiteral("7/3/24 09:05"));
 }
 
 // Expressions as they appear in memo tags, evaluated through a report.
 class ExprTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { enginetest::ensureApp(); }
     QString eval(tiberlan::engine::Report& rep, const QString& memoText, bool expressions = true) {
         Memo* m = rep.findObject(QStringLiteral("M"))->asMemo();
@@ -148,7 +166,8 @@ TEST_F(ExprTest, TagsTable) {
         {"[N", "[N"},
         {"[N = 7]", "True"},
     };
-    for (const auto& c : cases) EXPECT_EQ(eval(rep, QString::fromUtf8(c.text)), QString::fromUtf8(c.out)) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(eval(rep, QString::fromUtf8(c.text)), QString::fromUtf8(c.out)) << c.text;
     EXPECT_EQ(eval(rep, QStringLiteral("[N] as is"), false), QStringLiteral("[N] as is"));
 }
 
@@ -159,8 +178,9 @@ TEST_F(ExprTest, LineAndSystemNamesIgnoreCaseOption) {
     Memo* m = rep.findObject(QStringLiteral("M"))->asMemo();
     m->text = QStringLiteral("[-55+(<Line>*5)] [line] [PAGE#] [Page#]");
     ASSERT_TRUE(rep.prepare().ok);
-    EXPECT_EQ(rep.prepared().pageTexts(0), (QStringList{QStringLiteral("-50 1 1 1"), QStringLiteral("-45 2 1 1"),
-                                                        QStringLiteral("-40 3 1 1")}));
+    EXPECT_EQ(rep.prepared().pageTexts(0),
+              (QStringList{QStringLiteral("-50 1 1 1"), QStringLiteral("-45 2 1 1"),
+                           QStringLiteral("-40 3 1 1")}));
     m->text = QStringLiteral("[DATE]|[Date]|[TIME]");
     m->format = DisplayFormat{DisplayFormat::Kind::DateTime, QStringLiteral("dd.mm.yyyy")};
     rep.registerDataset(QStringLiteral("Rows"), 1);

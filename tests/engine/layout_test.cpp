@@ -14,7 +14,7 @@ using enginetest::load;
 namespace {
 
 class Layout : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { enginetest::ensureApp(); }
 };
 
@@ -92,7 +92,9 @@ TEST_F(Layout, NestedBandsReadRowCountsWhenTheyStart) {
     const auto& r = rep.prepared();
     EXPECT_EQ(countText(r, QStringLiteral("A1")), 1);
     EXPECT_EQ(countText(r, QStringLiteral("A2")), 1);
-    EXPECT_EQ(countText(r, QStringLiteral("B1")) + countText(r, QStringLiteral("B2")) + countText(r, QStringLiteral("B3")), 3);
+    EXPECT_EQ(countText(r, QStringLiteral("B1")) + countText(r, QStringLiteral("B2")) +
+                  countText(r, QStringLiteral("B3")),
+              3);
     EXPECT_EQ(countText(r, QStringLiteral("BH")), 1);  // no header for the empty detail
     EXPECT_EQ(countText(r, QStringLiteral("C")), 6);
     EXPECT_EQ(countText(r, QStringLiteral("D")), 12);  // fourth level
@@ -118,7 +120,8 @@ TEST_F(Layout, NestedSubreportsPrintOncePerRow) {
     EXPECT_EQ(countText(rep.prepared(), QStringLiteral("Row")), 3);
     EXPECT_EQ(countText(rep.prepared(), QStringLiteral("Level1")), 3);
     EXPECT_EQ(countText(rep.prepared(), QStringLiteral("Level2")), 6);
-    // Offsets add up through the nesting; a subreport naming its own page is skipped with a warning.
+    // Offsets add up through the nesting; a subreport naming its own page is skipped with a
+    // warning.
     EXPECT_DOUBLE_EQ(findAll(rep.prepared(), QStringLiteral("Level2"))[0].rect.left(),
                      findAll(rep.prepared(), QStringLiteral("Row"))[0].rect.left() + 20);
     EXPECT_FALSE(res.warnings.filter(QStringLiteral("Loop")).isEmpty());
@@ -128,8 +131,11 @@ TEST_F(Layout, NestedSubreportsPrintOncePerRow) {
 
 TEST_F(Layout, PageBreaksReprintHeadersAndCountPages) {
     Report rep;
-    // Usable height 300 - 2*10 margins - 20 footer = 260; header 20 on pages 2+, title 20 on page 1.
-    ASSERT_TRUE(load(rep, R"(<Report version="1"><Page name="Main" paperCode="0" paperWidth="400" paperHeight="300"
+    // Usable height 300 - 2*10 margins - 20 footer = 260; header 20 on pages 2+, title 20 on
+    // page 1.
+    ASSERT_TRUE(load(
+        rep,
+        R"(<Report version="1"><Page name="Main" paperCode="0" paperWidth="400" paperHeight="300"
           marginLeft="10" marginTop="10" marginRight="10" marginBottom="10">
       <Band kind="ReportTitle" name="T" height="20"><Memo name="TM" width="100" height="20"><Text>Title</Text></Memo></Band>
       <Band kind="PageHeader" name="PH" height="20" printOnFirstPage="false"><Memo name="PHM" width="100" height="20"><Text>PageHead</Text></Memo></Band>
@@ -145,7 +151,8 @@ TEST_F(Layout, PageBreaksReprintHeadersAndCountPages) {
     rep.onAfterPrint = [&](Object& o, const PrintPlace& p) { after[o.name].push_back(p); };
     ASSERT_TRUE(rep.prepare().ok);
     const PreparedReport& r = rep.prepared();
-    // Page 1: title + cols + 11 rows (20+20+220 = 260). Pages 2,3: head + cols + 11 rows; page 3 has 3.
+    // Page 1: title + cols + 11 rows (20+20+220 = 260). Pages 2,3: head + cols + 11 rows; page 3
+    // has 3.
     ASSERT_EQ(r.pageCount(), 3);
     EXPECT_EQ(r.pageTexts(0).first(), QStringLiteral("Title"));
     EXPECT_EQ(countText(r, QStringLiteral("PageHead")), 2);
@@ -177,7 +184,9 @@ TEST_F(Layout, PageBreaksReprintHeadersAndCountPages) {
 
 TEST_F(Layout, BandTallerThanPageIsClippedAndPrepareEnds) {
     Report rep;
-    ASSERT_TRUE(load(rep, R"(<Report version="1"><Page name="Main" paperCode="0" paperWidth="400" paperHeight="300"
+    ASSERT_TRUE(load(
+        rep,
+        R"(<Report version="1"><Page name="Main" paperCode="0" paperWidth="400" paperHeight="300"
           marginLeft="10" marginTop="10" marginRight="10" marginBottom="10">
       <Band kind="Data" name="Small" height="50"><Memo name="S" width="100" height="20"><Text>small</Text></Memo></Band>
       <Band kind="Data" name="Huge" dataset="Two" height="1000"><Memo name="H" width="100" height="1000"><Text>huge</Text></Memo></Band>
@@ -227,7 +236,8 @@ TEST_F(Layout, CrossTableCollapsesZeroWidthColumns) {
     const double widths[] = {33, 0, 100};
     auto colMove = [&](UserDataset& d) {
         rep.setText(QStringLiteral("ColTitle"), QStringLiteral("C%1").arg(d.recNo() + 1));
-        rep.setText(QStringLiteral("Cell"), QStringLiteral("r%1c%2").arg(rows.recNo() + 1).arg(d.recNo() + 1));
+        rep.setText(QStringLiteral("Cell"),
+                    QStringLiteral("r%1c%2").arg(rows.recNo() + 1).arg(d.recNo() + 1));
     };
     cols.onFirst = colMove;
     cols.onNext = colMove;
@@ -244,9 +254,10 @@ TEST_F(Layout, CrossTableCollapsesZeroWidthColumns) {
     };
     ASSERT_TRUE(rep.prepare().ok);
     const PreparedReport& r = rep.prepared();
-    EXPECT_EQ(r.pageTexts(0), (QStringList{QStringLiteral("C1"), QStringLiteral("C3"), QStringLiteral("r1c1"),
-                                           QStringLiteral("r1c3"), QStringLiteral("r2c1"), QStringLiteral("r2c3"),
-                                           QStringLiteral("SC1"), QStringLiteral("SC3")}));
+    EXPECT_EQ(r.pageTexts(0),
+              (QStringList{QStringLiteral("C1"), QStringLiteral("C3"), QStringLiteral("r1c1"),
+                           QStringLiteral("r1c3"), QStringLiteral("r2c1"), QStringLiteral("r2c3"),
+                           QStringLiteral("SC1"), QStringLiteral("SC3")}));
     EXPECT_EQ(colBefore, 4 * 3);   // every column instance of every row occurrence
     EXPECT_EQ(cellBefore, 2 * 2);  // cells of the collapsed column are not printed
     auto c3 = findAll(r, QStringLiteral("r2c3"));
@@ -264,7 +275,8 @@ TEST_F(Layout, StretchedMemoGrowsItsBand) {
     </Page></Report>)"));
     rep.setText(QStringLiteral("Comment"), QString(QStringLiteral("word ")).repeated(40).trimmed());
     ASSERT_TRUE(rep.prepare().ok);
-    auto longMemo = findAll(rep.prepared(), QString(QStringLiteral("word ")).repeated(40).trimmed());
+    auto longMemo =
+        findAll(rep.prepared(), QString(QStringLiteral("word ")).repeated(40).trimmed());
     auto next = findAll(rep.prepared(), QStringLiteral("next"));
     ASSERT_EQ(longMemo.size(), 1u);
     EXPECT_GT(longMemo[0].rect.height(), 100);
@@ -289,7 +301,8 @@ TEST_F(Layout, UnknownDatasetBandNeverPrintsAndHandlersSeeObjects) {
     rep.onBeforePrint = [](Object& o) {
         if (o.name == QLatin1String("Hidden")) o.visible = false;
         if (o.name == QLatin1String("NoPrint")) o.printable = false;
-        if (Memo* m = o.asMemo(); m && o.name == QLatin1String("Changed")) m->text = QStringLiteral("new [x]");
+        if (Memo* m = o.asMemo(); m && o.name == QLatin1String("Changed"))
+            m->text = QStringLiteral("new [x]");
     };
     rep.setText(QStringLiteral("x"), QStringLiteral("X"));
     PrepareResult res = rep.prepare();
@@ -297,7 +310,8 @@ TEST_F(Layout, UnknownDatasetBandNeverPrintsAndHandlersSeeObjects) {
     EXPECT_EQ(allTexts(rep.prepared()), QStringLiteral("new X|last"));
     // The non-printable memo still takes its room: the band is 70 high.
     EXPECT_DOUBLE_EQ(findAll(rep.prepared(), QStringLiteral("last"))[0].rect.top() -
-                         findAll(rep.prepared(), QStringLiteral("new X"))[0].rect.top(), 50);
+                         findAll(rep.prepared(), QStringLiteral("new X"))[0].rect.top(),
+                     50);
     EXPECT_FALSE(res.warnings.filter(QStringLiteral("Nobody")).isEmpty());
 }
 
@@ -308,12 +322,15 @@ TEST_F(Layout, PageTotalInsideExpressionsIsEvaluatedAfterTheLastPage) {
         <Memo name="M" width="400" height="20"><Text>[PAGE#] of [TOTALPAGES]; left [TOTALPAGES - PAGE#]; [IIF(PAGE# = TOTALPAGES, 'last', Label)]</Text></Memo>
       </Band></Page></Report>)"));
     UserDataset& ds = rep.registerDataset(QStringLiteral("Three"), 3);
-    auto label = [&](UserDataset& d) { rep.setText(QStringLiteral("Label"), QStringLiteral("row%1").arg(d.recNo() + 1)); };
+    auto label = [&](UserDataset& d) {
+        rep.setText(QStringLiteral("Label"), QStringLiteral("row%1").arg(d.recNo() + 1));
+    };
     ds.onFirst = label;
     ds.onNext = label;
     int calls = 0;
     rep.onBeforePrint = [&](Object& o) { calls += o.name == QLatin1String("M"); };
     ASSERT_TRUE(rep.prepare().ok);
-    EXPECT_EQ(allTexts(rep.prepared()), QStringLiteral("1 of 3; left 2; row1#2 of 3; left 1; row2#3 of 3; left 0; last"));
+    EXPECT_EQ(allTexts(rep.prepared()),
+              QStringLiteral("1 of 3; left 2; row1#2 of 3; left 1; row2#3 of 3; left 0; last"));
     EXPECT_EQ(calls, 3);  // no second pass
 }

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QMenu>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSpinBox>
@@ -15,7 +16,6 @@
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
-#include <QMenu>
 
 #include "TestSupport.h"
 #include "engine/Export.h"
@@ -28,7 +28,7 @@ using namespace tiberlan::engine;
 namespace {
 
 class Output : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         enginetest::ensureApp();
         ASSERT_TRUE(dir_.isValid());
@@ -61,7 +61,8 @@ protected:
 }  // namespace
 
 TEST_F(Output, PdfTextIsExtractableWithCyrillic) {
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "poppler-utils missing";
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "poppler-utils missing";
     auto r = twoPages();
     const QString pdf = dir_.filePath(QStringLiteral("out.pdf"));
     OutputResult res = exportPdf(*r, pdf);
@@ -154,7 +155,8 @@ TEST_F(Output, PreviewOpensAndClosesOffscreen) {
     EXPECT_EQ(dlg->findChild<QAction*>(QStringLiteral("print")), nullptr);  // removed
     EXPECT_NE(dlg->findChild<QAction*>(QStringLiteral("export_pdf")), nullptr);
     EXPECT_EQ(dlg->findChild<QAction*>(QStringLiteral("export_bmp")), nullptr);
-    QTimer::singleShot(0, dlg.get(), [&] { dlg->findChild<QAction*>(QStringLiteral("close"))->trigger(); });
+    QTimer::singleShot(0, dlg.get(),
+                       [&] { dlg->findChild<QAction*>(QStringLiteral("close"))->trigger(); });
     EXPECT_EQ(dlg->exec(), QDialog::Accepted);
 }
 
@@ -165,7 +167,7 @@ TEST_F(Output, PrintsToCupsQueueWhenOneExists) {
     PrintSettings ps;
     ps.printerIndex = 999;  // out of range: the default printer
     ps.paperCode = 9;
-    ps.copies = 0;          // clamped to one
+    ps.copies = 0;  // clamped to one
     ps.documentName = QStringLiteral("engine-test-%1").arg(QCoreApplication::applicationPid());
     PrintResult res = printReport(*r, ps);
     ASSERT_TRUE(res.ok) << qPrintable(res.error);
@@ -180,17 +182,22 @@ TEST_F(Output, PrintsToCupsQueueWhenOneExists) {
     const QDir out(QDir::homePath() + QStringLiteral("/PDF"));
     QString landed;
     for (int i = 0; i < 300 && landed.isEmpty(); ++i) {
-        const QStringList hits = out.entryList({ps.documentName + QStringLiteral("*.pdf")}, QDir::Files);
-        if (!hits.isEmpty()) landed = out.filePath(hits.first());
-        else QThread::msleep(100);
+        const QStringList hits =
+            out.entryList({ps.documentName + QStringLiteral("*.pdf")}, QDir::Files);
+        if (!hits.isEmpty())
+            landed = out.filePath(hits.first());
+        else
+            QThread::msleep(100);
     }
-    ASSERT_FALSE(landed.isEmpty()) << "the cups-pdf job did not arrive in " << qPrintable(out.path());
+    ASSERT_FALSE(landed.isEmpty())
+        << "the cups-pdf job did not arrive in " << qPrintable(out.path());
     QThread::msleep(500);  // cups-pdf may still be writing
     QProcess info;
     info.start(QStringLiteral("pdfinfo"), {landed});
     info.waitForFinished(10000);
     const QString text = QString::fromUtf8(info.readAllStandardOutput());
-    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\b")))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\b"))))
+        << qPrintable(text);
     EXPECT_TRUE(text.contains(QStringLiteral("(A4)"))) << qPrintable(text);
     QFile::remove(landed);
 }
@@ -230,18 +237,25 @@ TEST_F(Output, CommandLineExitCodes) {
     const QString pdf = dir_.filePath(QStringLiteral("t.pdf"));
     const QString tbp = dir_.filePath(QStringLiteral("t.tbp"));
     QString err;
-    EXPECT_EQ(run({ex + QStringLiteral("/table.fr3"), QStringLiteral("--data"), ex + QStringLiteral("/table.json"),
-                   QStringLiteral("--prepared"), tbp}), 0);
+    EXPECT_EQ(run({ex + QStringLiteral("/table.fr3"), QStringLiteral("--data"),
+                   ex + QStringLiteral("/table.json"), QStringLiteral("--prepared"), tbp}),
+              0);
     EXPECT_EQ(run({QStringLiteral("--load-prepared"), tbp, QStringLiteral("--pdf"), pdf}), 0);
     EXPECT_TRUE(QFile::exists(pdf));
-    EXPECT_EQ(run({QStringLiteral("--load-prepared"), tbp, QStringLiteral("--png"), dir_.filePath(QStringLiteral("png"))}), 0);
+    EXPECT_EQ(run({QStringLiteral("--load-prepared"), tbp, QStringLiteral("--png"),
+                   dir_.filePath(QStringLiteral("png"))}),
+              0);
     EXPECT_TRUE(QFile::exists(dir_.filePath(QStringLiteral("png/page-001.png"))));
     EXPECT_EQ(run({bad.fileName(), QStringLiteral("--pdf"), pdf}, &err), 1);
     EXPECT_TRUE(err.contains(QStringLiteral("line 3"))) << qPrintable(err);
     EXPECT_EQ(run({ex + QStringLiteral("/table.fr3"), QStringLiteral("--data"), badJson.fileName(),
-                   QStringLiteral("--pdf"), pdf}, &err), 1);
+                   QStringLiteral("--pdf"), pdf},
+                  &err),
+              1);
     EXPECT_TRUE(err.contains(QStringLiteral("row 1"))) << qPrintable(err);
     EXPECT_EQ(run({ex + QStringLiteral("/table.fr3")}), 2);
-    EXPECT_EQ(run({ex + QStringLiteral("/table.fr3"), QStringLiteral("--pdf"), pdf, QStringLiteral("--preview")}), 2);
+    EXPECT_EQ(run({ex + QStringLiteral("/table.fr3"), QStringLiteral("--pdf"), pdf,
+                   QStringLiteral("--preview")}),
+              2);
     EXPECT_EQ(run({QStringLiteral("--bogus")}), 2);
 }

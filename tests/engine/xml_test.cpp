@@ -12,7 +12,7 @@ using namespace tiberlan::engine;
 namespace {
 
 class Xml : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { enginetest::ensureApp(); }
 };
 
@@ -24,7 +24,8 @@ std::unique_ptr<Definition> richDefinition() {
     d->options.caseSensitive = true;
     d->options.doublePass = true;
     d->options.previewPrint = false;
-    d->styles.push_back(Style{QStringLiteral("Value"), FontSpec{QStringLiteral("Courier New"), 8, true}, 0xFF112233u,
+    d->styles.push_back(Style{QStringLiteral("Value"),
+                              FontSpec{QStringLiteral("Courier New"), 8, true}, 0xFF112233u,
                               0x80FFFFFFu, Frame{Frame::Left | Frame::Bottom, 0xFF00FF00u, 0.5}});
     Page* p = d->addPage();
     p->name = QStringLiteral("Main");
@@ -160,13 +161,17 @@ TEST_F(Xml, MalformedFileNamesLineAndKeepsDefinition) {
         int line;
         const char* problem;
     } cases[] = {
-        {"<Report version=\"1\">\n<Page name=\"P\">\n<Band kind=\"Data\">\n</Page>\n</Report>", 4, "mismatch"},
-        {"<Report version=\"1\">\n<Page>\n<Band kind=\"Sideways\"/>\n</Page></Report>", 3, "Sideways"},
+        {"<Report version=\"1\">\n<Page name=\"P\">\n<Band kind=\"Data\">\n</Page>\n</Report>", 4,
+         "mismatch"},
+        {"<Report version=\"1\">\n<Page>\n<Band kind=\"Sideways\"/>\n</Page></Report>", 3,
+         "Sideways"},
         {"<Report version=\"1\">\n<Page>\n<Band kind=\"Data\">\n<Memo width=\"abc\"/>", 4, "width"},
         {"<Report version=\"9\"/>", 1, "version"},
         {"<NotAReport/>", 1, "Report"},
-        {"<Report version=\"1\">\n<Page>\n<Band kind=\"Data\">\n<Memo color=\"red\"/>", 4, "colour"},
-        {"<Report version=\"1\">\n<Page>\n<Band kind=\"Header\"/>\n</Page></Report>", 3, "data band"},
+        {"<Report version=\"1\">\n<Page>\n<Band kind=\"Data\">\n<Memo color=\"red\"/>", 4,
+         "colour"},
+        {"<Report version=\"1\">\n<Page>\n<Band kind=\"Header\"/>\n</Page></Report>", 3,
+         "data band"},
         {"", 1, ""},
     };
     for (const auto& c : cases) {
@@ -188,8 +193,8 @@ TEST_F(Xml, OversizedPictureIsRefused) {
     QBuffer buf(&png);
     buf.open(QIODevice::WriteOnly);
     big.save(&buf, "PNG");
-    const QByteArray xml = "<Report version=\"1\"><Page><Band kind=\"Data\"><Picture><Image>" + png.toBase64() +
-                           "</Image></Picture></Band></Page></Report>";
+    const QByteArray xml = "<Report version=\"1\"><Page><Band kind=\"Data\"><Picture><Image>" +
+                           png.toBase64() + "</Image></Picture></Band></Page></Report>";
     Report rep;
     QString err;
     EXPECT_FALSE(rep.loadFromData(xml, &err));

@@ -10,11 +10,11 @@ namespace tiberlan::engine {
 class PreparedReport;
 
 class ExportFilter {
-public:
+  public:
     virtual ~ExportFilter() = default;
-    virtual QString id() const = 0;           // "pdf", "bmp", ...
-    virtual QString title() const = 0;        // menu text
-    virtual QString fileFilter() const = 0;   // "PDF (*.pdf)"
+    virtual QString id() const = 0;          // "pdf", "bmp", ...
+    virtual QString title() const = 0;       // menu text
+    virtual QString fileFilter() const = 0;  // "PDF (*.pdf)"
     virtual QString defaultSuffix() const = 0;
     // Writes through a temporary file; on failure returns false with *error set and no file left.
     virtual bool exportTo(const PreparedReport& report, const QString& fileName,
@@ -22,7 +22,7 @@ public:
 };
 
 class ExportRegistry {
-public:
+  public:
     // The process-wide registry, holding the built-in filters (PDF, BMP, JPEG, PNG).
     static ExportRegistry& instance();
     void add(std::unique_ptr<ExportFilter> filter);  // replaces a filter with the same id
@@ -30,7 +30,7 @@ public:
     const ExportFilter* find(const QString& id) const;
     std::vector<const ExportFilter*> filters() const;
 
-private:
+  private:
     ExportRegistry();
     std::vector<std::unique_ptr<ExportFilter>> filters_;
 };

@@ -83,7 +83,7 @@ class Subreport;
 class Definition;
 
 class Object {
-public:
+  public:
     virtual ~Object();
     ObjectKind kind() const { return kind_; }
     QString name;
@@ -101,11 +101,11 @@ public:
     Subreport* asSubreport();
     virtual std::unique_ptr<Object> clone() const = 0;
 
-protected:
+  protected:
     explicit Object(ObjectKind k) : kind_(k) {}
     Object(const Object& o);
 
-private:
+  private:
     friend class Band;
     friend class Page;
     ObjectKind kind_;
@@ -113,9 +113,9 @@ private:
 };
 
 class Memo : public Object {
-public:
+  public:
     Memo() : Object(ObjectKind::Memo) {}
-    QString text;                 // plain text mixed with [expression] tags; lines split by '\n'
+    QString text;                    // plain text mixed with [expression] tags; lines split by '\n'
     bool expressionsEnabled = true;  // off: the text prints literally (user data)
     FontSpec font;
     uint32_t textColor = kBlack;
@@ -135,7 +135,7 @@ public:
 };
 
 class Picture : public Object {
-public:
+  public:
     Picture();
     Picture(const Picture&);
     ~Picture() override;
@@ -149,13 +149,13 @@ public:
     uint32_t frameColor = kNoColor;
     std::unique_ptr<Object> clone() const override { return std::make_unique<Picture>(*this); }
 
-private:
+  private:
     std::shared_ptr<const QImage> image_;
 };
 
 // A line from (left, top) to (left + width, top + height).
 class LineObject : public Object {
-public:
+  public:
     LineObject() : Object(ObjectKind::Line) {}
     uint32_t color = kBlack;
     double lineWidth = 1.0;
@@ -163,7 +163,7 @@ public:
 };
 
 class Shape : public Object {
-public:
+  public:
     enum class Form { Rectangle, RoundRect, Ellipse };
     Shape() : Object(ObjectKind::Shape) {}
     Form form = Form::Rectangle;
@@ -175,22 +175,22 @@ public:
 
 // Prints the bands of another page inline, once per row of the band holding it.
 class Subreport : public Object {
-public:
+  public:
     Subreport() : Object(ObjectKind::Subreport) {}
     QString page;  // name of the page printed here
     std::unique_ptr<Object> clone() const override { return std::make_unique<Subreport>(*this); }
 };
 
 class Band : public Object {
-public:
+  public:
     explicit Band(BandKind k = BandKind::Data) : Object(ObjectKind::Band), bandKind(k) {}
     Band(const Band& o);
     BandKind bandKind;
-    QString dataset;               // user name of the dataset (data bands); empty: prints once
-    bool printOnFirstPage = true;  // page header
+    QString dataset;                // user name of the dataset (data bands); empty: prints once
+    bool printOnFirstPage = true;   // page header
     bool reprintOnNewPage = false;  // data header
-    bool startNewPage = false;     // begins on a fresh page
-    bool stretch = true;           // grows with stretched objects
+    bool startNewPage = false;      // begins on a fresh page
+    bool stretch = true;            // grows with stretched objects
 
     // Objects drawn by the band; for a vertical band, the cells (each names its row band).
     const std::vector<std::unique_ptr<Object>>& objects() const { return objects_; }
@@ -202,7 +202,7 @@ public:
     Band* footer() const;
     std::unique_ptr<Object> clone() const override { return std::make_unique<Band>(*this); }
 
-private:
+  private:
     std::vector<std::unique_ptr<Object>> objects_;
     std::vector<std::unique_ptr<Band>> bands_;
 };
@@ -210,7 +210,7 @@ private:
 enum class Orientation { Portrait, Landscape };
 
 class Page : public Object {
-public:
+  public:
     Page() : Object(ObjectKind::Page) {}
     Page(const Page& o);
     // Paper as given for portrait; orientation swaps it.
@@ -220,21 +220,21 @@ public:
     Orientation orientation = Orientation::Portrait;
     double marginLeft = 37.8, marginTop = 37.8, marginRight = 37.8, marginBottom = 37.8;
 
-    double pageWidth() const;   // with orientation applied
+    double pageWidth() const;  // with orientation applied
     double pageHeight() const;
 
     const std::vector<std::unique_ptr<Band>>& bands() const { return bands_; }
     Band* addBand(std::unique_ptr<Band> b);
     std::unique_ptr<Object> clone() const override { return std::make_unique<Page>(*this); }
 
-private:
+  private:
     std::vector<std::unique_ptr<Band>> bands_;
 };
 
 struct ReportOptions {
     bool caseSensitive = false;  // variable names match case-sensitively (system names never)
     bool showProgress = false;
-    bool doublePass = false;     // run everything twice so expressions on TOTALPAGES see the count
+    bool doublePass = false;  // run everything twice so expressions on TOTALPAGES see the count
     // Buttons of the preview window.
     bool previewPrint = true;
     bool previewExport = true;
@@ -245,7 +245,7 @@ struct ReportOptions {
 
 // Everything a template file holds. Page 0 holds data only and is never printed.
 class Definition {
-public:
+  public:
     Definition();
     Definition(const Definition& o);
     Definition& operator=(const Definition&) = delete;
@@ -266,13 +266,17 @@ public:
     // Every object (pages, bands, their objects), depth first in definition order.
     std::vector<Object*> allObjects() const;
 
-private:
+  private:
     std::vector<std::unique_ptr<Page>> pages_;
 };
 
 // Windows paper numbers to portrait sizes in report units; false for unknown codes.
 bool paperSizeFromCode(int code, double* width, double* height);
-inline double mmToUnits(double mm) { return mm * 96.0 / 25.4; }
-inline double unitsToMm(double u) { return u * 25.4 / 96.0; }
+inline double mmToUnits(double mm) {
+    return mm * 96.0 / 25.4;
+}
+inline double unitsToMm(double u) {
+    return u * 25.4 / 96.0;
+}
 
 }  // namespace tiberlan::engine

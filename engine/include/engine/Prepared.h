@@ -59,7 +59,7 @@ struct PreparedPage {
 };
 
 class PreparedReport {
-public:
+  public:
     PreparedReport();
     ~PreparedReport();
     PreparedReport(const PreparedReport&);
@@ -88,7 +88,7 @@ public:
 
     static constexpr uint32_t kFormatVersion = 1;
 
-private:
+  private:
     std::vector<PreparedPage> pages_;
     std::vector<FontSpec> fonts_;
     std::vector<std::shared_ptr<const QImage>> images_;

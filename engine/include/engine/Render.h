@@ -40,7 +40,7 @@ OutputResult exportPdf(const PreparedReport& report, const QString& fileName,
 
 // One image per page. The first page goes to `fileName`; page n >= 2 to "<base>_<n>.<ext>".
 // The format follows the extension (png, bmp, jpg/jpeg).
-OutputResult exportImages(const PreparedReport& report, const QString& fileName,
-                          double dpi = 96.0, int jpegQuality = 90);
+OutputResult exportImages(const PreparedReport& report, const QString& fileName, double dpi = 96.0,
+                          int jpegQuality = 90);
 
 }  // namespace tiberlan::engine

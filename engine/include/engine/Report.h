@@ -17,7 +17,7 @@ class PreparedReport;
 
 // A dataset the program feeds: a row count and handlers called as the engine moves.
 class UserDataset {
-public:
+  public:
     explicit UserDataset(QString userName, int rowCount = 1)
         : name_(std::move(userName)), rangeEndCount_(rowCount < 0 ? 0 : rowCount) {}
     const QString& name() const { return name_; }
@@ -34,7 +34,7 @@ public:
 
     std::function<void(UserDataset&)> onFirst, onNext, onPrior;
 
-private:
+  private:
     QString name_;
     int rangeEndCount_;
     int recNo_ = 0;
@@ -42,10 +42,10 @@ private:
 
 // Where a printed object instance landed; given to after-print.
 struct PrintPlace {
-    int page = 0;         // 0-based prepared page
-    double top = 0;       // from the top edge of the printable area (below the top margin)
-    double pageTop = 0;   // from the top edge of the paper
-    double left = 0;      // from the left edge of the printable area
+    int page = 0;        // 0-based prepared page
+    double top = 0;      // from the top edge of the printable area (below the top margin)
+    double pageTop = 0;  // from the top edge of the paper
+    double left = 0;     // from the left edge of the printable area
     double height = 0;
     double width = 0;
 };
@@ -58,7 +58,7 @@ struct PrepareResult {
 };
 
 class Report {
-public:
+  public:
     Report();
     ~Report();
     Report(const Report&) = delete;
@@ -121,11 +121,12 @@ public:
     // The date and time the current prepare started ([DATE], [TIME]).
     QDateTime startTime() const { return startTime_; }
 
-private:
+  private:
     friend class Filler;
     std::unique_ptr<Definition> def_;
     std::map<QString, Value> vars_;
-    std::map<QString, QString> varsFolded_;  // case-folded name -> name, for case-insensitive look-up
+    std::map<QString, QString>
+        varsFolded_;  // case-folded name -> name, for case-insensitive look-up
     std::map<QString, std::unique_ptr<UserDataset>> datasets_;
     std::shared_ptr<PreparedReport> prepared_;
     QChar decimalSeparator_;

@@ -10,7 +10,7 @@ namespace tiberlan::engine {
 
 // A report value. Data handed to the engine stay data: a text is never parsed as an expression.
 class Value {
-public:
+  public:
     enum class Type { Empty, Text, Integer, Real, DateTime, Boolean };
 
     Value() = default;
@@ -40,7 +40,7 @@ public:
 
     bool operator==(const Value& o) const { return v_ == o.v_; }
 
-private:
+  private:
     std::variant<std::monostate, QString, int64_t, double, QDateTime, bool> v_;
 };
 

@@ -110,6 +110,6 @@ TEST(ProcAbi, RejectedDetectorIsReportedNotProcessed) {
     p->iDet = 0;
     head.fChrom_Acp = 0;
     lib.api().real();
-    EXPECT_EQ(states[0].iLastPeak, -1);
+    EXPECT_EQ(+states[0].iLastPeak, -1);
     EXPECT_EQ(p->bError, PROC_ERR_REJECTED);  // still set: only LoadDataBeginDLL clears it
 }

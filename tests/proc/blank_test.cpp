@@ -115,8 +115,8 @@ TEST_F(BlankTest, SubtractsPointByPointWithBlankPeakBaselines) {
     ASSERT_LT(mn, 500);
     for (int j = 0; j < 200; ++j)
         EXPECT_EQ(f.signal[static_cast<size_t>(j)], expect[static_cast<size_t>(j)] + 500 - mn) << j;
-    EXPECT_EQ(f.head->lChrom_Min[0], 500);
-    EXPECT_EQ(f.head->lChrom_Max[0], mx + 500 - mn);
+    EXPECT_EQ(+f.head->lChrom_Min[0], 500);
+    EXPECT_EQ(+f.head->lChrom_Max[0], mx + 500 - mn);
 }
 
 TEST_F(BlankTest, RefusedFilesLeaveEverythingAsItWas) {
@@ -172,7 +172,7 @@ TEST_F(BlankTest, RefusedFilesLeaveEverythingAsItWas) {
         EXPECT_EQ(f.signal, before) << r.name;
         EXPECT_EQ(f.head->bProc_SubChrom, 1) << r.name << ": the request is kept for another try";
         EXPECT_EQ(f.head->bFlag_SubChrom, 0) << r.name;
-        EXPECT_EQ(f.head->lChrom_Min[0], 500) << r.name;
+        EXPECT_EQ(+f.head->lChrom_Min[0], 500) << r.name;
         fs::remove_all(dir);
         fs::create_directory(dir);
     }

@@ -61,22 +61,22 @@ TEST(ProcDetect, SingleNoiselessGaussian) {
     const auto peaks = f.runAll();
     ASSERT_EQ(peaks[0].size(), 1u);
     const PROC_PEAK& r = peaks[0][0];
-    EXPECT_LT(r.lNbpp, 300);
-    EXPECT_GT(r.lNepp, 300);
-    EXPECT_LE(std::abs(r.lNmax - 300), 1);
-    EXPECT_EQ(r.lMax, 6000);
+    EXPECT_LT(+r.lNbpp, 300);
+    EXPECT_GT(+r.lNepp, 300);
+    EXPECT_LE(std::abs(+r.lNmax - 300), 1);
+    EXPECT_EQ(+r.lMax, 6000);
     // Starts and ends on the baseline, one segment. Without noise the run-end rule (one flat
     // bunch back at the start level) closes before the end test has its confirmations.
-    EXPECT_EQ(r.wStype, PROC_PK_START_BASE | PROC_PK_END_BASE | PROC_PK_TAIL_BASE |
-                            PROC_PK_SEG_START | PROC_PK_SEG_END);
-    EXPECT_NEAR(r.dRetime, r.lNmax / 600.0, 1e-12);
-    EXPECT_NEAR(r.dHeight, 50.0, 0.1);
+    EXPECT_EQ(+r.wStype, PROC_PK_START_BASE | PROC_PK_END_BASE | PROC_PK_TAIL_BASE |
+                             PROC_PK_SEG_START | PROC_PK_SEG_END);
+    EXPECT_NEAR(+r.dRetime, +r.lNmax / 600.0, 1e-12);
+    EXPECT_NEAR(+r.dHeight, 50.0, 0.1);
     // Area of the Gaussian: 5000 * 10 * sqrt(2 pi) ADC points = 1253.3 / (600 * 100) mV min.
-    EXPECT_NEAR(r.dArea, 5000 * 10 * std::sqrt(2 * M_PI) / 60000, 0.01);
-    EXPECT_EQ(r.lBpp_Base, 1000);
-    EXPECT_EQ(r.lEpp_Base, 1000);
-    EXPECT_GE(r.dReerrA, 0.012);
-    EXPECT_LE(r.dReerrA, 1.0);
+    EXPECT_NEAR(+r.dArea, 5000 * 10 * std::sqrt(2 * M_PI) / 60000, 0.01);
+    EXPECT_EQ(+r.lBpp_Base, 1000);
+    EXPECT_EQ(+r.lEpp_Base, 1000);
+    EXPECT_GE(+r.dReerrA, 0.012);
+    EXPECT_LE(+r.dReerrA, 1.0);
     EXPECT_TRUE(f.canaryIntact());
 }
 
@@ -86,7 +86,7 @@ TEST(ProcDetect, ShortChromatogramHasNoPeaks) {
     a[5] = 90000;
     f.setSignal({a});
     EXPECT_TRUE(f.runAll()[0].empty());
-    EXPECT_EQ(f.states[0].iLastPeak, -1);
+    EXPECT_EQ(+f.states[0].iLastPeak, -1);
 }
 
 TEST(ProcDetect, EventGates) {
@@ -120,9 +120,9 @@ TEST(ProcDetect, SetBaselineForcesTheEnd) {
     f.addEvent(0, 17, 340.0 / 600);  // after the apex, well before the natural end
     const auto peaks = f.runAll();
     ASSERT_EQ(peaks[0].size(), 1u);
-    EXPECT_TRUE(peaks[0][0].wStype & PROC_PK_END_BASE);
-    EXPECT_TRUE(peaks[0][0].wStype & PROC_PK_CONFIRMED);
-    EXPECT_LE(peaks[0][0].lNepp, 345);
+    EXPECT_TRUE(+peaks[0][0].wStype & PROC_PK_END_BASE);
+    EXPECT_TRUE(+peaks[0][0].wStype & PROC_PK_CONFIRMED);
+    EXPECT_LE(+peaks[0][0].lNepp, 345);
 }
 
 TEST(ProcDetect, PeakTableFull) {
@@ -149,7 +149,7 @@ TEST(ProcDetect, PeakTableFull) {
     // The peaks kept are the first ones, in order.
     EXPECT_NEAR(peaks[0].front().dRetime, 10.0 / 60, 0.01);
     for (size_t i = 1; i < peaks[0].size(); ++i)
-        EXPECT_LT(peaks[0][i - 1].lNmax, peaks[0][i].lNmax);
+        EXPECT_LT(+peaks[0][i - 1].lNmax, +peaks[0][i].lNmax);
 }
 
 TEST(ProcDetect, StaleStatesCannotPromiseRoom) {
@@ -174,7 +174,7 @@ TEST(ProcDetect, StaleStatesCannotPromiseRoom) {
     f.params.pPeak[1] = reinterpret_cast<PROC_PEAK*>(f.table.data()) + 1990;
     proc::runDetect(f.ctx, f.params);
     EXPECT_TRUE(f.params.bError & PROC_ERR_TABLE_FULL);
-    EXPECT_EQ(f.states[1].iLastPeak + 1, 8);  // records 1990..1997, 1998 open, 1999 never
+    EXPECT_EQ(+f.states[1].iLastPeak + 1, 8);  // records 1990..1997, 1998 open, 1999 never
     EXPECT_TRUE(f.canaryIntact());
 }
 
@@ -215,7 +215,7 @@ TEST(ProcDetect, HostileInputIsRejected) {
         proc::runDetect(f.ctx, f.params);
         EXPECT_EQ((f.params.bError & PROC_ERR_REJECTED) != 0, r.rejected) << r.name;
         if (r.noPeaks && f.params.iDet == 0) {
-            EXPECT_EQ(f.states[0].iLastPeak, -1) << r.name;
+            EXPECT_EQ(+f.states[0].iLastPeak, -1) << r.name;
         }
         for (int i = 0; i <= f.states[0].iLastPeak; ++i) {
             PROC_PEAK p;
@@ -235,8 +235,8 @@ TEST(ProcDetect, NoiseStaysFiniteOnANeverEndingPlateau) {
         a[j] = j < 230 ? static_cast<int32_t>(1000 + 3000 * (j - 200)) : 91000;
     f.setSignal({a});
     f.runAll();
-    EXPECT_TRUE(std::isfinite(f.states[0].dNoise));
-    EXPECT_LE(f.states[0].dNoise, proc::kNoiseCap);
+    EXPECT_TRUE(std::isfinite(+f.states[0].dNoise));
+    EXPECT_LE(+f.states[0].dNoise, proc::kNoiseCap);
 }
 
 TEST(ProcDetect, SameInputSameBytes) {
@@ -264,19 +264,19 @@ TEST(ProcIntegrate, OneRecordOnASlopingBaseline) {
         {rec(100, 1000, 150, 3000, 200, 1200, PROC_PK_START_BASE | PROC_PK_END_BASE, 210000)});
     ASSERT_EQ(out.size(), 1u);
     const PROC_PEAK& r = out[0];
-    EXPECT_DOUBLE_EQ(r.dRetime, 150.0 / 600);
-    EXPECT_DOUBLE_EQ(r.dHeight, (3000 - 1100) / 100.0);
-    EXPECT_DOUBLE_EQ(r.dBpp, 0.0);
+    EXPECT_DOUBLE_EQ(+r.dRetime, 150.0 / 600);
+    EXPECT_DOUBLE_EQ(+r.dHeight, (3000 - 1100) / 100.0);
+    EXPECT_DOUBLE_EQ(+r.dBpp, 0.0);
     // 210000 - 100 * (2 * 1000 + 100 * 2) / 2 = 100000 ADC points.
-    EXPECT_DOUBLE_EQ(r.dArea, 100000.0 / (600 * 100));
+    EXPECT_DOUBLE_EQ(+r.dArea, 100000.0 / (600 * 100));
     // ((50^2 / 4) + (50^2 / 4)) / 100^2, then scaled by 2^-16.
-    EXPECT_DOUBLE_EQ(r.dVarP, 0.125 / 65536);
-    EXPECT_EQ(r.lBpp_Base, 1000);
-    EXPECT_EQ(r.lEpp_Base, 1200);
-    EXPECT_EQ(r.wStype & (PROC_PK_SEG_START | PROC_PK_SEG_END),
+    EXPECT_DOUBLE_EQ(+r.dVarP, 0.125 / 65536);
+    EXPECT_EQ(+r.lBpp_Base, 1000);
+    EXPECT_EQ(+r.lEpp_Base, 1200);
+    EXPECT_EQ(+r.wStype & (PROC_PK_SEG_START | PROC_PK_SEG_END),
               PROC_PK_SEG_START | PROC_PK_SEG_END);
-    EXPECT_NEAR(r.dReerrH, 1.0 / 1900 * std::sqrt(1 + r.dVarP) + 0.012, 1e-15);
-    EXPECT_NEAR(r.dReerrA, 100.0 / 100000 * std::sqrt(1.0 / 100 + r.dVarP) + 0.012, 1e-15);
+    EXPECT_NEAR(+r.dReerrH, 1.0 / 1900 * std::sqrt(1 + +r.dVarP) + 0.012, 1e-15);
+    EXPECT_NEAR(+r.dReerrA, 100.0 / 100000 * std::sqrt(1.0 / 100 + +r.dVarP) + 0.012, 1e-15);
 }
 
 TEST(ProcIntegrate, SizeTest) {
@@ -327,9 +327,9 @@ TEST(ProcIntegrate, RemovalRepairsTheNeighbours) {
         rec(220, 1001, 260, 4000, 320, 1000, PROC_PK_END_BASE | PROC_PK_CONFIRMED, 250000),
     });
     ASSERT_EQ(out.size(), 2u);
-    EXPECT_TRUE(out[0].wStype & PROC_PK_END_BASE);
-    EXPECT_TRUE(out[1].wStype & PROC_PK_START_BASE);
-    EXPECT_TRUE(out[1].wStype & PROC_PK_END_BASE);
+    EXPECT_TRUE(+out[0].wStype & PROC_PK_END_BASE);
+    EXPECT_TRUE(+out[1].wStype & PROC_PK_START_BASE);
+    EXPECT_TRUE(+out[1].wStype & PROC_PK_END_BASE);
 }
 
 TEST(ProcIntegrate, ClippedTopNeedsEveryPoint) {
@@ -354,7 +354,7 @@ TEST(ProcIntegrate, ClippedTopNeedsEveryPoint) {
         post.f.method->bPeak_Up[0] = static_cast<uint8_t>(up);
         auto out = post.run({r});
         ASSERT_EQ(out.size(), 1u);
-        EXPECT_TRUE(out[0].wStype & PROC_PK_OVERLOAD);
+        EXPECT_TRUE(+out[0].wStype & PROC_PK_OVERLOAD);
         const double area = out[0].dArea * 600 * 100;
         if (up) {
             EXPECT_NEAR(area / truth, 1.0, 0.1);
@@ -372,5 +372,5 @@ TEST(ProcIntegrate, ClippedTopNeedsEveryPoint) {
     auto out =
         post.run({rec(100, 1000, 150, F, 163, 1000, PROC_PK_START_BASE | PROC_PK_END_BASE, part)});
     ASSERT_EQ(out.size(), 1u);
-    EXPECT_NEAR(out[0].dArea * 600 * 100, part - 63 * 1000, 1e-3);
+    EXPECT_NEAR(+out[0].dArea * 600 * 100, part - 63 * 1000, 1e-3);
 }

@@ -268,19 +268,19 @@ TEST(ProcStatistics, LinearRampIsExact) {
         f.setSignal({a});
         f.bind();
         proc::runSlope(f.ctx, f.params);
-        EXPECT_EQ(f.slope.iSlopeNum[0], r.num);
-        EXPECT_EQ(f.slope.dSlopeSum[0], r.sum);
-        EXPECT_EQ(f.slope.dSlopeMean[0], r.mean);
-        EXPECT_EQ(f.slope.dNoiseSum[0], r.noise);
+        EXPECT_EQ(+f.slope.iSlopeNum[0], r.num);
+        EXPECT_EQ(+f.slope.dSlopeSum[0], r.sum);
+        EXPECT_EQ(+f.slope.dSlopeMean[0], r.mean);
+        EXPECT_EQ(+f.slope.dNoiseSum[0], r.noise);
         EXPECT_EQ(f.slope.bSlopeUp[0], 1);
-        EXPECT_EQ(f.states[0].iLastPeak, 0);
+        EXPECT_EQ(+f.states[0].iLastPeak, 0);
     }
     // A flat signal counts nothing; detection then starts from noise 1 and drift 0.
     Fixture f(1, 10);
     f.setSignal({std::vector<int32_t>(400, 500)});
     f.bind();
     proc::runSlope(f.ctx, f.params);
-    EXPECT_EQ(f.slope.iSlopeNum[0], 0);
+    EXPECT_EQ(+f.slope.iSlopeNum[0], 0);
 }
 
 TEST(ProcDips, VDipIsLiftedToTheLevel) {

@@ -2,6 +2,7 @@
 // arriving from the instrument; after every completed bunch a state machine decides on starts,
 // apexes, valleys, riders and ends.
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "proc_internal.h"
@@ -10,6 +11,21 @@ namespace proc {
 namespace {
 
 constexpr int kTableSize = PROC_PEAK_TABLE_SIZE;
+
+// 2^-e for the shift codes of the drift and noise trackers: multiplying by it gives exactly the
+// quotient of dividing by 2^e, without the latency of a division.
+double inversePow2(int e) {
+    static constexpr auto table = [] {
+        std::array<double, 32> t{};
+        double v = 1.0;
+        for (double& x : t) {
+            x = v;
+            v *= 0.5;
+        }
+        return t;
+    }();
+    return table[static_cast<size_t>(e & 31)];
+}
 
 bool inSet(int v, std::initializer_list<int> set) {
     return std::find(set.begin(), set.end(), v) != set.end();
@@ -290,7 +306,8 @@ void Detector::bunchStep() {
                     break;
                 }
         }
-        s_.dDrift += d0 / static_cast<double>(2 << (k >> 2));
+        // Division by the power of two 2 << (k >> 2), as an exact multiplication.
+        s_.dDrift += d0 * inversePow2((k >> 2) + 1);
     }
     s_.dDeriv[s_.iDerivRing] = 3 * (S(9) - S(3)) + 2 * (S(8) - S(4)) + (S(7) - S(5)) - s_.dDrift;
     s_.iDerivRing = wrap6(s_.iDerivRing + 1);
@@ -419,7 +436,7 @@ void Detector::baselineState() {
         const double x = absd(D(0));
         const double y = x - s_.dNoise;
         double noise = s_.dNoise;
-        const double follow = y / static_cast<double>(2 << (s_.iNoiseShift >> 2));
+        const double follow = y * inversePow2((s_.iNoiseShift >> 2) + 1);
         const double grow = 0.01 * noise * (s_.bTempProg ? 1.0 : 0.5);
         noise += y <= noise ? follow : grow;
         noise = noise < 1.0 ? 1.0 : noise;

@@ -124,7 +124,9 @@ TEST_F(DriverTable, CommandLinesAgainstDispatchMessagesAndEndMessage) {
         EXPECT_EQ(messages(), expected);
         const auto m = window.wait(row.endMessage ? 2000ms : 50ms);
         EXPECT_EQ(m.has_value(), row.endMessage);
-        if (m) EXPECT_EQ(m->msg, 1127u);
+        if (m) {
+            EXPECT_EQ(m->msg, 1127u);
+        }
     }
 }
 

@@ -70,7 +70,9 @@ TEST_F(Loaders, CalibrationElementsOfEveryStoredLength) {
         ASSERT_EQ(dm->GradOne.size(), c.kept);
         EXPECT_EQ(dm->Grad.iMax_Grad, static_cast<std::int32_t>(c.kept));
         EXPECT_EQ(sink.requests.size(), c.message ? 1u : 0u);
-        if (c.message) EXPECT_EQ(messages()[0], "Error of transfer of calibration");
+        if (c.message) {
+            EXPECT_EQ(messages()[0], "Error of transfer of calibration");
+        }
         for (std::size_t i = 0; i < c.kept; ++i) {
             Bytes e(sizeof(TYPE_GRAD_ONE));
             std::memcpy(e.data(), &dm->GradOne[i], e.size());

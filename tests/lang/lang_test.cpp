@@ -79,7 +79,9 @@ TEST(LangModule, ReadsTheWorkstationSettingUserFirstThenMachine) {
         EXPECT_EQ(module.LangCode, c.code);
         EXPECT_EQ(module.ActiveLanguage, c.code);
         // Only read: nothing is created where there was nothing.
-        if (!c.user) EXPECT_FALSE(QFile::exists(user.path() + "/Orvessa/TiberlanWin.ini"));
+        if (!c.user) {
+            EXPECT_FALSE(QFile::exists(user.path() + "/Orvessa/TiberlanWin.ini"));
+        }
     }
     qunsetenv("XDG_CONFIG_HOME");
     qunsetenv("XDG_CONFIG_DIRS");

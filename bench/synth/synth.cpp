@@ -296,6 +296,7 @@ Chrom generate(const Scenario& sc) {
 
     TYPE_METHOD& m = *c.method;
     m.iLong_Method = sizeof(TYPE_METHOD);
+    tiberlan::records::setFixedText(m.szName, "synthetic");
     double width = sc.widthSec;
     if (width <= 0) {
         std::vector<double> w;
@@ -311,6 +312,10 @@ Chrom generate(const Scenario& sc) {
         m.dProc_ThresS[k] = sc.minAreaMVmin;
         m.bPeak_Minus[k] = sc.negativeAllowed ? 1 : 0;
         m.bPeak_Up[k] = 1;
+        // The module list: detector k works, owns channel k and is printed.
+        m.bWork_Dets[k] = 1;
+        m.bMet_ModDet[k] = static_cast<uint8_t>(k);
+        m.bPrint_Det[k] = 1;
         const int ne = std::min<int>(static_cast<int>(sc.events.size()), 50);
         m.iProc_NumEvent[k] = ne;
         for (int i = 0; i < ne; ++i) {

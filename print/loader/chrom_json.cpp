@@ -111,7 +111,8 @@ void writeCalibrated(JsonWriter& w, const Entry& e, const Info& info, const char
     writeNamed(w, e.GradInfo, gradName);
     w.key("GradPointList").beginArray();
     const std::size_t n = std::min<std::size_t>(
-        static_cast<std::size_t>(std::max(e.GradInfo.iNum_PointAll, 0)), e.GradPointList.size());
+        static_cast<std::size_t>(std::max<std::int64_t>(e.GradInfo.iNum_PointAll, 0)),
+        e.GradPointList.size());
     for (std::size_t i = 0; i < n; ++i) writeNamed(w, e.GradPointList[i], pointName);
     w.endArray();
     w.endObject();
@@ -138,9 +139,9 @@ std::string chromToJson(const TChromModule& m) {
 
     // Signal: one array per column, the column's channel beside it.
     w.key("signal").beginObject();
-    w.key("points").value(std::max(c.lChrom_Long, 0));
+    w.key("points").value(std::max<std::int64_t>(c.lChrom_Long, 0));
     w.key("columns").beginArray();
-    const auto points = static_cast<std::size_t>(std::max(c.lChrom_Long, 0));
+    const auto points = static_cast<std::size_t>(std::max<std::int64_t>(c.lChrom_Long, 0));
     int column = 0;
     for (int ch = 0; ch < 10 && column < c.bNum_BasWrk; ++ch) {
         if (!c.bBasWrk[ch]) continue;
@@ -160,13 +161,16 @@ std::string chromToJson(const TChromModule& m) {
     w.key("method").beginObject();
     writeFieldsOf(w, m.method, "TYPE_METHOD");
     w.key("components").beginArray();
-    for (int d = 0; d < std::min(std::max(m.method.iMax_Comp, 0), TChromModule::kMaxComps); ++d)
+    for (int d = 0; d < std::min<std::int64_t>(std::max<std::int64_t>(m.method.iMax_Comp, 0),
+                                               TChromModule::kMaxComps);
+         ++d)
         writeCalibrated<TChromComp, TYPE_COMP, TYPE_COMP_GRAD, TYPE_COMP_POINT>(
             w, m.methCOMPS[d], m.methCOMPS[d].CompInfo, "TYPE_COMP", "TYPE_COMP_GRAD",
             "TYPE_COMP_POINT");
     w.endArray();
     w.key("groups").beginArray();
-    for (int e = 0; e < std::min(std::max(m.method.iMax_Group, 0), TChromModule::kMaxMethodGroups);
+    for (int e = 0; e < std::min<std::int64_t>(std::max<std::int64_t>(m.method.iMax_Group, 0),
+                                               TChromModule::kMaxMethodGroups);
          ++e)
         writeCalibrated<TChromGroup, TYPE_GROUP, TYPE_GROUP_GRAD, TYPE_GROUP_POINT>(
             w, m.methGROUPS[e], m.methGROUPS[e].GroupInfo, "TYPE_GROUP", "TYPE_GROUP_GRAD",

@@ -122,7 +122,9 @@ bool parseMethod(Stream& s, MethodParse& out, Notes& notes) {
         readCalibrated<TYPE_COMP, TYPE_COMP_GRAD, TYPE_COMP_POINT>(
             s, check.compLen, check.compGradLen, check.compPointLen, c, &TChromComp::CompInfo, keep,
             notes);
-        if (keep) out.gradMax = std::max(out.gradMax, c.GradInfo.iNum_PointAll);
+        if (keep)
+            out.gradMax =
+                std::max(out.gradMax, static_cast<std::int32_t>(c.GradInfo.iNum_PointAll));
     }
     if (static_cast<std::int64_t>(out.comps.size()) < check.comps)
         notes.add("iMax_Comp: " + std::to_string(check.comps) + " components, " +
@@ -134,7 +136,7 @@ bool parseMethod(Stream& s, MethodParse& out, Notes& notes) {
         readCalibrated<TYPE_GROUP, TYPE_GROUP_GRAD, TYPE_GROUP_POINT>(
             s, check.groupLen, check.groupGradLen, check.groupPointLen, g, &TChromGroup::GroupInfo,
             true, notes);
-        out.gradMax = std::max(out.gradMax, g.GradInfo.iNum_PointAll);
+        out.gradMax = std::max(out.gradMax, static_cast<std::int32_t>(g.GradInfo.iNum_PointAll));
     }
     if (static_cast<std::int64_t>(out.groups.size()) < check.groups)
         notes.add("iMax_Group: " + std::to_string(check.groups) + " groups, " +
@@ -315,7 +317,7 @@ TChromModule::TChromModule()
       AddCalcGraphData(kMaxGraphs),
       AddCalcGraphDataArray(kMaxGraphs) {
     // An empty chromatogram has no peaks, identifications or groups (0 would mean one each).
-    std::fill(std::begin(Chrom.iChrom_NP), std::end(Chrom.iChrom_NP), -1);
+    for (int d = 0; d < 10; ++d) Chrom.iChrom_NP[d] = -1;
     Chrom.iChrom_Ident = -1;
     Chrom.iChrom_Group = -1;
 }
@@ -401,7 +403,7 @@ bool TChromModule::LoadChromFromBytes(std::span<const std::uint8_t> Bytes, bool 
 }
 
 bool TChromModule::LoadChromSignalFromStream(Stream& Stream) {
-    const std::int64_t points = std::max<std::int32_t>(Chrom.lChrom_Long, 0);
+    const std::int64_t points = std::max<std::int64_t>(Chrom.lChrom_Long, 0);
     const int columns = std::min<int>(Chrom.bNum_BasWrk, 10);
     const std::int64_t bytes = 4 * points * columns;
     if (bytes > Stream.left()) {

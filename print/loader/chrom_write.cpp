@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "chrom_module.h"
-#include "number_format.h"
+#include "records/numfmt.h"
 #include "records/text.h"
 
 using tiberlan::loader::FileWriteStatus;
@@ -34,10 +34,12 @@ int lastIndexRecords(std::int32_t lastIndex, int capacity) {
         std::clamp<std::int64_t>(static_cast<std::int64_t>(lastIndex) + 1, 0, capacity));
 }
 
-// The signal columns exist for every announced point.
+// The signal columns exist for every announced point, one per working channel.
 bool signalLoaded(const TChromModule& m) {
-    if (m.Chrom.bNum_BasWrk > 10) return false;
-    const auto points = static_cast<std::size_t>(std::max(m.Chrom.lChrom_Long, 0));
+    const auto working = std::count_if(std::begin(m.Chrom.bBasWrk), std::end(m.Chrom.bBasWrk),
+                                       [](std::uint8_t b) { return b != 0; });
+    if (m.Chrom.bNum_BasWrk != working) return false;
+    const auto points = static_cast<std::size_t>(std::max<std::int64_t>(m.Chrom.lChrom_Long, 0));
     for (int c = 0; c < m.Chrom.bNum_BasWrk; ++c)
         if (m.Signal[c].size() < points) return false;
     return true;
@@ -45,7 +47,7 @@ bool signalLoaded(const TChromModule& m) {
 
 bool putSignal(Stream& s, const TChromModule& m) {
     const int columns = m.Chrom.bNum_BasWrk;
-    const auto points = static_cast<std::size_t>(std::max(m.Chrom.lChrom_Long, 0));
+    const auto points = static_cast<std::size_t>(std::max<std::int64_t>(m.Chrom.lChrom_Long, 0));
     std::vector<std::int32_t> rows(points * static_cast<std::size_t>(columns));
     for (std::size_t j = 0; j < points; ++j)
         for (int c = 0; c < columns; ++c) rows[j * columns + c] = m.Signal[c][j];
@@ -94,8 +96,9 @@ bool putCalibrated(Stream& s, const Entry& e, const Info& info) {
 bool TChromModule::SaveMethodToStream(Stream& Stream) const {
     TYPE_METHOD m = method;
     stampMethod(m);
-    m.iMax_Comp = std::clamp(m.iMax_Comp, 0, kMaxComps);
-    m.iMax_Group = std::clamp(m.iMax_Group, 0, kMaxMethodGroups);
+    m.iMax_Comp = static_cast<std::int32_t>(std::clamp<std::int64_t>(m.iMax_Comp, 0, kMaxComps));
+    m.iMax_Group =
+        static_cast<std::int32_t>(std::clamp<std::int64_t>(m.iMax_Group, 0, kMaxMethodGroups));
     if (!put(Stream, m)) return false;
     for (int d = 0; d < m.iMax_Comp; ++d)
         if (!putCalibrated(Stream, methCOMPS[d], methCOMPS[d].CompInfo)) return false;
@@ -110,7 +113,7 @@ bool TChromModule::saveChrom(Stream& s, bool all, bool graphs) const {
     stampChrom(h);
     if (h.dOne_MV == 0) h.dOne_MV = 200;
     if (h.fChrom_Acp == 0) h.fChrom_Acp = 25;
-    h.lChrom_Long = std::max(h.lChrom_Long, 0);
+    h.lChrom_Long = static_cast<std::int32_t>(std::max<std::int64_t>(h.lChrom_Long, 0));
     // Counts as the tables hold them: peaks of the first channels up to the table size.
     int peaks = 0;
     for (int ch = 0; ch < 10; ++ch) {
@@ -172,8 +175,8 @@ bool TChromModule::SaveChromToStream(Stream& Stream) const {
     // reads back as a chromatogram without results.
     INFORM_CHROM h = Chrom;
     stampChrom(h);
-    h.lChrom_Long = std::max(h.lChrom_Long, 0);
-    std::fill(std::begin(h.iChrom_NP), std::end(h.iChrom_NP), -1);
+    h.lChrom_Long = static_cast<std::int32_t>(std::max<std::int64_t>(h.lChrom_Long, 0));
+    for (int d = 0; d < 10; ++d) h.iChrom_NP[d] = -1;
     h.iChrom_Ident = -1;
     h.iChrom_Group = -1;
     h.lSize_Method = sizeof(TYPE_METHOD);
@@ -206,7 +209,7 @@ bool TChromModule::SaveChromFile(const std::string& AFileName, bool AFull) {
 bool TChromModule::SignalText(std::string& Out) const {
     Out.clear();
     if (!signalLoaded(*this)) return false;
-    const auto points = static_cast<std::size_t>(std::max(Chrom.lChrom_Long, 0));
+    const auto points = static_cast<std::size_t>(std::max<std::int64_t>(Chrom.lChrom_Long, 0));
     const int columns = Chrom.bNum_BasWrk;
     Out.reserve(points * (columns * 12 + 2));
     char buf[16];
@@ -226,15 +229,16 @@ bool TChromModule::SignalText(std::string& Out) const {
 
 bool TChromModule::SignalTextAmpersand(std::string& Out) const {
     Out.clear();
-    const auto points = static_cast<std::size_t>(std::max(Chrom.lChrom_Long, 0));
+    const auto points = static_cast<std::size_t>(std::max<std::int64_t>(Chrom.lChrom_Long, 0));
     if (points > 0 && (Chrom.bNum_BasWrk == 0 || Signal[0].size() < points)) return false;
-    using tiberlan::loader::formatGeneral;
+    // General form of 15 digits, exponent without leading zeros, '.' whatever the locale.
+    auto general = [](double x) { return tiberlan::records::formatGeneral(x, 15, 1, '.'); };
     const double cyctime = Chrom.fChrom_Acp > 0 ? 1.0 / static_cast<double>(Chrom.fChrom_Acp) : 1;
     const double coef = Chrom.dOne_MV > 0 ? 1.0 / Chrom.dOne_MV : 1;
     std::string head;
     head += "Число точек:  cycles=" + std::to_string(Chrom.lChrom_Long) + "\r\n";
-    head += "Фактический интервал: cyctime=" + formatGeneral(cyctime, 15, '.') + "\r\n";
-    head += "шаг АЦП: coef=" + formatGeneral(coef, 15, '.') + "\r\n";
+    head += "Фактический интервал: cyctime=" + general(cyctime) + "\r\n";
+    head += "шаг АЦП: coef=" + general(coef) + "\r\n";
     head += "Единицы измерений АЦП:  units='mV'\r\n";
     head += "DATA:\r\n";
     Out = tiberlan::records::toAnsi(head);

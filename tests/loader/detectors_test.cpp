@@ -164,11 +164,11 @@ TEST_P(DetectorTable, Builds) {
         const TDetector& d = m->Detectors[i];
         EXPECT_EQ(d.Name, e.name) << i;
         EXPECT_EQ(d.Main, e.main) << i;
-        EXPECT_EQ(d.Work, e.work) << i;
+        EXPECT_EQ(d.Work, +e.work) << i;
         EXPECT_EQ(d.PeakCount, e.peakCount) << i;
         EXPECT_EQ(d.Offset, e.offset) << i;
         EXPECT_EQ(d.Visible, e.visible) << i;
-        EXPECT_EQ(d.DetType, e.detType) << i;
+        EXPECT_EQ(d.DetType, +e.detType) << i;
         EXPECT_TRUE(d.Works);
     }
 }
@@ -226,7 +226,7 @@ TEST(Detectors, QueriesOverTheTable) {
     m->ChromPeak[5].lNmax = 77;
     INFORM_PEAK p;
     EXPECT_TRUE(m->ChromPeakOnDetector(1, 1, p));
-    EXPECT_EQ(p.lNmax, 77);
+    EXPECT_EQ(+p.lNmax, 77);
     EXPECT_FALSE(m->ChromPeakOnDetector(1, 2, p));
     EXPECT_FALSE(m->ChromPeakOnDetector(-1, 0, p));
     EXPECT_FALSE(m->ChromPeakOnDetector(0, -1, p));

@@ -7,7 +7,6 @@
 #include <limits>
 
 #include "chrom_module.h"
-#include "number_format.h"
 
 namespace {
 
@@ -111,35 +110,6 @@ TEST(SignalText, UnwritableFolderNamesTheFile) {
     // /sys refuses new files to everyone, root included.
     EXPECT_FALSE(m->ExportSignalToText("/sys/loader-export.chrom"));
     EXPECT_EQ(box, "Невозможно получить доступ к файлу /sys/loader-export.chrom");
-}
-
-TEST(GeneralNumbers, FifteenDigitForm) {
-    using tiberlan::loader::formatGeneral;
-    const struct {
-        double x;
-        const char* text;
-    } cases[] = {
-        {0.04, "0.04"},
-        {0.005, "0.005"},
-        {1, "1"},
-        {100, "100"},
-        {-2.5, "-2.5"},
-        {1234.5, "1234.5"},
-        {0.1 + 0.2, "0.3"},
-        {1.0 / 3, "0.333333333333333"},
-        {0.00001, "0.00001"},
-        {1e-6, "1E-6"},
-        {1.5e20, "1.5E+20"},
-        {999999999999999.0, "999999999999999"},
-        {1e15, "1E+15"},
-        {123456789012345678.0, "1.23456789012346E+17"},
-        {0, "0"},
-        {std::nan(""), "NAN"},
-        {-std::numeric_limits<double>::infinity(), "-INF"},
-        {std::numeric_limits<double>::infinity(), "INF"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(formatGeneral(c.x, 15, '.'), c.text) << c.x;
-    EXPECT_EQ(formatGeneral(1.5, 15, ','), "1,5");
 }
 
 }  // namespace

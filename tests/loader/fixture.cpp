@@ -53,7 +53,7 @@ std::unique_ptr<TChromModule> fullChrom() {
     m->Signal[1] = {100, 200, 300, 400, 2147483647};
     for (int i = 2; i < 10; ++i) m->Signal[i].assign(5, 0);
 
-    std::fill(std::begin(c.iChrom_NP), std::end(c.iChrom_NP), -1);
+    for (int d = 0; d < 10; ++d) c.iChrom_NP[d] = -1;
     c.iChrom_NP[0] = 3;
     c.iChrom_NP[2] = 1;
     for (int i = 0; i < 6; ++i) {

@@ -98,14 +98,14 @@ const Mutation kMutations[] = {
      }},
     {"peaks of channel 2 below -1",
      [](Bytes& b) { poke<std::int32_t>(b, CHROM(iChrom_NP) + 8, -7); }, Outcome::Clamped,
-     "iChrom_NP[2]", [](const TChromModule& m) { EXPECT_EQ(m.Chrom.iChrom_NP[2], -1); }},
+     "iChrom_NP[2]", [](const TChromModule& m) { EXPECT_EQ(+m.Chrom.iChrom_NP[2], -1); }},
     {"identifications 5000 with statistics",
      [](Bytes& b) { poke<std::int32_t>(b, CHROM(iChrom_Ident), 5000); }, Outcome::Clamped,
      "iChrom_Ident",
-     [](const TChromModule& m) { EXPECT_LT(m.Chrom.iChrom_Ident, TChromModule::kMaxIdents); }},
+     [](const TChromModule& m) { EXPECT_LT(+m.Chrom.iChrom_Ident, TChromModule::kMaxIdents); }},
     {"groups huge", [](Bytes& b) { poke<std::int32_t>(b, CHROM(iChrom_Group), INT_MAX); },
      Outcome::Clamped, "iChrom_Group",
-     [](const TChromModule& m) { EXPECT_LT(m.Chrom.iChrom_Group, TChromModule::kMaxGroups); }},
+     [](const TChromModule& m) { EXPECT_LT(+m.Chrom.iChrom_Group, TChromModule::kMaxGroups); }},
     {"journal huge", [](Bytes& b) { poke<std::int32_t>(b, CHROM(iNum_Journal), INT_MAX); },
      Outcome::Clamped, "iNum_Journal",
      [](const TChromModule& m) {
@@ -114,7 +114,7 @@ const Mutation kMutations[] = {
      }},
     {"journal negative", [](Bytes& b) { poke<std::int32_t>(b, CHROM(iNum_Journal), -9); },
      Outcome::Clamped, "iNum_Journal",
-     [](const TChromModule& m) { EXPECT_EQ(m.Chrom.iNum_Journal, 0); }},
+     [](const TChromModule& m) { EXPECT_EQ(+m.Chrom.iNum_Journal, 0); }},
     {"method length huge", [](Bytes& b) { poke<std::int32_t>(b, CHROM(lSize_Method), INT_MAX); },
      Outcome::Clamped, "lSize_Method",
      [](const TChromModule& m) { EXPECT_EQ(m.GetChromPeakCount(), 0); }},
@@ -122,16 +122,16 @@ const Mutation kMutations[] = {
      Outcome::Clamped, "iLong_Calc",
      [](const TChromModule& m) { EXPECT_LE(m.CalcInfo.size(), 100000u); }},
     {"table graph count 200", [](Bytes& b) { b[CHROM(bNum_TabGraph)] = 200; }, Outcome::Clamped,
-     "bNum_TabGraph", [](const TChromModule& m) { EXPECT_EQ(m.Chrom.bNum_TabGraph, 10); }},
+     "bNum_TabGraph", [](const TChromModule& m) { EXPECT_EQ(+m.Chrom.bNum_TabGraph, 10); }},
     {"components huge", [](Bytes& b) { poke<std::int32_t>(b, METHOD(iMax_Comp), INT_MAX); },
      Outcome::Clamped, "iMax_Comp",
-     [](const TChromModule& m) { EXPECT_LE(m.method.iMax_Comp, TChromModule::kMaxComps); }},
+     [](const TChromModule& m) { EXPECT_LE(+m.method.iMax_Comp, TChromModule::kMaxComps); }},
     {"components negative", [](Bytes& b) { poke<std::int32_t>(b, METHOD(iMax_Comp), -2); },
      Outcome::Clamped, "iMax_Comp",
-     [](const TChromModule& m) { EXPECT_EQ(m.method.iMax_Comp, 0); }},
+     [](const TChromModule& m) { EXPECT_EQ(+m.method.iMax_Comp, 0); }},
     {"events per detector huge",
      [](Bytes& b) { poke<std::int32_t>(b, METHOD(iProc_NumEvent), INT_MAX); }, Outcome::Clamped,
-     "iProc_NumEvent", [](const TChromModule& m) { EXPECT_EQ(m.method.iProc_NumEvent[0], 50); }},
+     "iProc_NumEvent", [](const TChromModule& m) { EXPECT_EQ(+m.method.iProc_NumEvent[0], 50); }},
     {"calibration points huge",
      [](Bytes& b) {
          poke<std::int32_t>(b, kComp0Grad + offsetof(TYPE_COMP_GRAD, iNum_PointAll), INT_MAX);
@@ -146,13 +146,13 @@ const Mutation kMutations[] = {
      Outcome::Clamped, "iNumPoints",
      [](const TChromModule& m) {
          EXPECT_EQ(m.AddCalcGraphCount, 1);
-         EXPECT_LE(m.AddCalcGraphData[0].iNumPoints, TChromModule::kMaxGraphPoints);
+         EXPECT_LE(+m.AddCalcGraphData[0].iNumPoints, TChromModule::kMaxGraphPoints);
          EXPECT_EQ(m.AddCalcGraphDataArray[0].size(),
                    static_cast<std::size_t>(m.AddCalcGraphData[0].iNumPoints));
      }},
     {"graph points negative", [](Bytes& b) { poke<std::int32_t>(b, graphStart(b) + 382, -4); },
      Outcome::Clamped, "iNumPoints",
-     [](const TChromModule& m) { EXPECT_EQ(m.AddCalcGraphData[0].iNumPoints, 0); }},
+     [](const TChromModule& m) { EXPECT_EQ(+m.AddCalcGraphData[0].iNumPoints, 0); }},
 };
 
 class HostileStreams : public ::testing::TestWithParam<Mutation> {};
@@ -227,11 +227,11 @@ TEST(HostileGraphs, SurplusPointsAreSkippedAndTheNextGraphFound) {
     m->AddCalcGraphLoad = true;
     ASSERT_TRUE(m->LoadChromFromBytes(b));
     ASSERT_EQ(m->AddCalcGraphCount, 2);
-    EXPECT_EQ(m->AddCalcGraphData[0].iNumPoints, 1001);
+    EXPECT_EQ(+m->AddCalcGraphData[0].iNumPoints, 1001);
     EXPECT_EQ(m->AddCalcGraphDataArray[0].size(), 1001u);
-    EXPECT_EQ(m->AddCalcGraphData[1].dAxisY_Max, 2.0);
+    EXPECT_EQ(+m->AddCalcGraphData[1].dAxisY_Max, 2.0);
     ASSERT_EQ(m->AddCalcGraphDataArray[1].size(), 1u);
-    EXPECT_EQ(m->AddCalcGraphDataArray[1][0].y, 2.0);
+    EXPECT_EQ(+m->AddCalcGraphDataArray[1][0].y, 2.0);
     EXPECT_TRUE(mentions(m->LoadErrors, "iNumPoints"));
 }
 
@@ -242,7 +242,7 @@ TEST(HostileGraphs, AtMostAHundredGraphs) {
     m->AddCalcGraphLoad = true;
     ASSERT_TRUE(m->LoadChromFromBytes(b));
     EXPECT_EQ(m->AddCalcGraphCount, 100);
-    EXPECT_EQ(m->AddCalcGraphData[99].dAxisY_Max, 99.0);
+    EXPECT_EQ(+m->AddCalcGraphData[99].dAxisY_Max, 99.0);
     EXPECT_TRUE(mentions(m->LoadErrors, "more than 100"));
 }
 
@@ -272,12 +272,12 @@ TEST(HostilePeaks, SurplusPeaksSkippedInOneStep) {
     b.record(src->ChromGroup[0], sizeof(INFORM_GROUP));
     auto m = std::make_unique<TChromModule>();
     ASSERT_TRUE(m->LoadChromFromBytes(b.data));
-    EXPECT_EQ(m->Chrom.iChrom_NP[0], 3999);
-    EXPECT_EQ(m->Chrom.iChrom_NP[2], -1);
-    EXPECT_EQ(m->ChromPeak[3999].lNmax, 3999);
-    EXPECT_EQ(m->Chrom.iChrom_Ident, 1);
-    EXPECT_EQ(m->ChromIdent[1].dConcen, 11.5);
-    EXPECT_EQ(m->ChromGroup[0].dConcenUser, 1.75);
+    EXPECT_EQ(+m->Chrom.iChrom_NP[0], 3999);
+    EXPECT_EQ(+m->Chrom.iChrom_NP[2], -1);
+    EXPECT_EQ(+m->ChromPeak[3999].lNmax, 3999);
+    EXPECT_EQ(+m->Chrom.iChrom_Ident, 1);
+    EXPECT_EQ(+m->ChromIdent[1].dConcen, 11.5);
+    EXPECT_EQ(+m->ChromGroup[0].dConcenUser, 1.75);
     EXPECT_TRUE(mentions(m->LoadErrors, "the table holds 4000"));
 }
 
@@ -289,9 +289,9 @@ TEST(HostileStreamsSweep, TruncatedAndScrambled) {
     m->AddCalcGraphLoad = true;
     auto checkCounts = [&] {
         EXPECT_LE(m->GetChromPeakCount(), TChromModule::kMaxPeaks);
-        EXPECT_LT(m->Chrom.iChrom_Ident, TChromModule::kMaxIdents);
-        EXPECT_LT(m->Chrom.iChrom_Group, TChromModule::kMaxGroups);
-        EXPECT_LE(m->method.iMax_Comp, TChromModule::kMaxComps);
+        EXPECT_LT(+m->Chrom.iChrom_Ident, TChromModule::kMaxIdents);
+        EXPECT_LT(+m->Chrom.iChrom_Group, TChromModule::kMaxGroups);
+        EXPECT_LE(+m->method.iMax_Comp, TChromModule::kMaxComps);
         EXPECT_LE(m->AddCalcGraphCount, TChromModule::kMaxGraphs);
         EXPECT_LE(m->DetectorsCount, 10);
     };

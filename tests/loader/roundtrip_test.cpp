@@ -48,8 +48,8 @@ TEST(RoundTrip, CanonicalFormDropsOnlyCalculationTextAndJournal) {
 
     auto loaded = std::make_unique<TChromModule>();
     ASSERT_TRUE(loaded->LoadChromFromBytes(b));
-    EXPECT_EQ(loaded->Chrom.iLong_Calc, 0);
-    EXPECT_EQ(loaded->Chrom.iNum_Journal, 0);
+    EXPECT_EQ(+loaded->Chrom.iLong_Calc, 0);
+    EXPECT_EQ(+loaded->Chrom.iNum_Journal, 0);
     EXPECT_TRUE(loaded->CalcInfo.empty());
     auto expected = fullChrom();
     expected->Chrom.iLong_Calc = 0;
@@ -71,8 +71,8 @@ TEST(RoundTrip, ShortFormReadsBackAsChromatogramWithoutResults) {
     for (const auto& e : loaded->LoadErrors) EXPECT_EQ(e.find("iComp_"), 0u) << e;
     EXPECT_EQ(loaded->Signal[1], original->Signal[1]);
     EXPECT_EQ(loaded->GetChromPeakCount(), 0);
-    EXPECT_EQ(loaded->Chrom.iChrom_Ident, -1);
-    EXPECT_EQ(loaded->method.iMax_Comp, 0);
+    EXPECT_EQ(+loaded->Chrom.iChrom_Ident, -1);
+    EXPECT_EQ(+loaded->method.iMax_Comp, 0);
     EXPECT_EQ(tiberlan::records::ansiText(loaded->method.szName), "Метод газ");
     EXPECT_EQ(std::memcmp(loaded->Chrom.szNameChrom, original->Chrom.szNameChrom, 81), 0);
 }
@@ -91,13 +91,13 @@ TEST(RoundTrip, SavingLeavesTheLoadedChromatogramAlone) {
     ASSERT_TRUE(m->SaveChromToStreamFull(s));
     EXPECT_EQ(std::memcmp(&chrom, &m->Chrom, sizeof chrom), 0);
     EXPECT_EQ(std::memcmp(&method, &m->method, sizeof method), 0);
-    EXPECT_EQ(m->Chrom.iNum_Journal, 2);
+    EXPECT_EQ(+m->Chrom.iNum_Journal, 2);
     EXPECT_FALSE(m->CalcInfo.empty());
     // The written header has the defaults in place of the zeros.
     INFORM_CHROM written;
     std::memcpy(&written, s.bytes().data(), sizeof written);
-    EXPECT_EQ(written.dOne_MV, 200);
-    EXPECT_EQ(written.fChrom_Acp, 25);
+    EXPECT_EQ(+written.dOne_MV, 200);
+    EXPECT_EQ(+written.fChrom_Acp, 25);
 }
 
 TEST(RoundTrip, WritersRefuseASignalThatWasNotLoaded) {
@@ -118,10 +118,10 @@ TEST(RoundTrip, WrittenCountsAgreeWithWrittenRecords) {
     auto loaded = std::make_unique<TChromModule>();
     ASSERT_TRUE(loaded->LoadChromFromBytes(s.bytes()));
     EXPECT_TRUE(loaded->LoadErrors.empty()) << loaded->LoadErrors.front();
-    EXPECT_EQ(loaded->Chrom.iChrom_NP[0], 3999);
-    EXPECT_EQ(loaded->Chrom.iChrom_NP[2], -1);
-    EXPECT_EQ(loaded->Chrom.iChrom_Ident, 999);
-    EXPECT_EQ(loaded->methCOMPS[0].GradInfo.iNum_PointAll, 2);
+    EXPECT_EQ(+loaded->Chrom.iChrom_NP[0], 3999);
+    EXPECT_EQ(+loaded->Chrom.iChrom_NP[2], -1);
+    EXPECT_EQ(+loaded->Chrom.iChrom_Ident, 999);
+    EXPECT_EQ(+loaded->methCOMPS[0].GradInfo.iNum_PointAll, 2);
 }
 
 // A stream written by another version: every stored length differs from ours.
@@ -177,25 +177,25 @@ TEST(RoundTrip, StoredSizesDifferentFromOurs) {
     // Longer records: ours in full, the filler skipped.
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(std::memcmp(&loaded->ChromPeak[i], &src->ChromPeak[i], 201), 0);
-    EXPECT_EQ(loaded->ChromGroup[0].dConcenUser, 1.75);
-    EXPECT_EQ(loaded->ChromCompStat[1].dStat[15], 31.5);
+    EXPECT_EQ(+loaded->ChromGroup[0].dConcenUser, 1.75);
+    EXPECT_EQ(+loaded->ChromCompStat[1].dStat[15], 31.5);
     // Shorter records: the fields they lack read as zero.
-    EXPECT_EQ(loaded->ChromIdent[1].dConcen, 11.5);
-    EXPECT_EQ(loaded->ChromIdent[1].iMainPeak, 1);
-    EXPECT_EQ(loaded->ChromIdent[1].iNumIdent, 0);
-    EXPECT_EQ(loaded->ChromIdent[1].dConcenUser, 0);
-    EXPECT_EQ(loaded->ChromJournal[0].lTime, 60);
-    EXPECT_EQ(loaded->ChromJournal[0].bType, 0);
+    EXPECT_EQ(+loaded->ChromIdent[1].dConcen, 11.5);
+    EXPECT_EQ(+loaded->ChromIdent[1].iMainPeak, 1);
+    EXPECT_EQ(+loaded->ChromIdent[1].iNumIdent, 0);
+    EXPECT_EQ(+loaded->ChromIdent[1].dConcenUser, 0);
+    EXPECT_EQ(+loaded->ChromJournal[0].lTime, 60);
+    EXPECT_EQ(+loaded->ChromJournal[0].bType, 0);
     EXPECT_EQ(loaded->ChromJournal.size(), 2u + TChromModule::kJournalSlack);
     // Method: the shortened component loses bComp_Solution; points and groups stay aligned.
     EXPECT_EQ(tiberlan::records::ansiText(loaded->methCOMPS[0].CompInfo.szComp_Name), "Метан");
-    EXPECT_EQ(loaded->methCOMPS[0].CompInfo.bComp_Solution, 0);
+    EXPECT_EQ(+loaded->methCOMPS[0].CompInfo.bComp_Solution, 0);
     ASSERT_EQ(loaded->methCOMPS[0].GradPointList.size(), 2u);
-    EXPECT_EQ(loaded->methCOMPS[0].GradPointList[1].dGrad_Conc, 2.5);
+    EXPECT_EQ(+loaded->methCOMPS[0].GradPointList[1].dGrad_Conc, 2.5);
     EXPECT_EQ(tiberlan::records::ansiText(loaded->methCOMPS[1].CompInfo.szComp_Name), "Бензол");
     EXPECT_EQ(tiberlan::records::ansiText(loaded->methGROUPS[0].GroupInfo.szGroup_Name),
               "Сумма C6+");
-    EXPECT_EQ(loaded->methGROUPS[0].GradPointList.at(0).dGrad_Conc, 9.75);
+    EXPECT_EQ(loaded->methGROUPS[0].GradPointList.at(0).dGrad_Conc + 0, 9.75);
 }
 
 TEST(RoundTrip, PeaksBelongToDetectorsByChannel) {
@@ -213,9 +213,9 @@ TEST(RoundTrip, PeaksBelongToDetectorsByChannel) {
     EXPECT_EQ(ecd.PeakCount, 2);
     EXPECT_EQ(ecd.Offset, 4);
     EXPECT_EQ(ecd.MaxYTick, 700);
-    EXPECT_EQ(loaded->ChromPeakOnDetector(1, 1).lNmax, 51);
-    EXPECT_EQ(loaded->ChromPeakOnDetector(1, 2).lNmax, 0);  // past the detector's peaks
-    EXPECT_EQ(loaded->ChromPeakOnDetector(5, 0).lNmax, 0);
+    EXPECT_EQ(+loaded->ChromPeakOnDetector(1, 1).lNmax, 51);
+    EXPECT_EQ(+loaded->ChromPeakOnDetector(1, 2).lNmax, 0);  // past the detector's peaks
+    EXPECT_EQ(+loaded->ChromPeakOnDetector(5, 0).lNmax, 0);
 }
 
 TEST(RoundTrip, GraphSection) {
@@ -229,7 +229,7 @@ TEST(RoundTrip, GraphSection) {
     // The flag set and no section in the stream: one empty graph.
     ASSERT_TRUE(m->LoadChromFromBytes(saveAll(*fullChrom(), false)));
     EXPECT_EQ(m->AddCalcGraphCount, 1);
-    EXPECT_EQ(m->AddCalcGraphData[0].iNumPoints, 0);
+    EXPECT_EQ(+m->AddCalcGraphData[0].iNumPoints, 0);
     EXPECT_TRUE(m->AddCalcGraphDataArray[0].empty());
     // The flag off: the section is not read.
     m->AddCalcGraphLoad = false;
@@ -241,7 +241,7 @@ TEST(RoundTrip, MethodStreamAlone) {
     const auto src = fullChrom();
     MemoryStream s;
     ASSERT_TRUE(src->SaveMethodToStream(s));
-    EXPECT_EQ(s.size(), src->Chrom.lSize_Method);
+    EXPECT_EQ(s.size(), +src->Chrom.lSize_Method);
     auto m = std::make_unique<TChromModule>();
     ASSERT_TRUE(m->LoadMethodFromBytes(s.bytes()));
     EXPECT_EQ(std::memcmp(&m->method, &src->method, sizeof(TYPE_METHOD)), 0);
@@ -268,11 +268,11 @@ TEST(RoundTrip, MethodWithMoreComponentsThanTheTable) {
     b.record(src->methGROUPS[0].GradPointList[0], 302);
     auto m = std::make_unique<TChromModule>();
     ASSERT_TRUE(m->LoadMethodFromBytes(b.data));
-    EXPECT_EQ(m->method.iMax_Comp, 1000);
+    EXPECT_EQ(+m->method.iMax_Comp, 1000);
     EXPECT_EQ(tiberlan::records::ansiText(m->methCOMPS[999].CompInfo.szComp_Name), "C999");
-    EXPECT_EQ(m->method.iMax_Group, 1);
+    EXPECT_EQ(+m->method.iMax_Group, 1);
     EXPECT_EQ(tiberlan::records::ansiText(m->methGROUPS[0].GroupInfo.szGroup_Name), "Сумма C6+");
-    EXPECT_EQ(m->methGROUPS[0].GradPointList.at(0).dGrad_Conc, 9.75);
+    EXPECT_EQ(m->methGROUPS[0].GradPointList.at(0).dGrad_Conc + 0, 9.75);
     EXPECT_FALSE(m->LoadErrors.empty());
 }
 
@@ -369,7 +369,7 @@ TEST_F(Files, ReadOnlyMethodFileIsRead) {
     std::filesystem::permissions(path, std::filesystem::perms::owner_read);
     auto m = std::make_unique<TChromModule>();
     ASSERT_TRUE(m->LoadMethodFile(path.string()));
-    EXPECT_EQ(m->method.iMax_Comp, 2);
+    EXPECT_EQ(+m->method.iMax_Comp, 2);
 }
 
 // A failed save leaves the old file as it was and reports false.

@@ -248,6 +248,7 @@ class Parser {
         return l;
     }
     NodePtr parseNot(int depth) {
+        if (depth > kMaxDepth) return fail(QStringLiteral("expression nested too deeply"));
         if (isWord("not")) {
             if (!advance()) return nullptr;
             NodePtr a = parseNot(depth + 1);

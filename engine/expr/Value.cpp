@@ -1,5 +1,8 @@
 #include "engine/Value.h"
 
+#include <records/datetime.h>
+#include <records/numfmt.h>
+
 #include <QLocale>
 #include <QRegularExpression>
 #include <cerrno>
@@ -48,10 +51,13 @@ double Value::toReal() const {
             return n.type() == Type::Text ? 0.0 : n.toReal();
         }
         case Type::DateTime: {
-            // Days since 30.12.1899, as date-time numbers are commonly stored.
+            // Day count as the records store date-times (days since 30.12.1899).
             const QDateTime& dt = std::get<QDateTime>(v_);
-            QDateTime base(QDate(1899, 12, 30), QTime(0, 0), dt.timeSpec());
-            return static_cast<double>(base.msecsTo(dt)) / 86400000.0;
+            const QDate d = dt.date();
+            const QTime t = dt.time();
+            auto n = records::toDayCount(records::CivilDateTime{
+                d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec()});
+            return n ? *n : 0.0;
         }
         case Type::Empty:
             return 0.0;
@@ -83,11 +89,11 @@ bool Value::toBool() const {
 
 QDateTime Value::toDateTime() const {
     if (type() == Type::DateTime) return std::get<QDateTime>(v_);
-    if (isNumber()) {
-        QDateTime base(QDate(1899, 12, 30), QTime(0, 0));
-        return base.addMSecs(static_cast<qint64>(std::llround(toReal() * 86400000.0)));
-    }
-    return QDateTime();
+    if (!isNumber()) return QDateTime();
+    auto c = records::fromDayCount(toReal());
+    if (!c) return QDateTime();
+    return QDateTime(QDate(c->year, c->month, c->day),
+                     QTime(c->hour, c->minute, c->second, c->millisecond));
 }
 
 namespace {
@@ -167,81 +173,12 @@ Value Value::fromLiteral(const QString& lit, QChar sep) {
 }
 
 QString formatGeneral(double value, int precision, int expDigits, QChar sep) {
-    if (std::isnan(value)) return QStringLiteral("NAN");
-    if (std::isinf(value)) return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
-    if (value == 0.0) return QStringLiteral("0");
-    if (precision < 1) precision = 1;
-    if (precision > 18) precision = 18;
-    char buf[64];
-    // Round to `precision` significant digits first, then decide the notation.
-    std::snprintf(buf, sizeof buf, "%.*e", precision - 1, value);
-    double rounded = std::strtod(buf, nullptr);
-    const char* e = std::strchr(buf, 'e');
-    int exp10 = e ? std::atoi(e + 1) : 0;
-    QString out;
-    if (std::fabs(rounded) >= 0.00001 && exp10 < precision) {
-        int decimals = precision - 1 - exp10;
-        if (decimals < 0) decimals = 0;
-        std::snprintf(buf, sizeof buf, "%.*f", decimals, rounded);
-        out = QString::fromLatin1(buf);
-        if (out.contains(QLatin1Char('.'))) {
-            while (out.endsWith(QLatin1Char('0'))) out.chop(1);
-            if (out.endsWith(QLatin1Char('.'))) out.chop(1);
-        }
-    } else {
-        QString mant = QString::fromLatin1(buf, static_cast<int>(e - buf));
-        if (mant.contains(QLatin1Char('.'))) {
-            while (mant.endsWith(QLatin1Char('0'))) mant.chop(1);
-            if (mant.endsWith(QLatin1Char('.'))) mant.chop(1);
-        }
-        QString digits = QString::number(std::abs(exp10));
-        while (digits.size() < expDigits) digits.prepend(QLatin1Char('0'));
-        out = mant + QLatin1Char('E') + (exp10 < 0 ? QLatin1Char('-') : QLatin1Char('+')) + digits;
-    }
-    if (out == QLatin1String("-0")) out = QStringLiteral("0");
+    // One implementation of the general format for the whole program; the separator is swapped
+    // in afterwards so any character (not only Latin-1) can serve.
+    QString out = QString::fromStdString(records::formatGeneral(value, precision, expDigits, '.'));
     out.replace(QLatin1Char('.'), sep);
     return out;
 }
-
-namespace {
-// Rounds half away from zero at `decimals` places, exactly on the decimal text.
-QString fixedAwayFromZero(double v, int decimals) {
-    char buf[400];
-    // Extra digits let us see the true decimal expansion beyond the rounding position.
-    std::snprintf(buf, sizeof buf, "%.*f", decimals + 3, std::fabs(v));
-    QString s = QString::fromLatin1(buf);
-    // Work on digits: round at position `decimals`.
-    int point = static_cast<int>(s.indexOf(QLatin1Char('.')));
-    QString digits = s;
-    digits.remove(point, 1);
-    int keep = point + decimals;
-    bool up = digits[keep].unicode() >= '5';
-    if (!up && digits[keep] == QLatin1Char('4')) {
-        // 0.4999.. printed with 3 extra digits as ..4999 stays down; fine.
-    }
-    QString kept = digits.left(keep);
-    if (up) {
-        int i = keep - 1;
-        while (i >= 0) {
-            if (kept[i] == QLatin1Char('9')) {
-                kept[i] = QLatin1Char('0');
-                --i;
-            } else {
-                kept[i] = QChar(kept[i].unicode() + 1);
-                break;
-            }
-        }
-        if (i < 0) {
-            kept.prepend(QLatin1Char('1'));
-            ++point;
-        }
-    }
-    QString out = kept.left(point);
-    if (out.isEmpty()) out = QStringLiteral("0");
-    if (decimals > 0) out += QLatin1Char('.') + kept.mid(point);
-    return out;
-}
-}  // namespace
 
 QString formatNumberPattern(double value, const QString& patternIn, QChar sep) {
     if (!std::isfinite(value)) return formatGeneral(value, 15, 0, sep);
@@ -290,10 +227,11 @@ QString formatNumberPattern(double value, const QString& patternIn, QChar sep) {
     int lastFrac =
         static_cast<int>(fracPart.lastIndexOf(QRegularExpression(QStringLiteral("[0#]"))));
     if (point >= 0 && lastFrac + 1 < fracPart.size()) suffix = fracPart.mid(lastFrac + 1);
-    QString s = fixedAwayFromZero(value, maxDec);
+    // Rounding (halves away from zero) and trailing zeros are the shared fixed-decimal routine's.
+    const QString s =
+        QString::fromStdString(records::formatFixed(std::fabs(value), minDec, maxDec, '.'));
     QString ip = s.section(QLatin1Char('.'), 0, 0);
     QString fp = s.section(QLatin1Char('.'), 1, 1);
-    while (fp.size() > minDec && fp.endsWith(QLatin1Char('0'))) fp.chop(1);
     while (ip.size() > 1 && ip.startsWith(QLatin1Char('0'))) ip.remove(0, 1);
     if (minInt == 0 && ip == QLatin1String("0") && !fp.isEmpty()) ip.clear();
     while (ip.size() < minInt) ip.prepend(QLatin1Char('0'));

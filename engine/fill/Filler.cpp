@@ -397,8 +397,10 @@ class Fill : public expr::Environment {
         }
         for (size_t i = firstPrinted; i < inst.printed.size(); ++i) {
             Object& o = *inst.printed[i];
-            if (auto* s = o.asSubreport()) inst.subreports.push_back(s);
-            else layoutObject(o, x0, inst);
+            if (auto* s = o.asSubreport())
+                inst.subreports.push_back(s);
+            else
+                layoutObject(o, x0, inst);
         }
     }
 

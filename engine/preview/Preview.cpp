@@ -1,6 +1,7 @@
 #include "engine/Preview.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -8,6 +9,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
+#include <QProgressDialog>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QToolBar>
@@ -168,6 +170,28 @@ void showPreview(std::shared_ptr<const PreparedReport> report, const PreviewOpti
     dlg->setAttribute(Qt::WA_DeleteOnClose, false);
     dlg->exec();
     delete dlg;
+}
+
+ProgressWindow::ProgressWindow(QWidget* parent, const QString& title)
+    : dialog_(std::make_unique<QProgressDialog>(parent)) {
+    dialog_->setWindowTitle(title);
+    dialog_->setLabelText(title);
+    dialog_->setRange(0, 0);  // the page count is unknown until the end
+    dialog_->setMinimumDuration(500);
+    dialog_->setAutoClose(false);
+    dialog_->setAutoReset(false);
+}
+
+ProgressWindow::~ProgressWindow() = default;
+
+std::function<bool(int)> ProgressWindow::handler() {
+    QProgressDialog* d = dialog_.get();
+    return [d](int pages) {
+        d->setLabelText(QStringLiteral("Pages: %1").arg(pages));
+        d->setValue(pages);
+        QCoreApplication::processEvents();
+        return !d->wasCanceled();
+    };
 }
 
 }  // namespace tiberlan::engine

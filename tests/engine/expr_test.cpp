@@ -195,3 +195,26 @@ TEST_F(ExprTest, CaseInsensitiveReportFindsAnyCase) {
     rep.setInteger(QStringLiteral("Count"), 4);
     EXPECT_EQ(eval(rep, QStringLiteral("[count] [COUNT]")), QStringLiteral("4 4"));
 }
+
+TEST_F(ExprTest, HostileTagsPrintEmptyWithoutCrashing) {
+    Report rep;
+    build(rep, false);
+    rep.setInteger(QStringLiteral("x"), 1);
+    const QString deep = QString(QStringLiteral("(")).repeated(100000) + QStringLiteral("x") +
+                         QString(QStringLiteral(")")).repeated(100000);
+    const QString nots = QString(QStringLiteral("not ")).repeated(100000) + QStringLiteral("x");
+    const QString minus = QString(QStringLiteral("-")).repeated(100000) + QStringLiteral("x");
+    for (const QString& e : {deep, nots, minus})
+        EXPECT_EQ(eval(rep, QLatin1Char('[') + e + QLatin1Char(']')), QString()) << e.size();
+    // Nesting a template author could write still works.
+    EXPECT_EQ(eval(rep, QStringLiteral("[((((x + 1))))] [not not (x = 1)] [--x]")),
+              QStringLiteral("2 True 1"));
+}
+
+TEST(Format, DayCountsConvertLikeTheRecords) {
+    // -1.25 is 29 December 1899, 06:00 in the records' convention.
+    EXPECT_EQ(Value(-1.25).toDateTime(), QDateTime(QDate(1899, 12, 29), QTime(6, 0)));
+    EXPECT_EQ(Value(45000.5).toDateTime(), QDateTime(QDate(2023, 3, 15), QTime(12, 0)));
+    EXPECT_DOUBLE_EQ(Value(QDateTime(QDate(2023, 3, 15), QTime(12, 0))).toReal(), 45000.5);
+    EXPECT_FALSE(Value(std::numeric_limits<double>::quiet_NaN()).toDateTime().isValid());
+}

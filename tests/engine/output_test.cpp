@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QStandardPaths>
@@ -258,4 +259,25 @@ TEST_F(Output, CommandLineExitCodes) {
                    QStringLiteral("--preview")}),
               2);
     EXPECT_EQ(run({QStringLiteral("--bogus")}), 2);
+}
+
+TEST_F(Output, ProgressWindowCancelsThePrepare) {
+    Report rep;
+    ASSERT_TRUE(enginetest::load(rep, R"(<Report version="1"><Page name="Main">
+      <Band kind="Data" name="B" dataset="Many" height="20" startNewPage="true"><Memo name="M" width="100" height="20"><Text>x</Text></Memo></Band>
+    </Page></Report>)"));
+    rep.registerDataset(QStringLiteral("Many"), 100);
+    ProgressWindow progress;
+    auto step = progress.handler();
+    int seen = 0;
+    rep.onProgress = [&](int pages) {
+        seen = pages;
+        if (pages == 5) progress.dialog()->cancel();
+        return step(pages);
+    };
+    PrepareResult res = rep.prepare();
+    EXPECT_FALSE(res.ok);
+    EXPECT_TRUE(res.cancelled);
+    EXPECT_EQ(seen, 5);
+    EXPECT_EQ(rep.prepared().pageCount(), 0);
 }

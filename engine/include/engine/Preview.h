@@ -3,10 +3,12 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class QWidget;
 class QDialog;
+class QProgressDialog;
 
 namespace tiberlan::engine {
 
@@ -28,5 +30,21 @@ QDialog* createPreview(std::shared_ptr<const PreparedReport> report, const Previ
 // Shows the preview modally and returns when it is closed.
 void showPreview(std::shared_ptr<const PreparedReport> report, const PreviewOptions& options,
                  const PrintSettings& printSettings, QWidget* parent = nullptr);
+
+// A progress window for a prepare (the report option "show progress"): install handler() as
+// Report::onProgress; it shows the pages done and returns false once the user cancels.
+class ProgressWindow {
+  public:
+    explicit ProgressWindow(QWidget* parent = nullptr,
+                            const QString& title = QStringLiteral("Preparing"));
+    ~ProgressWindow();
+    ProgressWindow(const ProgressWindow&) = delete;
+    ProgressWindow& operator=(const ProgressWindow&) = delete;
+    std::function<bool(int pagesDone)> handler();
+    QProgressDialog* dialog() const { return dialog_.get(); }
+
+  private:
+    std::unique_ptr<QProgressDialog> dialog_;
+};
 
 }  // namespace tiberlan::engine

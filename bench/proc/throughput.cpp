@@ -20,7 +20,7 @@
 
 namespace {
 
-enum class Kind { Typical, Bunch1, Events50, Dense, Filters };
+enum class Kind { Typical, Bunch1, Events50, Dense, Filters, Rate100 };
 
 // A chromatogram of n points at 10 Hz with peaks of sigma 2 s (dense: 0.6 s): a peak every 60 s
 // up to 300 peaks, or 1500 peaks (dense), spread evenly, so that the table of 2000 records never
@@ -29,7 +29,8 @@ synth::Scenario scenarioFor(int64_t n, Kind kind) {
     synth::Scenario sc;
     sc.seed = 4242 + static_cast<uint64_t>(n);
     sc.name = "throughput";
-    sc.acp = 10;
+    // 10 points per second; 100 for a capillary run, where a 3 s peak gives 17-point bunches.
+    sc.acp = kind == Kind::Rate100 ? 100 : 10;
     sc.durationSec = static_cast<double>(n) / sc.acp;
     sc.noiseSigma = 10;
     sc.driftPerMin = 30;
@@ -45,7 +46,10 @@ synth::Scenario scenarioFor(int64_t n, Kind kind) {
         p.height = 100 * std::exp(rng.range(0, 7));
         sc.peaks.push_back(p);
     }
-    sc.widthSec = kind == Kind::Bunch1 ? 1.0 : (kind == Kind::Dense ? 1.4 : 4.7);
+    sc.widthSec = kind == Kind::Bunch1    ? 1.0
+                  : kind == Kind::Dense   ? 1.4
+                  : kind == Kind::Rate100 ? 3.0
+                                          : 4.7;
     if (kind == Kind::Events50) {
         // Fifty events spread over the run, of the kinds that are looked at every bunch.
         const int codes[] = {13, 14, 10, 11, 12, 17, 18, 19, 20, 21};
@@ -165,8 +169,14 @@ void BM_Detect_Events50(benchmark::State& s) {
 void BM_Detect_DensePeaks(benchmark::State& s) {
     detect(s, Kind::Dense);
 }
+void BM_Detect_100Hz(benchmark::State& s) {
+    detect(s, Kind::Rate100);
+}
 void BM_Slope(benchmark::State& s) {
     slope(s, Kind::Typical);
+}
+void BM_Slope_100Hz(benchmark::State& s) {
+    slope(s, Kind::Rate100);
 }
 void BM_Slope_AllFilters(benchmark::State& s) {
     slope(s, Kind::Filters);
@@ -184,6 +194,14 @@ BENCHMARK(BM_Detect_Events50)
     ->Range(10000, 10000000)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Detect_DensePeaks)
+    ->RangeMultiplier(10)
+    ->Range(10000, 10000000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Detect_100Hz)
+    ->RangeMultiplier(10)
+    ->Range(10000, 10000000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Slope_100Hz)
     ->RangeMultiplier(10)
     ->Range(10000, 10000000)
     ->Unit(benchmark::kMillisecond);

@@ -68,12 +68,13 @@ class Detector {
     bool ev17_ = false, evTemp_ = false, ev21_ = false, ev0_ = false;
     // Method width rule: w = trunc(iPos * widthSlope_ + widthBase_).
     double widthSlope_ = 0, widthBase_ = 0;
+    int64_t widthBunch_ = -1;
+    bool widthWants_ = false;
+    double noProcPts_ = 0;  // processing delay of the method, in points
 
-    static int wrap12(int i) { return i >= 12 ? i - 12 : i; }
-    static int wrap6(int i) { return i >= 6 ? i - 6 : i; }
-    double& S(int i) { return s_.dSum[wrap12(s_.iRing + i)]; }
-    double& A(int i) { return s_.dSumArea[wrap12(s_.iRing + i)]; }
-    double& D(int i) { return s_.dDeriv[wrap6(s_.iDerivRing + i)]; }
+    double S(int i) const { return s_.S(i); }
+    double A(int i) const { return s_.A(i); }
+    double D(int i) const { return s_.D(i); }
     double n() const { return static_cast<double>(s_.iBunch); }
     double pos() const { return static_cast<double>(s_.iPos); }
 
@@ -197,6 +198,7 @@ bool Detector::init(int64_t usedBefore) {
     evTemp_ = ev_.any(18) || ev_.any(19);
     ev21_ = ev_.any(20) || ev_.any(21);
     ev0_ = ev_.any(0);
+    noProcPts_ = meth_.dProc_TimeNoProc[m_] * p_;
     {
         const double W0 = meth_.dPeak_Width[2 * m_], W1 = meth_.dPeak_Width[2 * m_ + 1];
         double sl = (W1 - W0) * w_.acp;
@@ -245,11 +247,10 @@ void Detector::walk() {
 }
 
 void Detector::completeBunch() {
-    s_.dSum[s_.iRing] = s_.dSumArea[s_.iRing] = s_.dAccum;
+    s_.pushBunch(s_.dAccum);
     s_.dAccum = 0;
     s_.iCountdown = s_.iBunch;
     s_.iWarmup += 1;
-    s_.iRing = wrap12(s_.iRing + 1);
     bunchEvents();
     bunchStep();
 }
@@ -263,7 +264,9 @@ void Detector::bunchEvents() {
     };
     s_.bTempProg = evTemp_ && lastIsOpen(18, 19);
     s_.bInterval21 = ev21_ && lastIsOpen(20, 21);
-    if (heldAt(ev_, meth_, m_, p_, s_.iPos, s_.markCursor)) {
+    const bool held =
+        ev_.count() == 0 ? x < noProcPts_ : heldAt(ev_, meth_, m_, p_, s_.iPos, s_.markCursor);
+    if (held) {
         if (s_.bHold == 0) s_.bHold = 3;
     } else {
         s_.bHold = 0;
@@ -275,12 +278,11 @@ void Detector::bunchStep() {
     // Spike filter on the newest complete sums.
     {
         // Written without branches: on noise the outcome is a coin toss for the predictor.
-        double& s9 = S(9);
-        const double s7 = S(7), s8 = S(8), s10 = S(10), s11 = S(11);
+        const double s7 = S(7), s8 = S(8), s9 = S(9), s10 = S(10), s11 = S(11);
         const double q = (4 * (s8 + s10) - s7 - s11) / 6;
         const double dev = absd(s9 - q);
         const bool spike = (dev > s_.dNoise) & (dev > 2 * absd(s7 + s11 - s8 - s10));
-        s9 = spike ? q : s9;
+        s_.setS(9, spike ? q : s9);
     }
     if (s_.iWarmup > 0 && s_.f(DF::Double)) {
         doubleBunch();
@@ -294,26 +296,27 @@ void Detector::bunchStep() {
         double d0 = D(0);
         const double thr = s_.dThreshold;
         if (!s_.bTempProg) d0 = std::clamp(d0, -thr, thr);
-        int k = 28;
-        if (s_.bTempProg) {
-            k = 8;
-        } else {
-            static const double bounds[] = {15, 30, 60, 120, 240, 480, 960};
-            static const int ks[] = {20, 20, 24, 24, 28, 28, 28};
-            for (int i = 0; i < 7; ++i)
-                if (s_.dNoise <= bounds[i]) {
-                    k = ks[i];
-                    break;
-                }
-        }
+        // Shift code from the noise bounds 15, 30 (20), 60, 120 (24), 240 .. 960 and beyond (28).
+        const double nz = s_.dNoise;
+        const int k = s_.bTempProg ? 8 : nz <= 30 ? 20 : nz <= 120 ? 24 : 28;
         // Division by the power of two 2 << (k >> 2), as an exact multiplication.
         s_.dDrift += d0 * inversePow2((k >> 2) + 1);
     }
-    s_.dDeriv[s_.iDerivRing] = 3 * (S(9) - S(3)) + 2 * (S(8) - S(4)) + (S(7) - S(5)) - s_.dDrift;
-    s_.iDerivRing = wrap6(s_.iDerivRing + 1);
+    s_.pushSlope(3 * (S(9) - S(3)) + 2 * (S(8) - S(4)) + (S(7) - S(5)) - s_.dDrift);
     if (s_.iWarmup < 0) return;
     s_.iWarmup = 0;
-    if (!auto_) widthCheck(-1);
+    if (!auto_) {
+        if (!ev0_ && widthSlope_ == 0) {
+            // A constant expected width: the answer changes only with the bunch size.
+            if (s_.iBunch != widthBunch_) {
+                widthBunch_ = s_.iBunch;
+                widthWants_ = satTrunc(widthBase_) >= 27 * s_.iBunch;
+            }
+            if (widthWants_) s_.on(DF::Double);
+        } else {
+            widthCheck(-1);
+        }
+    }
     if (s_.bHold == 2) {
         advance();
         return;
@@ -350,10 +353,10 @@ void Detector::doubleBunch() {
     }
     for (int i = 0; i < 3; ++i) nd[i] = D(2 * i) + D(2 * i + 1);
     for (int i = 0; i < 6; ++i) {
-        S(i) = ns[i];
-        A(i) = na[i];
+        s_.setS(i, ns[i]);
+        s_.setA(i, na[i]);
     }
-    for (int i = 0; i < 3; ++i) D(i) = nd[i];
+    for (int i = 0; i < 3; ++i) s_.setD(i, nd[i]);
     s_.iRing = (s_.iRing + 6) % 12;
     s_.iDerivRing = (s_.iDerivRing + 3) % 6;
     if (s_.f(DF::InPeak)) set(rec(s_.iLastPeak), PK::Doubled);
@@ -567,12 +570,12 @@ void Detector::apex() {
     }
     // Even out the two sums beside the centre before fitting the parabola.
     if (!neg ? S(c - 1) < S(c - 2) : S(c - 1) > S(c - 2)) {
-        S(c - 1) = (S(c) + S(c - 2)) / 2;
-        A(c - 1) = (A(c) + A(c - 2)) / 2;
+        s_.setS(c - 1, (S(c) + S(c - 2)) / 2);
+        s_.setA(c - 1, (A(c) + A(c - 2)) / 2);
     }
     if (!neg ? S(c + 1) < S(c + 2) : S(c + 1) > S(c + 2)) {
-        S(c + 1) = (S(c) + S(c + 2)) / 2;
-        A(c + 1) = (A(c) + A(c + 2)) / 2;
+        s_.setS(c + 1, (S(c) + S(c + 2)) / 2);
+        s_.setA(c + 1, (A(c) + A(c + 2)) / 2);
     }
     const double s0 = S(c - 2), s1 = S(c - 1), s3 = S(c + 1), s4 = S(c + 2);
     const double a = s0 - s1 - s3 + s4;

@@ -191,9 +191,11 @@ int32_t fullScale(int t, int k, int d, double adcMax, double oneMV);
 
 // ---- Per-detector state, aligned working form of PROC_STATE ------------------------------------
 struct DetState {
-    double dSum[12] = {};
-    double dSumArea[12] = {};
-    double dDeriv[6] = {};
+    // The rings are stored twice over (entry k also at k + 12, or k + 6), so that entry i counted
+    // from the write position is one load without a wrap.
+    double dSum[24] = {};
+    double dSumArea[24] = {};
+    double dDeriv[12] = {};
     double dAccum = 0, dDrift = 0, dLevel = 0;
     int64_t iLevelPos = 0;
     int iSkip = 0;
@@ -212,6 +214,33 @@ struct DetState {
     uint8_t bEndSeen = 0, bLevelCount = 0, bThrByEvent = 0, bPlateauByEvent = 0, bSetBaseline = 0,
             bTempProg = 0, bInterval21 = 0;
     size_t markCursor = 0;  // marking-interval cursor (codes 1 and 2)
+
+    // S0..S11, A0..A11 (oldest to newest) and D0..D5 relative to the write positions.
+    double S(int i) const { return dSum[iRing + i]; }
+    double A(int i) const { return dSumArea[iRing + i]; }
+    double D(int i) const { return dDeriv[iDerivRing + i]; }
+    void setS(int i, double v) {
+        const int p = iRing + i >= 12 ? iRing + i - 12 : iRing + i;
+        dSum[p] = dSum[p + 12] = v;
+    }
+    void setA(int i, double v) {
+        const int p = iRing + i >= 12 ? iRing + i - 12 : iRing + i;
+        dSumArea[p] = dSumArea[p + 12] = v;
+    }
+    void setD(int i, double v) {
+        const int p = iDerivRing + i >= 6 ? iDerivRing + i - 6 : iDerivRing + i;
+        dDeriv[p] = dDeriv[p + 6] = v;
+    }
+    // Stores a completed bunch sum at the write position and moves it on.
+    void pushBunch(double sum) {
+        dSum[iRing] = dSum[iRing + 12] = sum;
+        dSumArea[iRing] = dSumArea[iRing + 12] = sum;
+        iRing = iRing == 11 ? 0 : iRing + 1;
+    }
+    void pushSlope(double v) {
+        dDeriv[iDerivRing] = dDeriv[iDerivRing + 6] = v;
+        iDerivRing = iDerivRing == 5 ? 0 : iDerivRing + 1;
+    }
 
     bool f(DF b) const { return (wFlags & static_cast<uint16_t>(b)) != 0; }
     void on(DF b) { wFlags = static_cast<uint16_t>(wFlags | static_cast<uint16_t>(b)); }

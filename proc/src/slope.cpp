@@ -211,20 +211,30 @@ void statPass(const Work& w, const Events& ev, int d, int m, int pass, StatWalk&
     const Column c = column(w, d);
     DetState& s = sw.s;
     const double p = w.acp * 60;
-    auto S = [&](int i) -> double& { return s.dSum[(s.iRing + i) % 12]; };
-    for (int64_t j = 0; j < c.len; ++j) {
-        s.dAccum += c.ref(j);
-        if (--s.iCountdown != 0) continue;
-        s.dSum[s.iRing] = s.dSumArea[s.iRing] = s.dAccum;
+    auto S = [&](int i) { return s.S(i); };
+    for (int64_t j = 0; j < c.len;) {
+        // The rest of the bunch in one go; integer sums below 2^53 are exact in double.
+        const int64_t k = std::min(s.iCountdown, c.len - j);
+        int64_t sum = 0;
+        const int32_t* p0 = c.base + j * c.stride;
+        if (c.stride == 1) {
+            for (int64_t i = 0; i < k; ++i) sum += p0[i];
+        } else {
+            for (int64_t i = 0; i < k; ++i) sum += p0[i * c.stride];
+        }
+        s.dAccum += static_cast<double>(sum);
+        j += k;
+        s.iCountdown -= k;
+        if (s.iCountdown != 0) continue;
+        s.pushBunch(s.dAccum);
         s.dAccum = 0;
         s.iCountdown = sw.n;
         s.iWarmup += 1;
-        s.iRing = (s.iRing + 1) % 12;
         s.bHold = heldAt(ev, *w.method, m, p, s.iPos, s.markCursor) ? 1 : 0;
         if (s.iWarmup <= -6) continue;
         const double q = (4 * (S(8) + S(10)) - S(7) - S(11)) / 6;
         const double dev = absd(S(9) - q);
-        if (dev > s.dNoise && dev > 2 * absd(S(7) + S(11) - S(8) - S(10))) S(9) = q;
+        if (dev > s.dNoise && dev > 2 * absd(S(7) + S(11) - S(8) - S(10))) s.setS(9, q);
         if (s.iWarmup <= -2) continue;
         s.iWarmup = 0;
         s.iPos += sw.n;

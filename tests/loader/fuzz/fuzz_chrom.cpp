@@ -43,6 +43,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         mod->AllowErrorMessages = false;
         return mod;
     }();
+    static TChromModule* again = [] {
+        auto* mod = new TChromModule;
+        mod->AllowErrorMessages = false;
+        return mod;
+    }();
     const std::span<const std::uint8_t> bytes(data, size);
     m->AddCalcGraphLoad = size % 2 == 1;
     if (m->LoadChromFromBytes(bytes)) {
@@ -58,8 +63,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // What was accepted writes back, and the written stream reads to the same bytes.
         tiberlan::loader::MemoryStream first;
         require(m->SaveChromToStreamAll(first, m->AddCalcGraphLoad), "write after load");
-        auto again = std::make_unique<TChromModule>();
-        again->AllowErrorMessages = false;
         again->AddCalcGraphLoad = m->AddCalcGraphLoad;
         require(again->LoadChromFromBytes(first.bytes()), "written stream refused");
         tiberlan::loader::MemoryStream second;

@@ -55,7 +55,8 @@ struct Piece {
     Object* object = nullptr;
     const Memo* memo = nullptr;  // set when the text depends on the page number
     double top = 0, height = 0, left = 0, width = 0;
-    bool roomOnly = false;  // a non-printable object: takes room, draws nothing
+    bool roomOnly = false;    // a non-printable object: takes room, draws nothing
+    bool splittable = false;  // a stretched memo: its lines may continue on the next page
 };
 
 struct BandInstance {
@@ -318,12 +319,10 @@ class Fill : public expr::Environment {
                     if (auto* t = std::get_if<TextItem>(&p.item)) t->text = memoText(*p.memo);
         }
         double visibleH = h;
-        if (!inPageBands_ && y_ + h > bottom_ + 0.01) {
-            visibleH = std::max(0.0, bottom_ - y_);
-            warnOnce(
-                QStringLiteral("band \"%1\" is taller than the page and was clipped").arg(b.name));
-        }
-        place(inst, visibleH);
+        if (!inPageBands_ && y_ + h > bottom_ + 0.01)
+            visibleH = placeSplit(b, inst, h);
+        else
+            place(inst, visibleH);
         PrintPlace where;
         where.page = out_.pageCount() - 1;
         where.pageTop = y_;
@@ -345,6 +344,101 @@ class Fill : public expr::Environment {
             }
             rep_.onAfterPrint(b, where);
         }
+        return true;
+    }
+
+    // A band taller than the room on an empty page runs over as many pages as it needs: stretched
+    // memos continue their lines on the next page, objects below the cut move there, other
+    // objects crossing the cut are clipped. Leaves y_ at the top of the last part and returns
+    // that part's height.
+    double placeSplit(Band& b, BandInstance& inst, double h) {
+        std::vector<Piece> rest = std::move(inst.pieces);
+        double remaining = h;
+        bool clipped = false;
+        while (true) {
+            const double cut = bottom_ - y_;
+            if (remaining <= cut + 0.01 || cut < 1.0) {
+                if (remaining > cut + 0.01) clipped = true;  // no room at all: clip what is left
+                const double visible = std::min(remaining, std::max(0.0, cut));
+                inst.pieces = std::move(rest);
+                place(inst, visible);
+                if (clipped)
+                    warnOnce(QStringLiteral("band \"%1\" is taller than the page and was clipped")
+                                 .arg(b.name));
+                return visible;
+            }
+            BandInstance now;
+            std::vector<Piece> later;
+            for (Piece& p : rest) {
+                if (p.top + p.height <= cut + 0.01) {
+                    now.pieces.push_back(std::move(p));
+                } else if (p.top >= cut - 0.01) {
+                    shift(p, -cut);
+                    later.push_back(std::move(p));
+                } else if (Piece tail; p.splittable && splitPiece(p, cut, &tail)) {
+                    now.pieces.push_back(std::move(p));
+                    later.push_back(std::move(tail));
+                } else {
+                    clipped = true;  // place() cuts it at the page bottom
+                    now.pieces.push_back(std::move(p));
+                }
+            }
+            if (later.empty()) {
+                // Only empty band space is left below the cut: the band ends on this page.
+                inst.pieces = std::move(now.pieces);
+                place(inst, cut);
+                if (clipped)
+                    warnOnce(QStringLiteral("band \"%1\" is taller than the page and was clipped")
+                                 .arg(b.name));
+                return cut;
+            }
+            place(now, cut);
+            y_ += cut;
+            remaining -= cut;
+            pageHasBody_ = true;
+            breakPage();
+            rest = std::move(later);
+        }
+    }
+
+    static void shift(Piece& p, double dy) {
+        p.top += dy;
+        std::visit(
+            [&](auto& it) {
+                using T = std::decay_t<decltype(it)>;
+                if constexpr (std::is_same_v<T, LineItem>) {
+                    it.from.ry() += dy;
+                    it.to.ry() += dy;
+                } else {
+                    it.rect.translate(0, dy);
+                }
+            },
+            p.item);
+    }
+
+    // Splits a memo's text at the last line that fits above `cut` (band coordinates). The head
+    // stays in `p`; the rest becomes `tail`, at the top of the next part. False when not even
+    // one line fits.
+    bool splitPiece(Piece& p, double cut, Piece* tail) {
+        auto* t = std::get_if<TextItem>(&p.item);
+        if (!t) return false;
+        const FontSpec& font = out_.fonts()[static_cast<size_t>(t->font)];
+        QString head, rest;
+        const double room = cut - p.top;
+        if (!detail::splitText(font, t->text, t->rect.width(), t->wordWrap, room, &head, &rest))
+            return false;
+        *tail = p;
+        auto* tt = std::get_if<TextItem>(&tail->item);
+        tt->text = rest;
+        const double restHeight = std::max(0.0, p.height - room);
+        tail->height = std::max(restHeight, measure(font, rest, t->rect.width(), t->wordWrap));
+        tail->top = 0;
+        tt->rect = QRectF(t->rect.left(), 0, t->rect.width(), tail->height);
+        tt->frame.lines &= static_cast<uint8_t>(~Frame::Top);  // continues: no line at the join
+        t->text = head;
+        t->frame.lines &= static_cast<uint8_t>(~Frame::Bottom);
+        p.height = room;
+        t->rect.setHeight(room);
         return true;
     }
 
@@ -472,6 +566,7 @@ class Fill : public expr::Environment {
                 t.font = out_.addFont(font);
                 t.rect = QRectF(p.left, p.top, p.width, p.height);
                 if (cm.pageDependent) p.memo = &m;
+                p.splittable = m.stretch;
                 p.item = std::move(t);
                 break;
             }

@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QTextLayout>
 #include <cmath>
 
 #include "engine/Render.h"
@@ -40,21 +41,60 @@ int alignmentFlags(HAlign h, VAlign v, bool wordWrap) {
     return f;
 }
 
-double memoTextHeight(const FontSpec& spec, const QString& text, double width, bool wordWrap) {
-    // Measured on a 96 dpi device, where one pixel is one report unit.
+namespace {
+const QImage& measuringDevice() {
     static QImage device = [] {
         QImage img(1, 1, QImage::Format_ARGB32);
         img.setDotsPerMeterX(3780);
         img.setDotsPerMeterY(3780);
         return img;
     }();
+    return device;
+}
+}  // namespace
+
+double memoTextHeight(const FontSpec& spec, const QString& text, double width, bool wordWrap) {
+    // Measured on a 96 dpi device, where one pixel is one report unit.
     installFontSubstitutions();
-    QFontMetricsF fm(makeFont(spec, 96.0), &device);
+    QFontMetricsF fm(makeFont(spec, 96.0), &measuringDevice());
     if (text.isEmpty()) return fm.height() + 2 * kTextPadY;
     const double inner = std::max(1.0, width - 2 * kTextPadX);
     QRectF r = fm.boundingRect(QRectF(0, 0, inner, 1e7),
                                alignmentFlags(HAlign::Left, VAlign::Top, wordWrap), text);
     return std::ceil(r.height()) + 2 * kTextPadY;
+}
+
+bool splitText(const FontSpec& spec, const QString& text, double width, bool wordWrap,
+               double maxHeight, QString* head, QString* tail) {
+    installFontSubstitutions();
+    const QFont font = makeFont(spec, 96.0);
+    const double inner = std::max(1.0, width - 2 * kTextPadX);
+    const double room = maxHeight - 2 * kTextPadY;
+    // Lay the paragraphs out line by line, as the renderer wraps them.
+    QString laid = text;
+    laid.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(laid, font, const_cast<QImage*>(&measuringDevice()));
+    QTextOption opt;
+    opt.setWrapMode(wordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::ManualWrap);
+    layout.setTextOption(opt);
+    layout.beginLayout();
+    double y = 0;
+    int end = -1;
+    while (true) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) break;
+        line.setLineWidth(inner);
+        if (y + line.height() > room + 0.01) break;
+        y += line.height();
+        end = line.textStart() + line.textLength();
+    }
+    layout.endLayout();
+    if (end <= 0 || end >= text.size()) return false;
+    *head = text.left(end);
+    *tail = text.mid(end);
+    while (head->endsWith(QLatin1Char('\n')) || head->endsWith(QLatin1Char(' '))) head->chop(1);
+    while (tail->startsWith(QLatin1Char('\n'))) tail->remove(0, 1);
+    return true;
 }
 
 }  // namespace tiberlan::engine::detail

@@ -16,4 +16,9 @@ int alignmentFlags(HAlign h, VAlign v, bool wordWrap);
 // Height the text needs inside a memo `width` units wide (padding included).
 double memoTextHeight(const FontSpec& font, const QString& text, double width, bool wordWrap);
 
+// Splits a memo's text after the last line that fits in `maxHeight` (padding included).
+// False when not even the first line fits or everything fits.
+bool splitText(const FontSpec& font, const QString& text, double width, bool wordWrap,
+               double maxHeight, QString* head, QString* tail);
+
 }  // namespace tiberlan::engine::detail

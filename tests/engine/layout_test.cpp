@@ -334,3 +334,51 @@ TEST_F(Layout, PageTotalInsideExpressionsIsEvaluatedAfterTheLastPage) {
               QStringLiteral("1 of 3; left 2; row1#2 of 3; left 1; row2#3 of 3; left 0; last"));
     EXPECT_EQ(calls, 3);  // no second pass
 }
+
+TEST_F(Layout, LongStretchedMemoContinuesOnFollowingPages) {
+    Report rep;
+    ASSERT_TRUE(load(
+        rep,
+        R"(<Report version="1"><Page name="Main" paperCode="0" paperWidth="400" paperHeight="300"
+          marginLeft="10" marginTop="10" marginRight="10" marginBottom="10">
+      <Band kind="Data" name="Before" height="30"><Memo name="B" width="100" height="20"><Text>before</Text></Memo></Band>
+      <Band kind="Data" name="Comment" height="20">
+        <Memo name="C" width="300" height="20" stretch="true" frame="all"><Text>[Text]</Text></Memo>
+      </Band>
+      <Band kind="Data" name="After" height="20"><Memo name="A" width="100" height="20"><Text>after</Text></Memo></Band>
+    </Page></Report>)"));
+    QStringList lines;
+    for (int i = 1; i <= 60; ++i) lines << QStringLiteral("line %1").arg(i);
+    rep.setText(QStringLiteral("Text"), lines.join(QLatin1Char('\n')));
+    int before = 0;
+    rep.onBeforePrint = [&](Object& o) { before += o.name == QLatin1String("C"); };
+    PrepareResult res = rep.prepare();
+    ASSERT_TRUE(res.ok);
+    const PreparedReport& r = rep.prepared();
+    ASSERT_GE(r.pageCount(), 3);
+    EXPECT_EQ(before, 1);
+    EXPECT_TRUE(res.warnings.filter(QStringLiteral("clipped")).isEmpty())
+        << qPrintable(res.warnings.join('\n'));
+    // Every line exactly once, in order, over the pages; nothing drawn below a page's bottom.
+    QStringList seen;
+    for (int p = 0; p < r.pageCount(); ++p) {
+        for (const auto& it : r.pages()[static_cast<size_t>(p)].items) {
+            auto* t = std::get_if<TextItem>(&it);
+            if (!t) continue;
+            EXPECT_LE(t->rect.bottom(), 290.01) << qPrintable(t->text);
+            if (t->text.startsWith(QStringLiteral("line")))
+                seen += t->text.split(QLatin1Char('\n'));
+        }
+    }
+    EXPECT_EQ(seen, lines);
+    // The comment starts on a fresh page; the next band follows its last part.
+    EXPECT_EQ(findAll(r, QStringLiteral("before"))[0].page, 0);
+    auto after = findAll(r, QStringLiteral("after"));
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0].page, r.pageCount() - 1);
+    double lastBottom = 0;
+    for (const auto& it : r.pages().back().items)
+        if (auto* t = std::get_if<TextItem>(&it); t && t->text.startsWith(QStringLiteral("line")))
+            lastBottom = t->rect.bottom();
+    EXPECT_DOUBLE_EQ(after[0].rect.top(), lastBottom);
+}

@@ -79,18 +79,19 @@ std::optional<T> number(const std::string& s) {
 Bytes defaultPrintSettings() {
     INFORM_PRINT p{};
     p.iPrint_Version = 16;
-    auto all = [](auto& shown, auto& width, auto& order) {
-        for (std::size_t i = 0; i < std::size(shown); ++i) {
-            shown[i] = 1;
-            width[i] = 15.0f;
-            order[i] = static_cast<std::uint8_t>(i + 1);
-        }
-    };
-    all(p.bOut_TabPeak, p.fWidth_TabPeak, p.bNum_TabPeak);
-    all(p.bOut_TabComp, p.fWidth_TabComp, p.bNum_TabComp);
-    all(p.bOut_TabGroup, p.fWidth_TabGroup, p.bNum_TabGroup);
-    all(p.bOut_TabStatic, p.fWidth_TabStatic, p.bNum_TabStatic);
-    all(p.bOut_TabBook, p.fWidth_TabBook, p.bNum_TabBook);
+    // Packed fields: assigned in place, never bound to references.
+#define TIBERLAN_ALL_COLUMNS(shown, width, order)          \
+    for (std::size_t i = 0; i < std::size(p.shown); ++i) { \
+        p.shown[i] = 1;                                    \
+        p.width[i] = 15.0f;                                \
+        p.order[i] = static_cast<std::uint8_t>(i + 1);     \
+    }
+    TIBERLAN_ALL_COLUMNS(bOut_TabPeak, fWidth_TabPeak, bNum_TabPeak)
+    TIBERLAN_ALL_COLUMNS(bOut_TabComp, fWidth_TabComp, bNum_TabComp)
+    TIBERLAN_ALL_COLUMNS(bOut_TabGroup, fWidth_TabGroup, bNum_TabGroup)
+    TIBERLAN_ALL_COLUMNS(bOut_TabStatic, fWidth_TabStatic, bNum_TabStatic)
+    TIBERLAN_ALL_COLUMNS(bOut_TabBook, fWidth_TabBook, bNum_TabBook)
+#undef TIBERLAN_ALL_COLUMNS
     p.bPrint_Met = p.bPrint_Grad = p.bPrint_Comp = p.bPrint_Group = 1;
     std::memset(p.bPrint_MetPar, 1, sizeof p.bPrint_MetPar);
     std::memset(p.bPrint_GradPar, 1, sizeof p.bPrint_GradPar);

@@ -57,7 +57,8 @@ bool loadSingleRecord(std::uint32_t handle, TMMFFileType kind, T& record, bool w
 template <class H, class E>
 bool readHeaderPlusList(Bytes bytes, H& head,
                         tiberlan::records::ListBlockCounts (*validate)(const H&, std::uint64_t),
-                        std::int32_t H::*count, const std::function<E*(std::size_t n)>& sizeTo) {
+                        const std::function<void(std::int32_t)>& setCount,
+                        const std::function<E*(std::size_t n)>& sizeTo) {
     tiberlan::loader::ViewStream s(bytes);
     ReadStruct(s, &head, sizeof(H), sizeof(H));
     const auto v = validate(head, bytes.size());
@@ -67,7 +68,7 @@ bool readHeaderPlusList(Bytes bytes, H& head,
         s.seek(v.headerLen);
         for (std::size_t i = 0; i < kept; ++i) ReadStruct(s, &out[i], sizeof(E), v.elements.length);
     }
-    head.*count = static_cast<std::int32_t>(kept);
+    setCount(static_cast<std::int32_t>(kept));
     return !v.refused && v.elements.inStream >= v.elements.announced;
 }
 
@@ -177,7 +178,8 @@ bool LoadSHOD(TDataModule1& dm) {
 
 bool LoadGradFromStream(TDataModule1& dm, Bytes bytes) {
     const bool ok = readHeaderPlusList<TYPE_GRAD, TYPE_GRAD_ONE>(
-        bytes, dm.Grad, &tiberlan::records::validateGrad, &TYPE_GRAD::iMax_Grad,
+        bytes, dm.Grad, &tiberlan::records::validateGrad,
+        [&](std::int32_t n) { dm.Grad.iMax_Grad = n; },
         [&](std::size_t n) {
             dm.GradOne.assign(n, TYPE_GRAD_ONE{});
             return dm.GradOne.data();
@@ -188,7 +190,8 @@ bool LoadGradFromStream(TDataModule1& dm, Bytes bytes) {
 
 bool LoadPacketsFromStream(TDataModule1& dm, Bytes bytes) {
     const bool ok = readHeaderPlusList<TYPE_PACKET, PACKET_ENTRY>(
-        bytes, dm.Packet, &tiberlan::records::validatePacket, &TYPE_PACKET::iMax_Method,
+        bytes, dm.Packet, &tiberlan::records::validatePacket,
+        [&](std::int32_t n) { dm.Packet.iMax_Method = n; },
         [&](std::size_t n) {
             dm.PacketCount = static_cast<int>(n);
             return dm.PACKETS->data();
@@ -199,7 +202,8 @@ bool LoadPacketsFromStream(TDataModule1& dm, Bytes bytes) {
 
 bool LoadPasportProbeFromStream(TDataModule1& dm, Bytes bytes) {
     const bool ok = readHeaderPlusList<TYPE_PASSPORT, TYPE_PASSPORT_ONE>(
-        bytes, dm.PasportProbe, &tiberlan::records::validatePassport, &TYPE_PASSPORT::iMax_Passport,
+        bytes, dm.PasportProbe, &tiberlan::records::validatePassport,
+        [&](std::int32_t n) { dm.PasportProbe.iMax_Passport = n; },
         [&](std::size_t n) {
             dm.PasportProbeOne.assign(n, TYPE_PASSPORT_ONE{});
             return dm.PasportProbeOne.data();

@@ -10,8 +10,9 @@
 static_assert(std::endian::native == std::endian::little, "the block is used in place");
 
 #pragma pack(push, 1)
-// 380 bytes; fields at their natural alignment, the bytes between them unused and zero.
-struct TMemConfig {
+// 380 bytes; fields at their natural alignment, the bytes between them unused and zero. The
+// record itself is 4-aligned, so its fields may be reached through member pointers.
+struct alignas(4) TMemConfig {
     std::int32_t MethodFileSize;
     std::int32_t ChromFileSize;
     std::int32_t BitmapFileSize;

@@ -139,11 +139,11 @@ TEST_F(DriverTable, ChromatogramJobReachesTheSeamWithTheLoadedDataAndClearsTheFl
     ASSERT_TRUE(ws.put(mmf_BITMAP, bmp(30, 12, Qt::blue)));
     ASSERT_TRUE(ws.publish());
     reports.onShow = [&] {
-        EXPECT_EQ(ChromModule->Chrom.lChrom_Long, 40);
+        EXPECT_EQ(val(ChromModule->Chrom.lChrom_Long), 40);
         ASSERT_EQ(ChromModule->Signal[0].size(), 40u);
         EXPECT_EQ(ChromModule->Signal[0][39], 390);
         EXPECT_EQ(DataModule1->ReportBitmap.size(), QSize(30, 12));
-        EXPECT_EQ(DataModule1->PrintInfo.iPrint_Version, 16);
+        EXPECT_EQ(val(DataModule1->PrintInfo.iPrint_Version), 16);
         EXPECT_EQ(DataModule1->MainHandle, h);
         EXPECT_EQ(ChromModule->MainHandle, h);
     };
@@ -156,9 +156,9 @@ TEST_F(DriverTable, ChromatogramJobReachesTheSeamWithTheLoadedDataAndClearsTheFl
     ASSERT_EQ(reports.calls.size(), 2u);
     EXPECT_TRUE(reports.lastJob.CS_PREVIEW);
     const TMemConfig after = ws.readBack();
-    EXPECT_EQ(after.ChromReady, 0);
-    EXPECT_EQ(after.BitmapReady, 0);
-    EXPECT_EQ(after.PrintInfoFileSize, 1346);
+    EXPECT_EQ(val(after.ChromReady), 0);
+    EXPECT_EQ(val(after.BitmapReady), 0);
+    EXPECT_EQ(val(after.PrintInfoFileSize), 1346);
 }
 
 TEST_F(DriverTable, TemplateChoicesFirstStartAndRoundTrip) {

@@ -50,6 +50,12 @@ class Workstation {
     std::vector<TMMFFileType> made;
 };
 
+// A copy of a (possibly packed, unaligned) field, for checks that take their values by reference.
+template <class T>
+T val(T field) {
+    return field;
+}
+
 template <class T>
 Bytes bytesOf(const T& record) {
     Bytes b(sizeof(T));

@@ -68,7 +68,7 @@ TEST_F(Loaders, CalibrationElementsOfEveryStoredLength) {
                                     c.present, std::max(c.elemLen, 1)));
         EXPECT_TRUE(ex::LoadGrad(*dm));
         ASSERT_EQ(dm->GradOne.size(), c.kept);
-        EXPECT_EQ(dm->Grad.iMax_Grad, static_cast<std::int32_t>(c.kept));
+        EXPECT_EQ(val(dm->Grad.iMax_Grad), static_cast<std::int32_t>(c.kept));
         EXPECT_EQ(sink.requests.size(), c.message ? 1u : 0u);
         if (c.message) {
             EXPECT_EQ(messages()[0], "Error of transfer of calibration");
@@ -80,7 +80,7 @@ TEST_F(Loaders, CalibrationElementsOfEveryStoredLength) {
             for (int b = 0; b < static_cast<int>(e.size()); ++b)
                 ASSERT_EQ(e[b], b < fromBlock ? std::uint8_t(i + 1) : 0) << "element " << i;
         }
-        EXPECT_EQ(ws->readBack().GradReady, 0);
+        EXPECT_EQ(val(ws->readBack().GradReady), 0);
     }
 }
 
@@ -92,8 +92,8 @@ TEST_F(Loaders, PacketsAndPassportsAreCutToWhatTheTablesHold) {
     publish(mmf_PACKET, listBlock(p, sizeof p, 150, sizeof(PACKET_ENTRY)));
     EXPECT_TRUE(ex::LoadPackets(*dm));
     EXPECT_EQ(dm->PacketCount, 101);
-    EXPECT_EQ(dm->Packet.iMax_Method, 101);
-    EXPECT_EQ((*dm->PACKETS)[100].iMet_Repeat & 0xFF, 101);
+    EXPECT_EQ(val(dm->Packet.iMax_Method), 101);
+    EXPECT_EQ(val((*dm->PACKETS)[100].iMet_Repeat & 0xFF), 101);
     EXPECT_TRUE(sink.requests.empty());
 
     TYPE_PASSPORT pp{};
@@ -103,7 +103,7 @@ TEST_F(Loaders, PacketsAndPassportsAreCutToWhatTheTablesHold) {
     publish(mmf_PASPORT_PROBE, listBlock(pp, sizeof pp, 0, 1));
     EXPECT_TRUE(ex::LoadPasportProbe(*dm));
     EXPECT_TRUE(dm->PasportProbeOne.empty());
-    EXPECT_EQ(dm->PasportProbe.iMax_Passport, 0);
+    EXPECT_EQ(val(dm->PasportProbe.iMax_Passport), 0);
 
     pp.iMax_Passport = 4;  // the block ends in the middle of the third
     Bytes cut = listBlock(pp, sizeof pp, 2, sizeof(TYPE_PASSPORT_ONE));
@@ -111,8 +111,8 @@ TEST_F(Loaders, PacketsAndPassportsAreCutToWhatTheTablesHold) {
     publish(mmf_PASPORT_PROBE, cut);
     EXPECT_TRUE(ex::LoadPasportProbe(*dm));
     ASSERT_EQ(dm->PasportProbeOne.size(), 3u);
-    EXPECT_EQ(dm->PasportProbeOne[2].iNumVial & 0xFF, 9);
-    EXPECT_EQ(dm->PasportProbeOne[2].dtDateTimeProba, 0.0);  // beyond the block: zero
+    EXPECT_EQ(val(dm->PasportProbeOne[2].iNumVial & 0xFF), 9);
+    EXPECT_EQ(val(dm->PasportProbeOne[2].dtDateTimeProba), 0.0);  // beyond the block: zero
     EXPECT_EQ(messages().value(0), "Error of transfer of sample pasport");
 }
 
@@ -121,7 +121,7 @@ TEST_F(Loaders, FixedRecordsNeedTheirWholeSize) {
     EXPECT_FALSE(ex::LoadPeak(*dm));
     publish(mmf_PEAK, Bytes(487, 2));
     EXPECT_TRUE(ex::LoadPeak(*dm));
-    EXPECT_EQ(dm->PeakProperty.szNameFile[0], 2);
+    EXPECT_EQ(val(dm->PeakProperty.szNameFile[0]), 2);
 
     INFORM_METROLOG_PRINT shod{};
     shod.iNum_Chrom = 25;
@@ -129,13 +129,13 @@ TEST_F(Loaders, FixedRecordsNeedTheirWholeSize) {
     Bytes block = bytesOf(shod);
     publish(mmf_SHOD, block);  // rows announced, none there
     EXPECT_FALSE(ex::LoadSHOD(*dm));
-    EXPECT_EQ(ws->readBack().ShodReady, 0);
+    EXPECT_EQ(val(ws->readBack().ShodReady), 0);
     for (int i = 0; i < 3; ++i) block.insert(block.end(), 59, std::uint8_t('a' + i));
     publish(mmf_SHOD, block);
     EXPECT_TRUE(ex::LoadSHOD(*dm));
     EXPECT_EQ(dm->ShodCount, 3);
-    EXPECT_EQ(dm->SHOD.iNum_Chrom, 18);
-    EXPECT_EQ((*dm->ShodData)[2].szComp_Name[0], 'c');
+    EXPECT_EQ(val(dm->SHOD.iNum_Chrom), 18);
+    EXPECT_EQ(val((*dm->ShodData)[2].szComp_Name[0]), 'c');
 
     shod.iNum_Comp = 1200;
     block = bytesOf(shod);
@@ -143,7 +143,7 @@ TEST_F(Loaders, FixedRecordsNeedTheirWholeSize) {
     publish(mmf_SHOD, block);
     EXPECT_TRUE(ex::LoadSHOD(*dm));
     EXPECT_EQ(dm->ShodCount, 1000);
-    EXPECT_EQ(dm->SHOD.iNum_Comp, 1000);
+    EXPECT_EQ(val(dm->SHOD.iNum_Comp), 1000);
 }
 
 TEST_F(Loaders, SingleRecordsTakeAtMostTheirSize) {
@@ -151,13 +151,13 @@ TEST_F(Loaders, SingleRecordsTakeAtMostTheirSize) {
     Bytes big(5000, 0x41);
     publish(mmf_RTL, big);
     EXPECT_TRUE(ex::LoadRTL(*dm));
-    EXPECT_EQ(dm->RTL.bPressure_PSI, 0x41);
+    EXPECT_EQ(val(dm->RTL.bPressure_PSI), 0x41);
 
     // A block shorter than the record: the rest keeps what it held.
     dm->Noise.dLimit_Coef = 2.5;
     publish(mmf_NOISE, Bytes(100, 0));
     EXPECT_TRUE(ex::LoadNoise(*dm));
-    EXPECT_EQ(dm->Noise.dLimit_Coef, 2.5);
+    EXPECT_EQ(val(dm->Noise.dLimit_Coef), 2.5);
 
     // Print settings: the configuration's size says more than the block holds.
     ws = std::make_unique<Workstation>(freshHandle());
@@ -166,8 +166,8 @@ TEST_F(Loaders, SingleRecordsTakeAtMostTheirSize) {
     ASSERT_TRUE(ws->publish());
     dm->MainHandle = ws->w.MainHandle;
     EXPECT_TRUE(ex::LoadPrintInfo(*dm));
-    EXPECT_EQ(dm->PrintInfo.iPrint_Version, 16);
-    EXPECT_EQ(dm->PrintInfo.iPrint_Index, -1);
+    EXPECT_EQ(val(dm->PrintInfo.iPrint_Version), 16);
+    EXPECT_EQ(val(dm->PrintInfo.iPrint_Index), -1);
 }
 
 TEST_F(Loaders, PicturesThatDoNotDecodeAreSkippedAndTheWalkEnds) {
@@ -214,13 +214,13 @@ TEST_F(Loaders, ProtocolIsAcknowledgedBeforeItIsShown) {
     ASSERT_TRUE(ws->publish());
     dm->MainHandle = ws->w.MainHandle;
     dm->BenzinResult.Density_20_C = 9;
-    reports.onShow = [&] { EXPECT_EQ(ws->readBack().ProtocolReady, 0); };
+    reports.onShow = [&] { EXPECT_EQ(val(ws->readBack().ProtocolReady), 0); };
     TComStrEncode job;
     EXPECT_TRUE(ex::LoadProtocol(*dm, reports, job));
     EXPECT_EQ(reports.calls, std::vector<std::string>{"ShowBenzinProtolReport"});
-    EXPECT_EQ(dm->BenzinResult.TempAir, 21.5);
-    EXPECT_EQ(dm->BenzinResult.Fractional_Composition_Error, 0.0);
-    EXPECT_EQ(dm->BenzinResult.Density_20_C, 0.0);
+    EXPECT_EQ(val(dm->BenzinResult.TempAir), 21.5);
+    EXPECT_EQ(val(dm->BenzinResult.Fractional_Composition_Error), 0.0);
+    EXPECT_EQ(val(dm->BenzinResult.Density_20_C), 0.0);
 
     reports.calls.clear();
     ws->w.Config.ProtocolType = 2;

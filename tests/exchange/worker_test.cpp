@@ -38,8 +38,8 @@ TEST(MemoryWorker, ReaderTakesTheBytesAndHandsBackOnlyTheReadyFlag) {
     std::memset(ws.w.Config.ChromSingleDiskFileName, 'x', 10);
     ASSERT_TRUE(ws.publish());
     const TMemConfig published = ws.readBack();
-    EXPECT_EQ(published.NoiseFileSize, 1602);
-    EXPECT_EQ(published.NoiseReady, 1);
+    EXPECT_EQ(val(published.NoiseFileSize), 1602);
+    EXPECT_EQ(val(published.NoiseReady), 1);
 
     TMemoryWorker r;
     r.MainHandle = ws.w.MainHandle;
@@ -55,7 +55,7 @@ TEST(MemoryWorker, ReaderTakesTheBytesAndHandsBackOnlyTheReadyFlag) {
     expected.StatistReady = 0;
     const TMemConfig after = ws.readBack();
     EXPECT_EQ(std::memcmp(&after, &expected, sizeof expected), 0);
-    EXPECT_EQ(after.ProtocolType, 1);
+    EXPECT_EQ(val(after.ProtocolType), 1);
 }
 
 TEST(MemoryWorker, SizesFromTheConfigurationNeverReadPastTheBlock) {
@@ -73,7 +73,7 @@ TEST(MemoryWorker, SizesFromTheConfigurationNeverReadPastTheBlock) {
         ASSERT_TRUE(r.OpenMappedFile(mmf_CONFIG));
         EXPECT_TRUE(r.OpenMappedFile(mmf_RTL)) << c.recorded;
         EXPECT_EQ(r.MemStream.size(), c.expected) << c.recorded;
-        EXPECT_EQ(r.Config.RTLReady, 0);
+        EXPECT_EQ(val(r.Config.RTLReady), 0);
     }
 }
 

@@ -108,7 +108,8 @@ Bytes defaultPrintSettings() {
 // The chromatogram picture as the workstation hands it over: the signal of every working
 // channel drawn into a Windows bitmap file.
 Bytes drawSignalBitmap(const TChromModule* cm) {
-    QImage img(1200, 400, QImage::Format_RGB32);
+    // Narrow enough for a portrait page (650 report units) without being turned.
+    QImage img(640, 400, QImage::Format_RGB32);
     img.fill(Qt::white);
     QPainter p(&img);
     p.setPen(QPen(Qt::black, 1));

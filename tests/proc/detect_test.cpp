@@ -374,3 +374,79 @@ TEST(ProcIntegrate, ClippedTopNeedsEveryPoint) {
     ASSERT_EQ(out.size(), 1u);
     EXPECT_NEAR(+out[0].dArea * 600 * 100, part - 63 * 1000, 1e-3);
 }
+
+TEST(ProcDetect, RandomMethodsKeepTheInvariants) {
+    // Random chromatograms under random methods: every event code with odd times and values,
+    // every filter, negative peaks, several devices. Run under the sanitizers by scripts/test.sh.
+    synth::Rng rng(99);
+    for (int round = 0; round < 60; ++round) {
+        synth::Scenario sc;
+        sc.seed = 500 + static_cast<uint64_t>(round);
+        sc.detectors = 1 + static_cast<int>(rng.uniform() * 3);
+        sc.acp = rng.uniform() < 0.5 ? 10 : 1 + rng.uniform() * 60;
+        sc.durationSec = 150 + rng.uniform() * 300;
+        sc.noiseSigma = rng.uniform() * 30;
+        sc.driftPerMin = rng.range(-200, 200);
+        sc.spikeRate = rng.uniform() < 0.3 ? 1e-3 : 0;
+        sc.negativeAllowed = rng.uniform() < 0.3;
+        sc.widthSec = rng.uniform() < 0.1 ? 0 : rng.range(0.5, 20);
+        sc.device = rng.uniform() < 0.5 ? 8 : 13;
+        const int peaks = static_cast<int>(rng.uniform() * 25);
+        for (int i = 0; i < peaks; ++i) {
+            synth::PeakSpec p;
+            p.apexSec = rng.range(10, sc.durationSec - 10);
+            p.sigmaSec = rng.range(0.3, 6);
+            p.tauSec = rng.uniform() < 0.5 ? 0 : rng.range(0.2, 10);
+            p.height = (rng.uniform() < 0.2 ? -1 : 1) * std::exp(rng.range(2, 17.5));
+            sc.peaks.push_back(p);
+        }
+        const int events = static_cast<int>(rng.uniform() * 12);
+        for (int i = 0; i < events; ++i) {
+            double t = rng.range(-1, sc.durationSec / 60 + 1);
+            if (rng.uniform() < 0.05) t = NAN;
+            sc.events.push_back({static_cast<int>(rng.uniform() * 22), t, rng.range(-2, 8)});
+        }
+        synth::Chrom c = synth::generate(sc);
+        Fixture f(sc.detectors, sc.acp, c.head->dOne_MV);
+        std::memcpy(static_cast<void*>(f.head.get()), c.head.get(), sizeof(INFORM_CHROM));
+        std::memcpy(static_cast<void*>(f.method.get()), c.method.get(), sizeof(TYPE_METHOD));
+        f.signal = c.signal;
+        f.head->bFlag_FiltrReal = static_cast<uint8_t>(rng.uniform() * 4);
+        f.head->bType_MultiDet = static_cast<uint8_t>(rng.uniform() * 24);
+        for (int m = 0; m < 3; ++m) {
+            f.method->bFlag_FiltrOut[m] = rng.uniform() < 0.3;
+            f.method->bFlag_FiltrMed[m] = rng.uniform() < 0.3;
+            f.method->bFlag_FiltrMid[m] = rng.uniform() < 0.3;
+            f.method->bFlag_FiltrPol[m] = rng.uniform() < 0.3;
+            f.method->bFlag_FiltrBin[m] = rng.uniform() < 0.3;
+            f.method->iFiltr_WidthOut[m] = static_cast<int32_t>(rng.range(-5, 40));
+            f.method->iFiltr_WidthMed[m] = static_cast<int32_t>(rng.range(-5, 40));
+            f.method->iFiltr_WidthMid[m] = static_cast<int32_t>(rng.range(-5, 40));
+            f.method->iFiltr_WidthPol[m] = static_cast<int32_t>(rng.range(-5, 40));
+            f.method->iFiltr_WidthBin[m] = static_cast<int32_t>(rng.range(-5, 40));
+            f.method->bBase_Dol[m] = rng.uniform() < 0.3;
+            f.method->bPeak_RiderAuto[m] = rng.uniform() < 0.3;
+            f.method->dProc_Rider[m] = rng.range(0, 10);
+            f.method->bPeak_MinusChrom[m] = rng.uniform() < 0.3;
+            f.method->dProc_TimeNoProc[m] = rng.uniform() < 0.2 ? rng.range(0, 2) : 0;
+        }
+        const auto found = f.runAll();
+        EXPECT_EQ(f.params.bError & PROC_ERR_REJECTED, 0) << round;
+        EXPECT_TRUE(f.canaryIntact()) << round;
+        for (int d = 0; d < sc.detectors; ++d) {
+            const auto& recs = found[static_cast<size_t>(d)];
+            for (size_t i = 0; i < recs.size(); ++i) {
+                const PROC_PEAK& r = recs[i];
+                EXPECT_TRUE(finiteRecord(r)) << round << "/" << d << "/" << i;
+                EXPECT_GE(+r.dReerrA, 0.012) << round;
+                EXPECT_LE(+r.dReerrA, 1.0) << round;
+                EXPECT_GE(+r.dReerrH, 0.012) << round;
+                EXPECT_LE(+r.dReerrH, 1.0) << round;
+                EXPECT_LE(+r.lNbpp, +r.lNmax) << round << "/" << d << "/" << i;
+                if (i > 0) {
+                    EXPECT_LE(+recs[i - 1].lNbpp, +r.lNbpp) << round << "/" << d << "/" << i;
+                }
+            }
+        }
+    }
+}

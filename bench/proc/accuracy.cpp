@@ -322,76 +322,49 @@ int main() {
     std::printf(
         "| case | peaks | found | marked as expected | area err median %% "
         "|\n|---|---|---|---|---|\n");
-    {
+    // One class of peaks, three chromatograms: found, marked with the expected bit, area error.
+    auto classRow = [](const char* label, const char* bitName, uint16_t bit, uint64_t seed0,
+                       PeakClass cls, const std::function<void(Scenario&, synth::Rng&)>& setup) {
         int peaks = 0, hit = 0, marked = 0;
         Summary area;
         for (uint64_t k = 0; k < 3; ++k) {
-            Scenario sc = base(11000 + k, "rider");
-            sc.widthSec = 3;  // the width of the narrow peaks, as a user would set it
-            for (int i = 0; i < 6; ++i) {
-                const double t0 = 120 + 170.0 * i;
-                sc.peaks.push_back({t0, 100000, 2.0, 8.0, PeakClass::Mother});
-                sc.peaks.push_back({t0 + 18, 6000, 1.2, 0, PeakClass::Rider});
-            }
-            const Outcome o = process(sc);
-            for (size_t t = 0; t < o.chrom.truth.size(); ++t) {
-                if (o.chrom.truth[t].cls != PeakClass::Rider) continue;
-                ++peaks;
-                const int f = o.truthToFound[t];
-                if (f < 0) continue;
-                ++hit;
-                if (o.found[static_cast<size_t>(f)].stype & PROC_PK_RIDER) ++marked;
-                area.add((o.found[static_cast<size_t>(f)].areaMVmin - o.chrom.truth[t].areaMVmin) /
-                         o.chrom.truth[t].areaMVmin * 100);
-            }
-        }
-        std::printf("| 6 %% rider on a tailing peak | %d | %d | %d (rider bit) | %.2f |\n", peaks,
-                    hit, marked, area.q(0.5));
-    }
-    {
-        int peaks = 0, hit = 0, marked = 0;
-        Summary area;
-        for (uint64_t k = 0; k < 3; ++k) {
-            Scenario sc = base(12000 + k, "negative");
-            sc.negativeAllowed = true;
+            Scenario sc = base(seed0 + k, label);
             synth::Rng rng(sc.seed);
-            addIsolated(sc, rng, 8, -2000, 2.0, 0, PeakClass::Negative);
+            setup(sc, rng);
             const Outcome o = process(sc);
             for (size_t t = 0; t < o.chrom.truth.size(); ++t) {
+                if (o.chrom.truth[t].cls != cls) continue;
                 ++peaks;
                 const int f = o.truthToFound[t];
                 if (f < 0) continue;
                 ++hit;
-                if (o.found[static_cast<size_t>(f)].stype & PROC_PK_NEGATIVE) ++marked;
-                area.add((o.found[static_cast<size_t>(f)].areaMVmin - o.chrom.truth[t].areaMVmin) /
-                         o.chrom.truth[t].areaMVmin * 100);
+                const Found& fd = o.found[static_cast<size_t>(f)];
+                if (fd.stype & bit) ++marked;
+                area.add((fd.areaMVmin - o.chrom.truth[t].areaMVmin) / o.chrom.truth[t].areaMVmin *
+                         100);
             }
         }
-        std::printf("| negative peaks, SNR 200 | %d | %d | %d (negative bit) | %.2f |\n", peaks,
-                    hit, marked, area.q(0.5));
-    }
-    {
-        int peaks = 0, hit = 0, marked = 0;
-        Summary area;
-        for (uint64_t k = 0; k < 3; ++k) {
-            Scenario sc = base(13000 + k, "clipped");
-            synth::Rng rng(sc.seed);
-            // 1.6 x full scale: a flat top of about a third of the width.
-            addIsolated(sc, rng, 6, 26214300.0 * 1.6, 3.0, 0, PeakClass::Clipped);
-            const Outcome o = process(sc);
-            for (size_t t = 0; t < o.chrom.truth.size(); ++t) {
-                ++peaks;
-                const int f = o.truthToFound[t];
-                if (f < 0) continue;
-                ++hit;
-                if (o.found[static_cast<size_t>(f)].stype & PROC_PK_OVERLOAD) ++marked;
-                area.add((o.found[static_cast<size_t>(f)].areaMVmin - o.chrom.truth[t].areaMVmin) /
-                         o.chrom.truth[t].areaMVmin * 100);
-            }
-        }
-        std::printf(
-            "| clipped at full scale (unclipped truth) | %d | %d | %d (overload bit) | %.2f |\n",
-            peaks, hit, marked, area.q(0.5));
-    }
+        std::printf("| %s | %d | %d | %d (%s) | %.2f |\n", label, peaks, hit, marked, bitName,
+                    area.q(0.5));
+    };
+    classRow("6 % rider on a tailing peak", "rider bit", PROC_PK_RIDER, 11000, PeakClass::Rider,
+             [](Scenario& sc, synth::Rng&) {
+                 sc.widthSec = 3;  // the width of the narrow peaks, as a user would set it
+                 for (int i = 0; i < 6; ++i) {
+                     const double t0 = 120 + 170.0 * i;
+                     sc.peaks.push_back({t0, 100000, 2.0, 8.0, PeakClass::Mother});
+                     sc.peaks.push_back({t0 + 18, 6000, 1.2, 0, PeakClass::Rider});
+                 }
+             });
+    classRow("negative peaks, SNR 200", "negative bit", PROC_PK_NEGATIVE, 12000,
+             PeakClass::Negative, [](Scenario& sc, synth::Rng& rng) {
+                 sc.negativeAllowed = true;
+                 addIsolated(sc, rng, 8, -2000, 2.0, 0, PeakClass::Negative);
+             });
+    classRow("clipped at full scale (unclipped truth)", "overload bit", PROC_PK_OVERLOAD, 13000,
+             PeakClass::Clipped, [](Scenario& sc, synth::Rng& rng) {
+                 // 1.6 x full scale: a flat top of about a third of the width.
+                 addIsolated(sc, rng, 6, 26214300.0 * 1.6, 3.0, 0, PeakClass::Clipped);
+             });
     return 0;
 }

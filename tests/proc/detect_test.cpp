@@ -51,6 +51,26 @@ PROC_PEAK rec(int nbpp, int bpp, int nmax, int max, int nepp, int epp, uint16_t 
     return r;
 }
 
+// A generated chromatogram into a fixture.
+void load(Fixture& f, const synth::Chrom& c) {
+    std::memcpy(static_cast<void*>(f.head.get()), c.head.get(), sizeof(INFORM_CHROM));
+    std::memcpy(static_cast<void*>(f.method.get()), c.method.get(), sizeof(TYPE_METHOD));
+    f.signal = c.signal;
+}
+
+// Narrow, clean peaks every 5 s on two detectors, method width 1 s (bunch size 1).
+synth::Chrom narrowPeaks(int count) {
+    synth::Scenario sc;
+    sc.detectors = 2;
+    sc.acp = 10;
+    sc.noiseSigma = 0;
+    sc.durationSec = count * 5 + 20;
+    sc.widthSec = 1;
+    for (int i = 0; i < count; ++i)
+        sc.peaks.push_back({10.0 + 5.0 * i, 2000, 0.5, 0, synth::PeakClass::Isolated});
+    return synth::generate(sc);
+}
+
 }  // namespace
 
 TEST(ProcDetect, SingleNoiselessGaussian) {
@@ -128,19 +148,9 @@ TEST(ProcDetect, SetBaselineForcesTheEnd) {
 TEST(ProcDetect, PeakTableFull) {
     // 2100 narrow, clean peaks on each of two detectors: the first fills the table up to 1998
     // peaks (one record stays spare), the second finds no room at all.
-    synth::Scenario sc;
-    sc.detectors = 2;
-    sc.acp = 10;
-    sc.noiseSigma = 0;
-    sc.durationSec = 2100 * 5 + 20;
-    sc.widthSec = 1;
-    for (int i = 0; i < 2100; ++i)
-        sc.peaks.push_back({10.0 + 5.0 * i, 2000, 0.5, 0, synth::PeakClass::Isolated});
-    synth::Chrom c = synth::generate(sc);
+    const synth::Chrom c = narrowPeaks(2100);
     Fixture f(2, 10, c.head->dOne_MV);
-    std::memcpy(static_cast<void*>(f.head.get()), c.head.get(), sizeof(INFORM_CHROM));
-    std::memcpy(static_cast<void*>(f.method.get()), c.method.get(), sizeof(TYPE_METHOD));
-    f.signal = c.signal;
+    load(f, c);
     const auto peaks = f.runAll();
     EXPECT_TRUE(f.params.bError & PROC_ERR_TABLE_FULL);
     EXPECT_EQ(peaks[0].size(), 1998u);
@@ -155,19 +165,9 @@ TEST(ProcDetect, PeakTableFull) {
 TEST(ProcDetect, StaleStatesCannotPromiseRoom) {
     // A host that re-runs detector 1 after a fresh slope call: the states say detector 0 holds
     // one record, but detector 1's array starts at table index 1990. Only 9 records remain.
-    synth::Scenario sc;
-    sc.acp = 10;
-    sc.noiseSigma = 0;
-    sc.durationSec = 100 * 5 + 20;
-    sc.widthSec = 1;
-    sc.detectors = 2;
-    for (int i = 0; i < 100; ++i)
-        sc.peaks.push_back({10.0 + 5.0 * i, 2000, 0.5, 0, synth::PeakClass::Isolated});
-    synth::Chrom c = synth::generate(sc);
+    const synth::Chrom c = narrowPeaks(100);
     Fixture f(2, 10, c.head->dOne_MV);
-    std::memcpy(static_cast<void*>(f.head.get()), c.head.get(), sizeof(INFORM_CHROM));
-    std::memcpy(static_cast<void*>(f.method.get()), c.method.get(), sizeof(TYPE_METHOD));
-    f.signal = c.signal;
+    load(f, c);
     f.bind();
     proc::runSlope(f.ctx, f.params);
     f.params.iDet = 1;
@@ -245,9 +245,7 @@ TEST(ProcDetect, SameInputSameBytes) {
     std::vector<int32_t> signals[2];
     for (int k = 0; k < 2; ++k) {
         Fixture f(1, 10, c.head->dOne_MV);
-        std::memcpy(static_cast<void*>(f.head.get()), c.head.get(), sizeof(INFORM_CHROM));
-        std::memcpy(static_cast<void*>(f.method.get()), c.method.get(), sizeof(TYPE_METHOD));
-        f.signal = c.signal;
+        load(f, c);
         EXPECT_GT(f.runAll()[0].size(), 10u);
         tables[k] = f.table;
         signals[k] = f.signal;
@@ -408,9 +406,7 @@ TEST(ProcDetect, RandomMethodsKeepTheInvariants) {
         }
         synth::Chrom c = synth::generate(sc);
         Fixture f(sc.detectors, sc.acp, c.head->dOne_MV);
-        std::memcpy(static_cast<void*>(f.head.get()), c.head.get(), sizeof(INFORM_CHROM));
-        std::memcpy(static_cast<void*>(f.method.get()), c.method.get(), sizeof(TYPE_METHOD));
-        f.signal = c.signal;
+        load(f, c);
         f.head->bFlag_FiltrReal = static_cast<uint8_t>(rng.uniform() * 4);
         f.head->bType_MultiDet = static_cast<uint8_t>(rng.uniform() * 24);
         for (int m = 0; m < 3; ++m) {

@@ -446,3 +446,57 @@ TEST(ProcDetect, RandomMethodsKeepTheInvariants) {
         }
     }
 }
+
+TEST(ProcIntegrate, OnePeakIntervalMergesIntoTheHighest) {
+    Post post;
+    post.sig.assign(600, 1000);
+    // Three fused peaks, the middle one highest, inside a code-15 .. code-16 interval (points
+    // 60 .. 360 at 600 points per minute).
+    post.f.addEvent(0, 15, 0.1);
+    post.f.addEvent(0, 16, 0.6);
+    auto out = post.run({
+        rec(100, 1000, 130, 4000, 160, 2000, PROC_PK_START_BASE, 200000),
+        rec(160, 2000, 190, 9000, 220, 2500, 0, 400000),
+        rec(220, 2500, 250, 3000, 300, 1000, PROC_PK_END_BASE | PROC_PK_CONFIRMED, 150000),
+    });
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(+out[0].lNbpp, 100);
+    EXPECT_EQ(+out[0].lNepp, 300);
+    EXPECT_EQ(+out[0].lNmax, 190);
+    EXPECT_EQ(+out[0].lMax, 9000);
+    EXPECT_TRUE(out[0].wStype & PROC_PK_START_BASE);
+    EXPECT_TRUE(out[0].wStype & PROC_PK_END_BASE);
+    // 750000 raw minus the flat line 200 * 1000.
+    EXPECT_DOUBLE_EQ(+out[0].dArea, 550000.0 / 60000);
+}
+
+TEST(ProcIntegrate, ValleyBaselinesSplitAFusedRun) {
+    for (int dol = 0; dol < 2; ++dol) {
+        Post post;
+        post.sig.assign(600, 1000);
+        post.f.method->bBase_Dol[0] = static_cast<uint8_t>(dol);
+        auto out = post.run({
+            rec(100, 1000, 130, 4000, 160, 2000, PROC_PK_START_BASE, 300000),
+            rec(160, 2000, 190, 5000, 220, 1000, PROC_PK_END_BASE | PROC_PK_CONFIRMED, 250000),
+        });
+        ASSERT_EQ(out.size(), 2u);
+        // Without valley baselines one line runs under both; with them each peak has its own.
+        EXPECT_EQ(+out[0].lEpp_Base, dol ? 2000 : 1000) << dol;
+        EXPECT_EQ(+out[1].lBpp_Base, dol ? 2000 : 1000) << dol;
+        EXPECT_EQ((out[0].wStype & PROC_PK_END_BASE) != 0, dol == 1) << dol;
+        EXPECT_EQ((out[1].wStype & PROC_PK_START_BASE) != 0, dol == 1) << dol;
+    }
+}
+
+TEST(ProcIntegrate, RemovingTheOnlyRiderClearsTheMother) {
+    Post post;
+    post.sig.assign(600, 1000);
+    auto out = post.run({
+        rec(100, 1000, 130, 90000, 200, 5000, PROC_PK_START_BASE | PROC_PK_MOTHER, 3000000),
+        // A rider too small to keep, ending where the run returns to the baseline.
+        rec(200, 5000, 205, 5001, 210, 4990, PROC_PK_RIDER | PROC_PK_END_BASE, 49000),
+    });
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_FALSE(out[0].wStype & PROC_PK_MOTHER);
+    EXPECT_TRUE(out[0].wStype & PROC_PK_END_BASE);
+}

@@ -573,7 +573,12 @@ class Fill : public expr::Environment {
             case ObjectKind::Picture: {
                 Picture& pic = static_cast<Picture&>(o);
                 if (!pic.hasImage()) return;
-                const QSizeF isz = imageSize(pic);
+                // The shown part of the image: a source rectangle lets strips share one image.
+                const QRectF whole(QPointF(0, 0), imageSize(pic));
+                const QRectF shown = pic.source.isEmpty() ? whole : pic.source.intersected(whole);
+                if (shown.isEmpty()) return;
+                const QSizeF isz = shown.size();
+                const QPointF origin = shown.topLeft();
                 ImageItem im;
                 im.image = out_.addImage(pic.image());
                 im.frameColor = pic.frameColor;
@@ -587,12 +592,12 @@ class Fill : public expr::Environment {
                     } else {
                         im.rect = frame;
                     }
-                    im.source = QRectF(QPointF(0, 0), isz);
+                    im.source = QRectF(origin, isz);
                 } else {
                     double w = std::min(frame.width(), isz.width());
                     double h = std::min(frame.height(), isz.height());
                     im.rect = QRectF(frame.left(), frame.top(), w, h);
-                    im.source = QRectF(0, 0, w, h);
+                    im.source = QRectF(origin.x(), origin.y(), w, h);
                 }
                 if (!o.printable) break;
                 p.height = im.rect.height();

@@ -49,6 +49,18 @@ void Picture::setImage(const QImage& image) {
     }
 }
 
+void Picture::setImage(std::shared_ptr<const QImage> image) {
+    if (!image || image->isNull()) {
+        image_.reset();
+        return;
+    }
+    image_ = std::move(image);
+    if (autoSize) {
+        width = source.isEmpty() ? image_->width() : source.width();
+        height = source.isEmpty() ? image_->height() : source.height();
+    }
+}
+
 void Picture::clear() {
     image_.reset();
 }

@@ -24,8 +24,10 @@ int PreparedReport::addFont(const FontSpec& f) {
 }
 
 int PreparedReport::addImage(const std::shared_ptr<const QImage>& img) {
+    // Same object, or a copy sharing the same pixels (QImage's cache key), is stored once.
     for (size_t i = images_.size(); i-- > 0;)
-        if (images_[i] == img) return static_cast<int>(i);
+        if (images_[i] == img || (img && images_[i] && images_[i]->cacheKey() == img->cacheKey()))
+            return static_cast<int>(i);
     images_.push_back(img);
     return static_cast<int>(images_.size() - 1);
 }

@@ -363,6 +363,16 @@ class Reader {
         p.stretch = boolAttr(QStringLiteral("stretch"), true);
         p.keepAspect = boolAttr(QStringLiteral("keepAspect"), true);
         p.frameColor = colorAttr(QStringLiteral("frameColor"), kNoColor);
+        if (has(QStringLiteral("source"))) {
+            const QStringList parts = attr(QStringLiteral("source")).split(QLatin1Char(','));
+            bool ok = parts.size() == 4;
+            double v[4] = {0, 0, 0, 0};
+            for (int i = 0; ok && i < 4; ++i) v[i] = parts[i].trimmed().toDouble(&ok);
+            if (!ok || v[2] < 0 || v[3] < 0)
+                fail(QStringLiteral("attribute source: \"%1\" is not x,y,width,height")
+                         .arg(attr(QStringLiteral("source"))));
+            p.source = QRectF(v[0], v[1], v[2], v[3]);
+        }
         while (nextChild()) {
             if (r_.name() == QLatin1String("Image")) {
                 const qint64 at = line();
@@ -519,6 +529,11 @@ class Writer {
                 boolA(QStringLiteral("stretch"), p.stretch);
                 boolA(QStringLiteral("keepAspect"), p.keepAspect);
                 w_.writeAttribute(QStringLiteral("frameColor"), colorToText(p.frameColor));
+                if (!p.source.isEmpty())
+                    w_.writeAttribute(QStringLiteral("source"),
+                                      QStringLiteral("%1,%2,%3,%4")
+                                          .arg(num(p.source.x()), num(p.source.y()),
+                                               num(p.source.width()), num(p.source.height())));
                 if (p.hasImage()) {
                     QByteArray png;
                     QBuffer buf(&png);

@@ -1,6 +1,7 @@
 // Layout of prepared pages: switches, nesting, subreports, cross tables, pagination, events.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QRegularExpression>
 
 #include "TestSupport.h"
@@ -381,4 +382,33 @@ TEST_F(Layout, LongStretchedMemoContinuesOnFollowingPages) {
         if (auto* t = std::get_if<TextItem>(&it); t && t->text.startsWith(QStringLiteral("line")))
             lastBottom = t->rect.bottom();
     EXPECT_DOUBLE_EQ(after[0].rect.top(), lastBottom);
+}
+
+TEST_F(Layout, PictureStripsShareOneImage) {
+    Report rep;
+    ASSERT_TRUE(load(rep, R"(<Report version="1"><Page name="Main" marginLeft="0" marginTop="0">
+      <Band kind="Data" name="Strips" dataset="Strips" height="10">
+        <Picture name="Strip" width="40" height="10" stretch="false"/>
+      </Band></Page></Report>)"));
+    auto tall = std::make_shared<const QImage>([] {
+        QImage img(40, 30, QImage::Format_RGB32);
+        img.fill(Qt::green);
+        return img;
+    }());
+    UserDataset& strips = rep.registerDataset(QStringLiteral("Strips"), 3);
+    rep.onBeforePrint = [&](Object& o) {
+        if (Picture* p = o.asPicture()) {
+            p->source = QRectF(0, 10 * strips.recNo(), 40, 10);  // strip k from k alone
+            p->setImage(tall);
+        }
+    };
+    ASSERT_TRUE(rep.prepare().ok);
+    const PreparedReport& r = rep.prepared();
+    ASSERT_EQ(r.images().size(), 1u);
+    std::vector<QRectF> sources;
+    for (const auto& it : r.pages()[0].items)
+        if (auto* im = std::get_if<ImageItem>(&it)) sources.push_back(im->source);
+    ASSERT_EQ(sources.size(), 3u);
+    EXPECT_EQ(sources[0], QRectF(0, 0, 40, 10));
+    EXPECT_EQ(sources[2], QRectF(0, 20, 40, 10));
 }

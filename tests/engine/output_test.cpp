@@ -254,6 +254,22 @@ TEST_F(Output, CommandLineExitCodes) {
                   &err),
               1);
     EXPECT_TRUE(err.contains(QStringLiteral("row 1"))) << qPrintable(err);
+    EXPECT_EQ(run({QStringLiteral("--load-prepared"), bad.fileName(), QStringLiteral("--pdf"), pdf},
+                  &err),
+              1);
+    EXPECT_TRUE(err.contains(QStringLiteral("not a prepared report"))) << qPrintable(err);
+    // The sections example: switches, details, a subreport and a cross table fed from JSON.
+    if (!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
+        const QString spdf = dir_.filePath(QStringLiteral("sections.pdf"));
+        EXPECT_EQ(run({ex + QStringLiteral("/sections.fr3"), QStringLiteral("--data"),
+                       ex + QStringLiteral("/sections.json"), QStringLiteral("--pdf"), spdf}),
+                  0);
+        const QString text = pdfText(spdf);
+        EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Этан\\s+2.500\\s+2,300.3"))))
+            << qPrintable(text);
+        EXPECT_TRUE(text.contains(QStringLiteral("5,801.3")));
+        EXPECT_EQ(text.count(QStringLiteral("[это данные, не выражение]")), 2);
+    }
     EXPECT_EQ(run({ex + QStringLiteral("/table.fr3")}), 2);
     EXPECT_EQ(run({ex + QStringLiteral("/table.fr3"), QStringLiteral("--pdf"), pdf,
                    QStringLiteral("--preview")}),

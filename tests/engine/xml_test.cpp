@@ -79,6 +79,7 @@ std::unique_ptr<Definition> richDefinition() {
     pic->width = 30;
     pic->height = 20;
     pic->keepAspect = false;
+    pic->source = QRectF(1, 0, 2, 2);
     data->add(std::move(pic));
     auto line = std::make_unique<LineObject>();
     line->name = QStringLiteral("L");
@@ -123,6 +124,7 @@ TEST_F(Xml, RoundTripIsLossless) {
     const Picture* pic = b.findObject(QStringLiteral("Pic"))->asPicture();
     ASSERT_TRUE(pic && pic->hasImage());
     EXPECT_EQ(pic->image()->pixelColor(2, 1), QColor(Qt::red));
+    EXPECT_EQ(pic->source, QRectF(1, 0, 2, 2));
     EXPECT_EQ(b.page(1)->orientation, Orientation::Landscape);
     EXPECT_EQ(b.definition().printablePages().size(), 1u);
 }

@@ -2,6 +2,7 @@
 // Lengths are report units of 1/96 inch; colours are 0xAARRGGBB.
 #pragma once
 
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -139,10 +140,13 @@ class Picture : public Object {
     Picture();
     Picture(const Picture&);
     ~Picture() override;
-    void setImage(const QImage& image);  // a null image empties the picture
+    void setImage(const QImage& image);                  // a null image empties the picture
+    void setImage(std::shared_ptr<const QImage> image);  // shares the image with other pictures
     void clear();
     bool hasImage() const;
     const std::shared_ptr<const QImage>& image() const { return image_; }
+    // Pixels of the image shown (empty: all of it); strips of one tall image share its pixels.
+    QRectF source;
     bool autoSize = false;   // takes the image size (1 pixel = 1 unit)
     bool stretch = true;     // scale into the frame; otherwise drawn at 1 px = 1 unit, clipped
     bool keepAspect = true;  // with stretch

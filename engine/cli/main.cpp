@@ -290,9 +290,7 @@ int main(int argc, char** argv) {
             return 1;
         }
     } else {
-        PreviewOptions po;
-        po.printButton = hasPrinters() && report.options().previewPrint;
-        po.exportMenu = report.options().previewExport;
+        PreviewOptions po = previewOptionsFor(report.options());
         showPreview(prepared, po, PrintSettings());
     }
     return 0;

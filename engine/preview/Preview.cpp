@@ -18,6 +18,7 @@
 #include <QWidget>
 
 #include "engine/Export.h"
+#include "engine/Model.h"
 #include "engine/Prepared.h"
 #include "engine/Printing.h"
 #include "engine/Render.h"
@@ -95,34 +96,41 @@ QDialog* createPreview(std::shared_ptr<const PreparedReport> report, const Previ
         view->setPage(p);
         spin->setValue(view->page() + 1);
     };
-    QAction* first = bar->addAction(QStringLiteral("|<"), dlg, [view, go] {
-        go(0);
-        (void)view;
-    });
-    first->setObjectName(QStringLiteral("firstPage"));
-    bar->addAction(QStringLiteral("<"), dlg, [view, go] { go(view->page() - 1); })
-        ->setObjectName(QStringLiteral("prevPage"));
-    bar->addWidget(spin);
-    bar->addWidget(total);
-    bar->addAction(QStringLiteral(">"), dlg, [view, go] { go(view->page() + 1); })
-        ->setObjectName(QStringLiteral("nextPage"));
-    bar->addAction(QStringLiteral(">|"), dlg, [go, pages] { go(pages - 1); })
-        ->setObjectName(QStringLiteral("lastPage"));
     QObject::connect(spin, &QSpinBox::valueChanged, dlg, [view](int v) {
         if (v - 1 != view->page()) view->setPage(v - 1);
     });
-    bar->addSeparator();
-    bar->addAction(QStringLiteral("Zoom in"), dlg, [view] { view->setZoom(view->zoom() * 1.25); })
-        ->setObjectName(QStringLiteral("zoomIn"));
-    bar->addAction(QStringLiteral("Zoom out"), dlg, [view] { view->setZoom(view->zoom() / 1.25); })
-        ->setObjectName(QStringLiteral("zoomOut"));
-    bar->addAction(QStringLiteral("Page width"), dlg,
-                   [view, scroll, report] {
-                       if (report->pageCount() == 0) return;
-                       const double w = report->pages()[static_cast<size_t>(view->page())].width;
-                       view->setZoom((scroll->viewport()->width() - 24) / w);
-                   })
-        ->setObjectName(QStringLiteral("zoomWidth"));
+    if (options.navigation) {
+        bar->addAction(QStringLiteral("|<"), dlg, [go] { go(0); })
+            ->setObjectName(QStringLiteral("firstPage"));
+        bar->addAction(QStringLiteral("<"), dlg, [view, go] { go(view->page() - 1); })
+            ->setObjectName(QStringLiteral("prevPage"));
+        bar->addWidget(spin);
+        bar->addWidget(total);
+        bar->addAction(QStringLiteral(">"), dlg, [view, go] { go(view->page() + 1); })
+            ->setObjectName(QStringLiteral("nextPage"));
+        bar->addAction(QStringLiteral(">|"), dlg, [go, pages] { go(pages - 1); })
+            ->setObjectName(QStringLiteral("lastPage"));
+        bar->addSeparator();
+    } else {
+        spin->hide();
+        total->hide();
+    }
+    if (options.zoom) {
+        bar->addAction(QStringLiteral("Zoom in"), dlg,
+                       [view] { view->setZoom(view->zoom() * 1.25); })
+            ->setObjectName(QStringLiteral("zoomIn"));
+        bar->addAction(QStringLiteral("Zoom out"), dlg,
+                       [view] { view->setZoom(view->zoom() / 1.25); })
+            ->setObjectName(QStringLiteral("zoomOut"));
+        bar->addAction(QStringLiteral("Page width"), dlg,
+                       [view, scroll, report] {
+                           if (report->pageCount() == 0) return;
+                           const double w =
+                               report->pages()[static_cast<size_t>(view->page())].width;
+                           view->setZoom((scroll->viewport()->width() - 24) / w);
+                       })
+            ->setObjectName(QStringLiteral("zoomWidth"));
+    }
     bar->addSeparator();
     if (options.printButton) {
         PrintSettings ps = printSettings;
@@ -131,6 +139,19 @@ QDialog* createPreview(std::shared_ptr<const PreparedReport> report, const Previ
             if (!r.ok && !r.cancelled) QMessageBox::warning(dlg, QStringLiteral("Print"), r.error);
         });
         print->setObjectName(QStringLiteral("print"));
+    }
+    if (options.saveButton) {
+        bar->addAction(QStringLiteral("Save"), dlg,
+                       [dlg, report] {
+                           const QString file = QFileDialog::getSaveFileName(
+                               dlg, QStringLiteral("Save prepared report"), QString(),
+                               QStringLiteral("Prepared report (*.tbp)"));
+                           if (file.isEmpty()) return;
+                           QString err;
+                           if (!report->saveToFile(file, &err))
+                               QMessageBox::warning(dlg, QStringLiteral("Save"), err);
+                       })
+            ->setObjectName(QStringLiteral("save"));
     }
     if (options.exportMenu) {
         auto* menu = new QMenu(dlg);
@@ -162,6 +183,15 @@ QDialog* createPreview(std::shared_ptr<const PreparedReport> report, const Previ
         ->setObjectName(QStringLiteral("close"));
     go(0);
     return dlg;
+}
+
+PreviewOptions previewOptionsFor(const ReportOptions& o) {
+    PreviewOptions p;
+    p.printButton = o.previewPrint && hasPrinters();
+    p.exportMenu = o.previewExport;
+    p.zoom = o.previewZoom;
+    p.navigation = o.previewNavigation;
+    return p;
 }
 
 void showPreview(std::shared_ptr<const PreparedReport> report, const PreviewOptions& options,

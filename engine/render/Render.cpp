@@ -1,6 +1,7 @@
 #include "engine/Render.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QImage>
@@ -275,12 +276,17 @@ OutputResult exportImages(const PreparedReport& report, const QString& fileName,
         QSaveFile file(name);
         if (!file.open(QIODevice::WriteOnly)) {
             res.error = QStringLiteral("cannot write %1: %2").arg(name, file.errorString());
+            for (const QString& f : res.files) QFile::remove(f);
+            res.files.clear();
             return res;
         }
         QImageWriter w(&file, format);
         if (format == "JPEG") w.setQuality(jpegQuality);
         if (!w.write(img) || !file.commit()) {
             res.error = QStringLiteral("cannot write %1: %2").arg(name, w.errorString());
+            // A half-written set of pages is no output: take back the pages already written.
+            for (const QString& f : res.files) QFile::remove(f);
+            res.files.clear();
             return res;
         }
         res.files << name;

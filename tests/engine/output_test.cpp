@@ -108,6 +108,11 @@ TEST_F(Output, ImagesOnePerPage) {
     EXPECT_EQ(first.width(), qRound(r->pages()[0].width));  // 96 dpi: one pixel per unit
     // The picture is drawn where the prepared page puts it.
     EXPECT_EQ(first.pixelColor(37 + 530, 37 + 10), QColor(Qt::blue));
+    // A page that cannot be written takes back the pages already written.
+    ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("fail_2.png")));
+    OutputResult failed = exportImages(*r, dir_.filePath(QStringLiteral("fail.png")));
+    EXPECT_FALSE(failed.ok);
+    EXPECT_FALSE(QFile::exists(dir_.filePath(QStringLiteral("fail.png"))));
 }
 
 TEST_F(Output, PreparedReportRoundTripAndValidation) {
@@ -156,6 +161,15 @@ TEST_F(Output, PreviewOpensAndClosesOffscreen) {
     EXPECT_EQ(dlg->findChild<QAction*>(QStringLiteral("print")), nullptr);  // removed
     EXPECT_NE(dlg->findChild<QAction*>(QStringLiteral("export_pdf")), nullptr);
     EXPECT_EQ(dlg->findChild<QAction*>(QStringLiteral("export_bmp")), nullptr);
+    EXPECT_NE(dlg->findChild<QAction*>(QStringLiteral("save")), nullptr);
+    // The button set follows the report options.
+    ReportOptions ro;
+    ro.previewZoom = false;
+    ro.previewPrint = false;
+    std::unique_ptr<QDialog> plain(createPreview(r, previewOptionsFor(ro), PrintSettings()));
+    EXPECT_EQ(plain->findChild<QAction*>(QStringLiteral("zoomIn")), nullptr);
+    EXPECT_EQ(plain->findChild<QAction*>(QStringLiteral("print")), nullptr);
+    EXPECT_NE(plain->findChild<QAction*>(QStringLiteral("nextPage")), nullptr);
     QTimer::singleShot(0, dlg.get(),
                        [&] { dlg->findChild<QAction*>(QStringLiteral("close"))->trigger(); });
     EXPECT_EQ(dlg->exec(), QDialog::Accepted);

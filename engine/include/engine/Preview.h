@@ -15,12 +15,20 @@ namespace tiberlan::engine {
 class PreparedReport;
 struct PrintSettings;
 
+struct ReportOptions;
+
 struct PreviewOptions {
     bool printButton = true;
     bool exportMenu = true;
+    bool saveButton = true;  // save the prepared pages (.tbp)
+    bool zoom = true;
+    bool navigation = true;
     QStringList hiddenFilters;  // filter ids not offered in the export menu
     QString title = QStringLiteral("Preview");
 };
+
+// The button set a report's options ask for; printButton also needs a printer (hasPrinters()).
+PreviewOptions previewOptionsFor(const ReportOptions& options);
 
 // Creates the preview window (not shown). The caller may exec() it or show() it.
 // The window keeps `report` alive while open.

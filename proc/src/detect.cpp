@@ -119,8 +119,14 @@ class Detector {
     bool fallingStart() {
         const double thr = s_.dThreshold;
         const double d2 = D(2), d3 = D(3), d4 = D(4), d5 = D(5);
-        return (d2 <= 0) & (d3 <= 0) & (d4 <= 0) & (d5 <= 0) & (absd(d4) > 2 * thr) &
-               (absd(d5) > 3 * thr);
+        // Every test is evaluated (no branch per test): on noise the outcome is unpredictable.
+        unsigned ok = d2 <= 0;
+        ok &= d3 <= 0;
+        ok &= d4 <= 0;
+        ok &= d5 <= 0;
+        ok &= absd(d4) > 2 * thr;
+        ok &= absd(d5) > 3 * thr;
+        return ok != 0;
     }
     double E(int k) {
         const PROC_PEAK& C = rec(s_.iClusterPeak);
@@ -281,7 +287,8 @@ void Detector::bunchStep() {
         const double s7 = S(7), s8 = S(8), s9 = S(9), s10 = S(10), s11 = S(11);
         const double q = (4 * (s8 + s10) - s7 - s11) / 6;
         const double dev = absd(s9 - q);
-        const bool spike = (dev > s_.dNoise) & (dev > 2 * absd(s7 + s11 - s8 - s10));
+        unsigned spike = dev > s_.dNoise;
+        spike &= dev > 2 * absd(s7 + s11 - s8 - s10);
         s_.setS(9, spike ? q : s9);
     }
     if (s_.iWarmup > 0 && s_.f(DF::Double)) {
@@ -469,8 +476,16 @@ void Detector::baselineState() {
     }
     const double noise = s_.dNoise;
     const double d1 = D(1), d2 = D(2), d3 = D(3), d4 = D(4), d5 = D(5);
-    if ((d2 > 0) & (d3 > 0) & (d4 > 0) & (d5 > 0) & (absd(d1) > noise) & (absd(d2) > noise) &
-        (absd(d3) > noise) & (absd(d4) > thr) & (absd(d5) > thr)) {
+    unsigned rise = d2 > 0;
+    rise &= d3 > 0;
+    rise &= d4 > 0;
+    rise &= d5 > 0;
+    rise &= absd(d1) > noise;
+    rise &= absd(d2) > noise;
+    rise &= absd(d3) > noise;
+    rise &= absd(d4) > thr;
+    rise &= absd(d5) > thr;
+    if (rise) {
         openPeak();
         return;
     }

@@ -190,6 +190,7 @@ class Fill : public expr::Environment {
         for (Band* h : reprint_) printBand(*h);
         inPageBands_ = false;
         pageHasBody_ = false;
+        bodyTop_ = y_;
     }
 
     void endPage() {
@@ -311,7 +312,12 @@ class Fill : public expr::Environment {
             for (const Piece& p : inst.pieces) h = std::max(h, p.top + p.height);
         inst.height = h;
 
-        if (!inPageBands_ && y_ + h > bottom_ + 0.01 && pageHasBody_) {
+        // A band that will not fit even on an empty page and has text to continue starts right
+        // here rather than leaving the rest of this page empty.
+        const bool runsOver = h > bottom_ - bodyTop_ + 0.01 &&
+                              std::any_of(inst.pieces.begin(), inst.pieces.end(),
+                                          [](const Piece& p) { return p.splittable; });
+        if (!inPageBands_ && y_ + h > bottom_ + 0.01 && pageHasBody_ && !runsOver) {
             breakPage();
             // Only texts that show the page number change by moving; no event runs again.
             for (Piece& p : inst.pieces)
@@ -357,6 +363,11 @@ class Fill : public expr::Environment {
         bool clipped = false;
         while (true) {
             const double cut = bottom_ - y_;
+            const bool freshPage = y_ <= bodyTop_ + 0.01;
+            if (cut < 1.0 && remaining > cut + 0.01 && !freshPage) {
+                breakPage();  // this page is full: the band starts on the next one
+                continue;
+            }
             if (remaining <= cut + 0.01 || cut < 1.0) {
                 if (remaining > cut + 0.01) clipped = true;  // no room at all: clip what is left
                 const double visible = std::min(remaining, std::max(0.0, cut));
@@ -378,6 +389,9 @@ class Fill : public expr::Environment {
                 } else if (Piece tail; p.splittable && splitPiece(p, cut, &tail)) {
                     now.pieces.push_back(std::move(p));
                     later.push_back(std::move(tail));
+                } else if (p.splittable && !freshPage) {
+                    shift(p, -p.top);  // not one line fits here: the whole text moves on
+                    later.push_back(std::move(p));
                 } else {
                     clipped = true;  // place() cuts it at the page bottom
                     now.pieces.push_back(std::move(p));
@@ -820,6 +834,7 @@ class Fill : public expr::Environment {
     std::vector<int> lines_;
     std::vector<Page*> subStack_;
     double y_ = 0, bottom_ = 0, xOffset_ = 0;
+    double bodyTop_ = 0;  // where the body starts on the current page
     bool pageHasBody_ = false;
     bool inPageBands_ = false;
     bool firstOfSection_ = true;

@@ -412,3 +412,60 @@ TEST_F(Layout, PictureStripsShareOneImage) {
     EXPECT_EQ(sources[0], QRectF(0, 0, 40, 10));
     EXPECT_EQ(sources[2], QRectF(0, 20, 40, 10));
 }
+
+TEST_F(Layout, EventOrderPerRow) {
+    Report rep;
+    ASSERT_TRUE(load(rep, R"(<Report version="1"><Page name="Main">
+      <Band kind="Data" name="Band" dataset="Rows" height="20">
+        <Memo name="A" width="100" height="20"><Text>[V]</Text></Memo>
+        <Memo name="B" left="100" width="100" height="20"><Text>b</Text></Memo>
+      </Band></Page></Report>)"));
+    QStringList log;
+    UserDataset& rows = rep.registerDataset(QStringLiteral("Rows"), 2);
+    rows.onFirst = [&](UserDataset&) { log << QStringLiteral("first"); };
+    rows.onNext = [&](UserDataset&) { log << QStringLiteral("next"); };
+    rep.onBeforePrint = [&](Object& o) {
+        log << QStringLiteral("before ") + o.name;
+        // Set by B's handler, shown by A: every before-print runs before any text is evaluated.
+        if (o.name == QLatin1String("B"))
+            rep.setText(QStringLiteral("V"), QStringLiteral("row %1").arg(rows.recNo() + 1));
+    };
+    rep.onAfterPrint = [&](Object& o, const PrintPlace&) {
+        log << QStringLiteral("after ") + o.name;
+    };
+    ASSERT_TRUE(rep.prepare().ok);
+    const QString row = QStringLiteral("before Band|before A|before B|after A|after B|after Band");
+    EXPECT_EQ(log.join(QLatin1Char('|')),
+              QStringLiteral("first|") + row + QStringLiteral("|next|") + row);
+    EXPECT_EQ(allTexts(rep.prepared()), QStringLiteral("row 1|b|row 2|b"));
+}
+
+TEST_F(Layout, RunningOverStartsOnTheCurrentPageAndLosesNoLine) {
+    // Bands of every height before the long memo leave every possible amount of room.
+    for (int gap = 0; gap <= 270; gap += 9) {
+        Report rep;
+        ASSERT_TRUE(load(
+            rep,
+            R"(<Report version="1"><Page name="Main" paperCode="0" paperWidth="400" paperHeight="300"
+              marginLeft="10" marginTop="10" marginRight="10" marginBottom="10">
+          <Band kind="Data" name="Gap" height="0"><Memo name="G" width="50" height="10"><Text>gap</Text></Memo></Band>
+          <Band kind="Data" name="Comment" height="20"><Memo name="C" width="300" height="20" stretch="true"><Text>[Text]</Text></Memo></Band>
+        </Page></Report>)"));
+        rep.findObject(QStringLiteral("Gap"))->height = gap;
+        QStringList lines;
+        for (int i = 1; i <= 40; ++i) lines << QStringLiteral("line %1").arg(i);
+        rep.setText(QStringLiteral("Text"), lines.join(QLatin1Char('\n')));
+        PrepareResult res = rep.prepare();
+        ASSERT_TRUE(res.ok);
+        QStringList seen;
+        for (int p = 0; p < rep.prepared().pageCount(); ++p)
+            for (const QString& t : rep.prepared().pageTexts(p))
+                if (t.startsWith(QStringLiteral("line"))) seen += t.split(QLatin1Char('\n'));
+        EXPECT_EQ(seen, lines) << "gap " << gap;
+        EXPECT_TRUE(res.warnings.isEmpty()) << "gap " << gap << qPrintable(res.warnings.join('\n'));
+        // With room for lines on the first page, the memo starts there.
+        if (gap <= 200) {
+            EXPECT_TRUE(rep.prepared().pageTexts(0).last().startsWith(QStringLiteral("line 1\n")));
+        }
+    }
+}

@@ -215,7 +215,9 @@ bool Detector::init(int64_t usedBefore) {
     }
     const int64_t capacity = kTableSize - usedBefore;
     ctx_.capacity = capacity < 0 ? 0 : capacity;
-    ctx_.peaks.assign(static_cast<size_t>(ctx_.capacity), PROC_PEAK{});
+    // Records are copied in from the host table when first used, so only the flags start over.
+    if (ctx_.peaks.size() < static_cast<size_t>(ctx_.capacity))
+        ctx_.peaks.resize(static_cast<size_t>(ctx_.capacity));
     ctx_.loaded.assign(static_cast<size_t>(ctx_.capacity), 0);
     ctx_.touched = 0;
     return capacity >= 1;

@@ -138,8 +138,9 @@ int main() {
     // 1. Recall per signal-to-noise band, isolated Gaussian peaks, flat baseline.
     std::printf("## Isolated Gaussian peaks by SNR (height / noise sigma), 10 Hz, sigma 2 s\n\n");
     std::printf(
-        "| SNR | peaks | recall | false peaks | RT bias s | RT sd s | area err median %% | area "
-        "err P95 %% | height err median %% |\n|---|---|---|---|---|---|---|---|---|\n");
+        "| SNR | peaks | recall | false peaks | precision | RT bias s | RT sd s | area err median "
+        "%% "
+        "| area err P95 %% | height err median %% |\n|---|---|---|---|---|---|---|---|---|---|\n");
     int totalFound = 0, totalFalse = 0;
     const double snrs[] = {2, 3, 5, 10, 20, 50, 100, 1000, 10000};
     for (double snr : snrs) {
@@ -165,8 +166,9 @@ int main() {
                 height.add((fd.heightMV - tr.heightMV) / tr.heightMV * 100);
             }
         }
-        std::printf("| %g | %d | %.1f %% | %d | %.3f | %.3f | %.2f | %.2f | %.2f |\n", snr, peaks,
-                    100.0 * hit / peaks, fp, rt.mean(), rt.sd(), area.q(0.5),
+        std::printf("| %g | %d | %.1f %% | %d | %.1f %% | %.3f | %.3f | %.2f | %.2f | %.2f |\n",
+                    snr, peaks, 100.0 * hit / peaks, fp, 100.0 * hit / std::max(1, hit + fp),
+                    rt.mean(), rt.sd(), area.q(0.5),
                     std::max(std::fabs(area.q(0.05)), std::fabs(area.q(0.95))), height.q(0.5));
     }
     std::printf("\nPrecision over the SNR scenarios: %.1f %% (%d reported, %d not matched)\n\n",

@@ -93,6 +93,9 @@ QString LiteralShown(const QString& text);
 QString TableCellNumber(double x, int formatIndex, const FormatSettings& fmt,
                         bool statistics = false);
 
+// Six-character peak type code of the status bits (baseline letters, "-", "*", R/T mark).
+QString PeakTypeCode(std::uint16_t wStype, int lang);
+
 // ---------------------------------------------------------------------------------------------
 // Column widths of the five tables
 // ---------------------------------------------------------------------------------------------
@@ -158,8 +161,8 @@ AddCalcTable ParseAddCalcText(const QString& text);
 std::vector<int> AddCalcColumnWidths(const AddCalcTable& table, int limitPageWidth);
 // Width of cell `column` in row `row`: its column width, or (one-cell rows) the whole page
 // for column 0 and 0 for the others.
-int AddCalcCellWidth(const AddCalcTable& table, const std::vector<int>& widths, int column,
-                     int row, int limitPageWidth);
+int AddCalcCellWidth(const AddCalcTable& table, const std::vector<int>& widths, int column, int row,
+                     int limitPageWidth);
 
 // Rows of the first column's pressure program: indices 0..9 where pressure, time or rate is not 0.
 int PressureProgramRows(const TYPE_METHOD& m);

@@ -1,0 +1,201 @@
+// Before-print and after-print actions of the chromatogram report, by object name.
+#include <QHash>
+
+#include "records/text.h"
+#include "reports/content/content_impl.h"
+
+namespace tiberlan::reports {
+
+using namespace detail;
+
+namespace {
+
+enum class Table { None, Peak, Ident, Group, Journal, Stat };
+
+// The column objects of the five tables, looked up once per name.
+Table columnTable(const QString& name) {
+    static const QHash<QString, Table> map = {
+        {QStringLiteral("PeakTableVertMasterData"), Table::Peak},
+        {QStringLiteral("PeakTableHeaderMemo"), Table::Peak},
+        {QStringLiteral("PeakTableValueMemo"), Table::Peak},
+        {QStringLiteral("PeakTableFooterMemo"), Table::Peak},
+        {QStringLiteral("IdentTableVertMasterData"), Table::Ident},
+        {QStringLiteral("IdentHeaderMemo"), Table::Ident},
+        {QStringLiteral("IdentValueMemo"), Table::Ident},
+        {QStringLiteral("IdentFooterMemo"), Table::Ident},
+        {QStringLiteral("GroupTableVertMasterData"), Table::Group},
+        {QStringLiteral("GroupHeaderMemo"), Table::Group},
+        {QStringLiteral("GroupValueMemo"), Table::Group},
+        {QStringLiteral("GroupFooterMemo"), Table::Group},
+        {QStringLiteral("JournalTableVertMasterData"), Table::Journal},
+        {QStringLiteral("JournalHeaderMemo"), Table::Journal},
+        {QStringLiteral("JournalValueMemo"), Table::Journal},
+        {QStringLiteral("CompStatVerticalMasterData"), Table::Stat},
+        {QStringLiteral("CompStatHeaderMemo"), Table::Stat},
+        {QStringLiteral("CompStatValueMemo"), Table::Stat},
+    };
+    return map.value(name, Table::None);
+}
+
+template <std::size_t N>
+int widthAt(const std::array<int, N>& w, const engine::UserDataset* cols) {
+    const int i = cols ? cols->recNo() : 0;
+    return i >= 0 && i < int(N) ? w[std::size_t(i)] : 0;
+}
+
+void applyWidth(engine::Object& obj, int width) {
+    if (width <= 0) {
+        obj.visible = false;
+        if (obj.asMemo()) obj.printable = false;
+        return;
+    }
+    obj.visible = true;
+    obj.printable = true;
+    obj.width = width;
+}
+
+void setMemoText(engine::Object& obj, const QString& text) {
+    if (engine::Memo* m = obj.asMemo()) {
+        m->text = text;
+        m->expressionsEnabled = false;  // data, printed as they are
+    }
+}
+
+}  // namespace
+
+int ChromReportContent::Impl::currentColumnWidth(const QString& name, bool* isColumn) const {
+    const Table t = columnTable(name);
+    *isColumn = t != Table::None;
+    switch (t) {
+        case Table::Peak:
+            return widthAt(o.widths_.peak, peakCols);
+        case Table::Ident:
+            return widthAt(o.widths_.ident, identCols);
+        case Table::Group:
+            return widthAt(o.widths_.group, groupCols);
+        case Table::Journal:
+            return widthAt(o.widths_.journal, journCols);
+        case Table::Stat:
+            return widthAt(o.widths_.stat, statCols);
+        case Table::None:
+            break;
+    }
+    return 0;
+}
+
+void ChromReportContent::Impl::loadStrip(engine::Object& obj) {
+    engine::Picture* pic = obj.asPicture();
+    if (!pic) return;
+    const int index = strips ? strips->recNo() : stripIndex;
+    const int h = picture ? picture->height() : 0;
+    const StripRows rows = StripRowsOf(index, h, o.firstStripHeight_, o.job_.pageHeight);
+    pic->clear();
+    if (rows.count < 1 || !picture) {
+        pic->source = QRectF();
+        pic->height = 0;
+        pic->visible = false;
+        return;
+    }
+    pic->visible = true;
+    // Strips share the picture's pixels: each shows its own rows.
+    pic->source = QRectF(0, rows.first, picture->width(), rows.count);
+    pic->setImage(picture);
+    pic->width = picture->width();
+    pic->height = rows.count;
+}
+
+void ChromReportContent::BeforePrint(engine::Object& obj) {
+    if (job_.designMode) return;
+    Impl& d = *d_;
+    const TYPE_METHOD& m = chrom_.method;
+    if (job_.matrixMode) {
+        if (engine::Memo* memo = obj.asMemo()) {
+            memo->fill = engine::kWhite;
+            memo->frame.lines = engine::Frame::All;
+            memo->frame.color = engine::kBlack;
+            memo->style.clear();
+            memo->highlight = engine::Highlight{};
+        }
+    }
+    const QString& name = obj.name;
+    if (name == QStringLiteral("SplitPicture")) {
+        if (!job_.methodPrint) d.loadStrip(obj);
+    } else if (name == QStringLiteral("SplitPictureHeader") ||
+               name == QStringLiteral("SolidPictureHeader")) {
+        engine::Band* band = obj.asBand();
+        if (!band && obj.parent()) band = obj.parent()->asBand();
+        if (band) band->startNewPage = m.bPrint_NewList != 0;
+    } else if (name == QStringLiteral("AddCalcRichView")) {
+        // Rich text comes with a later engine; a memo of that name shows the plain text.
+        if (m.bPrint_AddCalc) {
+            const std::int32_t len = chrom_.Chrom.iLong_Calc;
+            setMemoText(obj, len >= 1 ? QString::fromStdString(records::fromAnsi(chrom_.CalcInfo))
+                                      : QString());
+        }
+    } else if (name == QStringLiteral("UserFormulaMemo")) {
+        setMemoText(obj, FieldText(m.szUser_Formula));
+    }
+    bool isColumn = false;
+    const int w = d.currentColumnWidth(name, &isColumn);
+    if (isColumn) applyWidth(obj, w);
+    if (name == QStringLiteral("AddCalcTableVerticalMasterData") ||
+        name == QStringLiteral("AddCalcTableValueMemo")) {
+        const int col = d.addCalcCols ? d.addCalcCols->recNo() : 0;
+        const int row = d.addCalcRows ? d.addCalcRows->recNo() : 0;
+        applyWidth(obj, AddCalcCellWidth(addCalc_, addCalcWidths_, col, row, job_.limitPageWidth));
+    }
+    const bool plateNew = m.bFlag_PlateNew != 0;
+    const int dev = m.bType_Device;
+    const std::uint32_t sampler = m.iFlag_Sampler;
+    if (name == QStringLiteral("Detector1HeaderMemo")) {
+        if (plateNew && (m.bNumDet_PlateNew == 1 || m.bNumDet_PlateNew == 2))
+            setMemoText(obj, d.L("Температура детектора 1, °С\r\nTemperature detector 1, С"));
+    } else if (name == QStringLiteral("Injector1HeaderMemo")) {
+        if (plateNew && (m.bNumInj_PlateNew == 1 || m.bNumInj_PlateNew == 2))
+            setMemoText(obj, d.L("Температура испарителя 1, °С\r\nTemperature injector 1, С"));
+        if (sampler & (1u << 16))
+            setMemoText(obj, d.L("Температура метанатора, °С\r\nTemperature methanator, С"));
+    } else if (name == QStringLiteral("InjectorProg1HeaderMemo")) {
+        if (dev == 11)
+            setMemoText(obj, QString::number(int(m.bInjVesk_Num) + 1));
+        else if (plateNew && (m.bNumInj_PlateNew == 1 || m.bNumInj_PlateNew == 2))
+            setMemoText(obj, d.L("Программируемый испаритель 1\r\nProgrammable injector 1"));
+    } else if (name == QStringLiteral("CompConcPointHeaderMemo2") ||
+               name == QStringLiteral("CompConcPointValueMemo2") ||
+               name == QStringLiteral("GroupConcPointHeaderMemo2") ||
+               name == QStringLiteral("GroupConcPointValueMemo2")) {
+        const int add = m.bType_CalculAdd;
+        if (m.bType_Calcul == 2 && (add == 5 || add == 6 || add == 9)) obj.visible = false;
+    } else if (name == QStringLiteral("CompConcPointHeaderMemo1_0") ||
+               name == QStringLiteral("GroupConcPointHeaderMemo1_0")) {
+        if (m.bType_Calcul == 2 && m.bType_CalculAdd == 5) setMemoText(obj, d.L("Масса\r\nMass"));
+    } else if (name == QStringLiteral("CompConcPointHeaderMemo1_1") ||
+               name == QStringLiteral("GroupConcPointHeaderMemo1_1")) {
+        if (m.bType_Calcul == 2 && m.bType_CalculAdd == 5) setMemoText(obj, d.L("нг\r\nng"));
+    } else if (m.bType_MultiDet == 13) {
+        static const QStringList gasRows = {
+            QStringLiteral("EconomiaDetailDataGas2"), QStringLiteral("EconomiaDetailDataGas3"),
+            QStringLiteral("EconomiaDetailDataGas4"), QStringLiteral("BlowDetailDataGas2"),
+            QStringLiteral("BlowDetailDataGas3"),     QStringLiteral("BlowDetailDataGas4"),
+            QStringLiteral("SplitDetailDataGas2"),    QStringLiteral("SplitDetailDataGas3"),
+            QStringLiteral("SplitDetailDataGas4")};
+        if (gasRows.contains(name)) obj.visible = false;
+    }
+    if (job_.exportMode) {
+        if (engine::Band* band = obj.asBand()) {
+            const bool dataOnly = job_.exportType >= 1 && job_.exportType <= 3;
+            if (band->bandKind == engine::BandKind::Header && dataOnly)
+                band->reprintOnNewPage = false;
+            if (band->bandKind == engine::BandKind::PageHeader && dataOnly) band->visible = false;
+            if (band->bandKind == engine::BandKind::PageFooter)
+                band->visible = job_.exportType >= 4;
+        }
+    }
+}
+
+void ChromReportContent::AfterPrint(engine::Object& obj, const engine::PrintPlace& place) {
+    if (obj.name == QStringLiteral("SplitPictureHeader"))
+        firstStripHeight_ = FirstStripHeight(job_.pageHeight, place.top, place.height);
+}
+
+}  // namespace tiberlan::reports

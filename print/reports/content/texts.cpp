@@ -1,0 +1,145 @@
+// Number, date, yes/no and language-line texts shared by the reports.
+#include <QLocale>
+#include <cmath>
+#include <cstdio>
+
+#include "records/datetime.h"
+#include "records/numfmt.h"
+#include "records/text.h"
+#include "reports/content/chrom_content.h"
+
+namespace tiberlan::reports {
+
+namespace rec = tiberlan::records;
+
+FormatSettings FormatSettings::system() {
+    FormatSettings f;
+    const QLocale loc = QLocale::system();
+    const QString point = loc.decimalPoint();
+    f.decimalSep = point.size() == 1 && point[0].unicode() < 128 ? char(point[0].unicode()) : '.';
+    f.shortDate = loc.dateFormat(QLocale::ShortFormat);
+    f.longTime = loc.timeFormat(QLocale::LongFormat);
+    return f;
+}
+
+QString LangLine(std::string_view bilingualUtf8, int lang) {
+    // Lines break at CR LF, a lone CR or a lone LF; blanks at either end belong to the line.
+    const QString text = QString::fromUtf8(bilingualUtf8.data(), qsizetype(bilingualUtf8.size()));
+    QStringList lines;
+    QString current;
+    bool open = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\r' || c == u'\n') {
+            lines << current;
+            current.clear();
+            open = false;
+            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+        } else {
+            current += c;
+            open = true;
+        }
+    }
+    if (open) lines << current;
+    if (lines.isEmpty()) return text;
+    if (lang < 1 || lang > 3) lang = 1;
+    return lang - 1 < lines.size() ? lines[lang - 1] : lines[0];
+}
+
+QString YesNoText(bool flag, int lang) {
+    return LangLine(flag ? "Да\r\nYes" : "Нет\r\nNo", lang);
+}
+
+QString GeneralText(double x, int precision, int expDigits, const FormatSettings& fmt) {
+    return QString::fromStdString(rec::formatGeneral(x, precision, expDigits, fmt.decimalSep));
+}
+
+QString NumberText(double x, const FormatSettings& fmt) {
+    return GeneralText(x, 8, 5, fmt);
+}
+
+QString ShortestText(double x, const FormatSettings& fmt) {
+    return GeneralText(x, 15, 0, fmt);
+}
+
+QString PressureText(double value, double factor, const FormatSettings& fmt) {
+    return QString::fromStdString(rec::formatFixed(value * factor, 0, 3, fmt.decimalSep));
+}
+
+double PressureFactor(const INFORM_PRINT& pi, int deviceType) {
+    const bool psi = pi.bPressure_PSI != 0;
+    return psi && (deviceType == 0 || deviceType == 10) ? 14.696157 : 1.0;
+}
+
+QDateTime DateTimeValue(double dayCount) {
+    const auto c = rec::fromDayCount(dayCount);
+    if (!c) return {};
+    return QDateTime(QDate(c->year, c->month, c->day),
+                     QTime(c->hour, c->minute, c->second, c->millisecond));
+}
+
+QString DateText(double dayCount, const FormatSettings& fmt) {
+    const QDateTime dt = DateTimeValue(dayCount);
+    return dt.isValid() ? dt.date().toString(fmt.shortDate) : QString();
+}
+
+QString TimeText(double dayCount, const FormatSettings& fmt) {
+    const QDateTime dt = DateTimeValue(dayCount);
+    return dt.isValid() ? dt.time().toString(fmt.longTime) : QString();
+}
+
+QString FieldText(const char* field, std::size_t n) {
+    return QString::fromStdString(rec::ansiText(field, n));
+}
+
+QString LiteralShown(const QString& text) {
+    QString s = text;
+    s.replace(u'\t', u' ');
+    if (!s.contains(u'\r') && !s.contains(u'\n')) return s;
+    // A text of two or more lines keeps its breaks; a single line with a trailing break does not.
+    QString trimmedEnd = s;
+    while (trimmedEnd.endsWith(u'\r') || trimmedEnd.endsWith(u'\n')) trimmedEnd.chop(1);
+    if (trimmedEnd.contains(u'\r') || trimmedEnd.contains(u'\n')) return s;
+    s.replace(u'\r', u' ').replace(u'\n', u' ');
+    return s;
+}
+
+namespace {
+
+// Exponent notation with `digits` significant digits and at least two exponent digits.
+QString exponentText(double x, int digits, char sep) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*E", digits - 1, x);
+    QString s = QString::fromLatin1(buf);
+    if (sep != '.') s.replace(u'.', QChar::fromLatin1(sep));
+    return s;
+}
+
+// Fixed notation with `decimals` decimals and at most 12 significant digits; more than 12
+// integer digits fall back to the general form.
+QString fixedText12(double x, int decimals, char sep) {
+    const double ax = std::fabs(x);
+    int intDigits = ax < 1 ? 0 : int(std::floor(std::log10(ax))) + 1;
+    if (intDigits > 12) return QString::fromStdString(rec::formatGeneral(x, 12, 2, sep));
+    const int kept = std::min(decimals, 12 - intDigits);
+    QString s = QString::fromStdString(rec::formatFixed(x, kept, kept, sep));
+    if (kept < decimals) {
+        if (kept == 0) s += QChar::fromLatin1(sep);
+        s += QString(decimals - kept, u'0');
+    }
+    return s;
+}
+
+}  // namespace
+
+QString TableCellNumber(double x, int formatIndex, const FormatSettings& fmt, bool statistics) {
+    if (statistics && formatIndex > 10) formatIndex = 10;
+    if (formatIndex < 0 || formatIndex > 10) return {};
+    if (!std::isfinite(x)) return statistics ? QString() : QStringLiteral("0");
+    if (formatIndex <= 5) return fixedText12(x, formatIndex + 1, fmt.decimalSep);
+    if (x == 0)
+        return QStringLiteral("0") + QChar::fromLatin1(fmt.decimalSep) + QStringLiteral("00");
+    return exponentText(x, formatIndex - 3, fmt.decimalSep);
+}
+
+}  // namespace tiberlan::reports

@@ -46,14 +46,15 @@ enum {
     PROC_ERR_BLANK = 8,      /* the blank chromatogram could not be opened, read or validated;
                                 the signal was left unchanged by that step and the subtraction
                                 request (bProc_SubChrom) is kept */
-    PROC_ERR_REJECTED = 16   /* input rejected, nothing done by the call (or, for Fproc_Real_Slope,
-                                nothing for the offending detector): iDet outside 0..9 or not a
-                                working detector; a method detector index (bBasWrkMet) of 10 or
-                                more; an event count (iProc_NumEvent) outside 0..50 (clamped, the
-                                call goes on); bNum_BasWrk not equal to the number of working
-                                detectors; fChrom_Acp or dOne_MV zero, negative or not finite;
-                                a null pointer the call needs. A rejected Fproc_Real leaves
-                                iLastPeak = -1 when its PROC_STATE is usable. */
+    PROC_ERR_REJECTED = 16   /* input rejected. The call does nothing when: iDet is outside
+                                0..9 or not a working detector (Fproc_Real); bNum_BasWrk differs
+                                from the number of working detectors; fChrom_Acp or dOne_MV is
+                                zero, negative or not finite; lChrom_Long is negative; a pointer
+                                the call needs is null. A detector whose method index
+                                (bBasWrkMet) is 10 or more is skipped, the others are processed.
+                                An event count (iProc_NumEvent) outside 0..50 is clamped and the
+                                call goes on. A rejected Fproc_Real leaves iLastPeak = -1 when
+                                iDet names a working detector with a PROC_STATE. */
 };
 
 /* Peak table: one table of this many records, all detectors one after another. */
@@ -74,7 +75,8 @@ enum {
     PROC_PK_NEGATIVE = 0x0200,   /* negative peak */
     PROC_PK_SIGN_END = 0x0400,   /* ended by a change of sign */
     PROC_PK_CONFIRMED = 0x1000,  /* end confirmed after the apex, or forced */
-    PROC_PK_TAIL_BASE = 0x2000,  /* a tail after riders returned to the baseline */
+    PROC_PK_TAIL_BASE = 0x2000,  /* the run ended by its tail rule: back at the start level of
+                                    the run (after riders, or a peak's own tail) */
     PROC_PK_ABANDONED = 0x8000   /* the following rising peak was abandoned */
 };
 

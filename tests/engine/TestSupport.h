@@ -46,9 +46,9 @@ inline QString allTexts(const tiberlan::engine::PreparedReport& r) {
     return pages.join(QLatin1Char('#'));
 }
 
-inline bool load(tiberlan::engine::Report& rep, const char* xml) {
+inline bool load(tiberlan::engine::Report& rep, const QByteArray& xml) {
     QString err;
-    const bool ok = rep.loadFromData(QByteArray(xml), &err);
+    const bool ok = rep.loadFromData(xml, &err);
     if (!ok) qWarning("definition: %s", qPrintable(err));
     return ok;
 }

@@ -14,6 +14,15 @@ using enginetest::load;
 
 namespace {
 
+// A 400 x 300 page with 10-unit margins around the given bands: small pages make page breaks
+// easy to count.
+QByteArray smallPage(const char* bands) {
+    return QByteArray(
+               R"(<Report version="1"><Page name="Main" paperCode="0" paperWidth="400" paperHeight="300"
+        marginLeft="10" marginTop="10" marginRight="10" marginBottom="10">)") +
+           bands + "</Page></Report>";
+}
+
 class Layout : public ::testing::Test {
   protected:
     void SetUp() override { enginetest::ensureApp(); }
@@ -134,17 +143,14 @@ TEST_F(Layout, PageBreaksReprintHeadersAndCountPages) {
     Report rep;
     // Usable height 300 - 2*10 margins - 20 footer = 260; header 20 on pages 2+, title 20 on
     // page 1.
-    ASSERT_TRUE(load(
-        rep,
-        R"(<Report version="1"><Page name="Main" paperCode="0" paperWidth="400" paperHeight="300"
-          marginLeft="10" marginTop="10" marginRight="10" marginBottom="10">
+    ASSERT_TRUE(load(rep, smallPage(R"(
       <Band kind="ReportTitle" name="T" height="20"><Memo name="TM" width="100" height="20"><Text>Title</Text></Memo></Band>
       <Band kind="PageHeader" name="PH" height="20" printOnFirstPage="false"><Memo name="PHM" width="100" height="20"><Text>PageHead</Text></Memo></Band>
       <Band kind="PageFooter" name="PF" height="20"><Memo name="PFM" width="100" height="20"><Text>[PAGE#]/[TOTALPAGES]</Text></Memo></Band>
       <Band kind="Data" name="Rows" dataset="Rows" height="20">
         <Band kind="Header" name="Cols" height="20" reprintOnNewPage="true"><Memo name="CM" width="100" height="20"><Text>Cols</Text></Memo></Band>
         <Memo name="RM" width="100" height="20"><Text>R[Line]</Text></Memo>
-      </Band></Page></Report>)"));
+      </Band>)")));
     rep.registerDataset(QStringLiteral("Rows"), 25);
     std::map<QString, int> before;
     std::map<QString, std::vector<PrintPlace>> after;
@@ -185,14 +191,11 @@ TEST_F(Layout, PageBreaksReprintHeadersAndCountPages) {
 
 TEST_F(Layout, BandTallerThanPageIsClippedAndPrepareEnds) {
     Report rep;
-    ASSERT_TRUE(load(
-        rep,
-        R"(<Report version="1"><Page name="Main" paperCode="0" paperWidth="400" paperHeight="300"
-          marginLeft="10" marginTop="10" marginRight="10" marginBottom="10">
+    ASSERT_TRUE(load(rep, smallPage(R"(
       <Band kind="Data" name="Small" height="50"><Memo name="S" width="100" height="20"><Text>small</Text></Memo></Band>
       <Band kind="Data" name="Huge" dataset="Two" height="1000"><Memo name="H" width="100" height="1000"><Text>huge</Text></Memo></Band>
       <Band kind="Data" name="After" height="20"><Memo name="A" width="100" height="20"><Text>after</Text></Memo></Band>
-    </Page></Report>)"));
+    )")));
     rep.registerDataset(QStringLiteral("Two"), 2);
     int hugeBefore = 0;
     rep.onBeforePrint = [&](Object& o) { hugeBefore += o.name == QLatin1String("Huge"); };
@@ -338,16 +341,13 @@ TEST_F(Layout, PageTotalInsideExpressionsIsEvaluatedAfterTheLastPage) {
 
 TEST_F(Layout, LongStretchedMemoContinuesOnFollowingPages) {
     Report rep;
-    ASSERT_TRUE(load(
-        rep,
-        R"(<Report version="1"><Page name="Main" paperCode="0" paperWidth="400" paperHeight="300"
-          marginLeft="10" marginTop="10" marginRight="10" marginBottom="10">
+    ASSERT_TRUE(load(rep, smallPage(R"(
       <Band kind="Data" name="Before" height="30"><Memo name="B" width="100" height="20"><Text>before</Text></Memo></Band>
       <Band kind="Data" name="Comment" height="20">
         <Memo name="C" width="300" height="20" stretch="true" frame="all"><Text>[Text]</Text></Memo>
       </Band>
       <Band kind="Data" name="After" height="20"><Memo name="A" width="100" height="20"><Text>after</Text></Memo></Band>
-    </Page></Report>)"));
+    )")));
     QStringList lines;
     for (int i = 1; i <= 60; ++i) lines << QStringLiteral("line %1").arg(i);
     rep.setText(QStringLiteral("Text"), lines.join(QLatin1Char('\n')));

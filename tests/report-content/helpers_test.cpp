@@ -11,12 +11,8 @@ TEST(ContentAddCalc, ParserCases) {
         const char* text;
         int rows, columns;
     };
-    const Case cases[] = {{"", 0, 1},
-                          {"Title", 1, 1},
-                          {"a\tb\tc\r\n1\t2\r\n", 2, 3},
-                          {"x\ny\rz", 3, 1},
-                          {"a\t\t\n", 1, 3},
-                          {"\n\n", 2, 1}};
+    const Case cases[] = {{"", 0, 1},        {"Title", 1, 1},   {"a\tb\tc\r\n1\t2\r\n", 2, 3},
+                          {"x\ny\rz", 3, 1}, {"a\t\t\n", 1, 3}, {"\n\n", 2, 1}};
     for (const Case& c : cases) {
         const AddCalcTable t = ParseAddCalcText(QString::fromUtf8(c.text));
         EXPECT_EQ(t.rowCount(), c.rows) << c.text;

@@ -24,12 +24,11 @@ TEST(ContentTexts, NumberAndPressure) {
         char sep;
         const char* want;
     };
-    const Case cases[] = {{0, '.', "0"},           {1.5, ',', "1,5"},
-                          {123456789, '.', "1.2345679E+00008"},
-                          {1e-6, '.', "1E-00006"},  {12345678, '.', "12345678"},
-                          {std::nan(""), '.', "NAN"}, {-2.25, '.', "-2.25"}};
-    for (const Case& c : cases)
-        EXPECT_EQ(NumberText(c.x, sep(c.sep)).toStdString(), c.want) << c.x;
+    const Case cases[] = {
+        {0, '.', "0"},           {1.5, ',', "1,5"},           {123456789, '.', "1.2345679E+00008"},
+        {1e-6, '.', "1E-00006"}, {12345678, '.', "12345678"}, {std::nan(""), '.', "NAN"},
+        {-2.25, '.', "-2.25"}};
+    for (const Case& c : cases) EXPECT_EQ(NumberText(c.x, sep(c.sep)).toStdString(), c.want) << c.x;
 
     INFORM_PRINT pi{};
     EXPECT_EQ(PressureFactor(pi, 0), 1.0);
@@ -95,13 +94,20 @@ TEST(ContentTexts, TableCellNumbers) {
     };
     const double nan = std::nan("");
     const Case cases[] = {
-        {1.25, 0, false, "1.3"},        {1.25, 1, false, "1.25"},
-        {-0.5, 2, false, "-0.500"},     {2, 5, false, "2.000000"},
-        {1234.5678, 6, false, "1.23E+03"}, {1234.5678, 10, false, "1.234568E+03"},
-        {0, 6, false, "0.00"},          {0, 0, false, "0.0"},
-        {1, 11, false, ""},             {1, -1, false, ""},
-        {1234.5678, 11, true, "1.234568E+03"}, {nan, 1, false, "0"},
-        {nan, 1, true, ""},             {1e13, 1, false, "1E+13"},
+        {1.25, 0, false, "1.3"},
+        {1.25, 1, false, "1.25"},
+        {-0.5, 2, false, "-0.500"},
+        {2, 5, false, "2.000000"},
+        {1234.5678, 6, false, "1.23E+03"},
+        {1234.5678, 10, false, "1.234568E+03"},
+        {0, 6, false, "0.00"},
+        {0, 0, false, "0.0"},
+        {1, 11, false, ""},
+        {1, -1, false, ""},
+        {1234.5678, 11, true, "1.234568E+03"},
+        {nan, 1, false, "0"},
+        {nan, 1, true, ""},
+        {1e13, 1, false, "1E+13"},
         {123456.1234567, 5, false, "123456.123457"},
     };
     for (const Case& c : cases)
@@ -117,9 +123,9 @@ TEST(ContentTexts, PeakTypeCodes) {
         int lang;
         const char* want;
     };
-    const Case cases[] = {{0, 2, "      "},   {1, 2, " -B   "},  {2, 2, "B-    "},
-                          {3, 2, "B-B   "},   {64, 2, "     R"}, {128, 2, "     T"},
-                          {192, 2, "     T"},  {256, 2, "    * "}, {0x1C3, 2, "B-B *T"},
+    const Case cases[] = {{0, 2, "      "},   {1, 2, " -B   "},   {2, 2, "B-    "},
+                          {3, 2, "B-B   "},   {64, 2, "     R"},  {128, 2, "     T"},
+                          {192, 2, "     T"}, {256, 2, "    * "}, {0x1C3, 2, "B-B *T"},
                           {3, 1, "Б-Б   "}};
     for (const Case& c : cases) {
         EXPECT_EQ(PeakTypeCode(c.bits, c.lang), QString::fromUtf8(c.want)) << c.bits;

@@ -1,6 +1,6 @@
 #include "engine/Export.h"
 
-#include <QMutex>
+#include <QFileDialog>
 
 #include "engine/Prepared.h"
 #include "engine/Render.h"
@@ -89,6 +89,29 @@ std::vector<const ExportFilter*> ExportRegistry::filters() const {
     std::vector<const ExportFilter*> out;
     for (const auto& f : filters_) out.push_back(f.get());
     return out;
+}
+
+bool exportReport(const PreparedReport& report, const QString& filterId, const QString& fileName,
+                  bool showDialog, QString* error, QWidget* dialogParent) {
+    QString ignored;
+    QString& err = error ? *error : ignored;
+    err.clear();
+    const ExportFilter* filter = ExportRegistry::instance().find(filterId);
+    if (!filter) {
+        err = QStringLiteral("no export filter \"%1\"").arg(filterId);
+        return false;
+    }
+    QString target = fileName;
+    if (showDialog) {
+        target = QFileDialog::getSaveFileName(dialogParent, filter->title(), fileName,
+                                              filter->fileFilter());
+        if (target.isEmpty()) return false;  // cancelled: not an error
+    }
+    if (target.isEmpty()) {
+        err = QStringLiteral("no file name for the export");
+        return false;
+    }
+    return filter->exportTo(report, target, &err);
 }
 
 }  // namespace tiberlan::engine

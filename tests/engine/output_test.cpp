@@ -217,6 +217,34 @@ TEST_F(Output, PrintsToCupsQueueWhenOneExists) {
     QFile::remove(landed);
 }
 
+TEST_F(Output, ExportThroughRegistryById) {
+    auto r = twoPages();
+    QString err;
+    const QString pdf = dir_.filePath(QStringLiteral("by-id.pdf"));
+    ASSERT_TRUE(exportReport(*r, QStringLiteral("pdf"), pdf, false, &err)) << qPrintable(err);
+    EXPECT_TRUE(QFile::exists(pdf));
+    EXPECT_FALSE(exportReport(*r, QStringLiteral("xls"), pdf, false, &err));
+    EXPECT_TRUE(err.contains(QStringLiteral("xls")));
+    EXPECT_FALSE(exportReport(*r, QStringLiteral("jpeg"), QString(), false, &err));
+    EXPECT_FALSE(err.isEmpty());
+    // A filter the next parts register is found like the built-in ones; removal hides it.
+    struct Dummy : ExportFilter {
+        QString id() const override { return QStringLiteral("dummy"); }
+        QString title() const override { return QStringLiteral("Dummy"); }
+        QString fileFilter() const override { return QStringLiteral("Dummy (*.d)"); }
+        QString defaultSuffix() const override { return QStringLiteral("d"); }
+        bool exportTo(const PreparedReport& rep, const QString&, QString* e) const override {
+            *e = QStringLiteral("pages %1").arg(rep.pageCount());
+            return false;
+        }
+    };
+    ExportRegistry::instance().add(std::make_unique<Dummy>());
+    EXPECT_FALSE(exportReport(*r, QStringLiteral("dummy"), pdf, false, &err));
+    EXPECT_EQ(err, QStringLiteral("pages 2"));
+    EXPECT_TRUE(ExportRegistry::instance().remove(QStringLiteral("dummy")));
+    EXPECT_EQ(ExportRegistry::instance().find(QStringLiteral("dummy")), nullptr);
+}
+
 TEST_F(Output, PaperCodesMapToSizes) {
     struct Case {
         int code;

@@ -5,9 +5,12 @@
 #include <memory>
 #include <vector>
 
+class QWidget;
+
 namespace tiberlan::engine {
 
 class PreparedReport;
+class ExportFilter;
 
 class ExportFilter {
   public:
@@ -34,5 +37,11 @@ class ExportRegistry {
     ExportRegistry();
     std::vector<std::unique_ptr<ExportFilter>> filters_;
 };
+
+// Exports through the registered filter `filterId` (file name, show-dialog flag): with showDialog
+// the user picks the file, starting from `fileName` (cancel: false with an empty *error).
+// An unknown filter or a failed write: false with *error set; no partial file is left.
+bool exportReport(const PreparedReport& report, const QString& filterId, const QString& fileName,
+                  bool showDialog, QString* error, QWidget* dialogParent = nullptr);
 
 }  // namespace tiberlan::engine

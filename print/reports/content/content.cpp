@@ -94,8 +94,16 @@ void ChromReportContent::RegisterDatasets() {
     d.statRowsDs = reg(ds::IdentStatDataSet, chromJob ? statRows(chrom_) : 0,
                        [&d](engine::UserDataset&) { d.updateStats(); });
 
-    // Lists.
     const INFORM_CHROM& c = chrom_.Chrom;
+    if (chromJob && !job_.designMode) {
+        const std::int32_t events = c.iNum_Journal;
+        report_.setText(
+            QStringLiteral("JournTitle"),
+            LangLine(events < 1 ? "Событий нет\r\nNo Events" : "Журнал событий\r\nEvent journal",
+                     job_.lang));
+    }
+
+    // Lists.
     reg(ds::AddCalcCoefsDataset, c.bProc_AddProc ? AddCalcCoefsCount() : 0,
         [this](engine::UserDataset& ds) {
             const int r = ds.recNo();

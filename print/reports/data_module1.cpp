@@ -1,11 +1,263 @@
 #include "reports/data_module1.h"
 
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+
+#include "engine/Model.h"
+#include "engine/Report.h"
+#include "exchange/com_str.h"
+#include "exchange/report_print_module.h"
+#include "lang/lang_text.h"
+#include "loader/chrom_module.h"
+#include "platform/message_sink.h"
+#include "records/printer.h"
+#include "reports/captions.h"
+
 TDataModule1* DataModule1 = nullptr;
 
-TDataModule1::TDataModule1()
+namespace {
+
+using tiberlan::engine::Report;
+
+constexpr const char* kTemplateLoadError =
+    "Ошибка при загрузке шаблона отчета из файла \r\n"
+    "Error at loading a pattern of the report from a file";
+constexpr const char* kTemplateMissing =
+    "Невозможно найти файл шаблона отчета \r\n"
+    "It is impossible to find a file of a pattern of the report";
+constexpr const char* kStandardTemplate =
+    "Будет использоваться стандартный шаблон\r\nThe standard pattern will be used";
+
+// The built-in definition of a report from the program's resources; empty when the program
+// has none for it yet.
+void loadBuiltIn(Report& report, const QString& name) {
+    QFile f(QStringLiteral(":/reports/") + name + QStringLiteral(".fr3"));
+    if (!f.open(QIODevice::ReadOnly)) return;
+    QString error;
+    if (!report.loadFromData(f.readAll(), &error))
+        qWarning("built-in report %s: %s", qPrintable(name), qPrintable(error));
+}
+
+void processEvents() {
+    if (QCoreApplication::instance()) QCoreApplication::processEvents();
+}
+
+// Replaces `report` by the template of slot `k` when the settings ask for it. The template is
+// loaded into a fresh report first, so a file that fails to load leaves the definition as it was.
+void tryTemplate(const TTemplates& t, int k, Report& report) {
+    if (k < 1 || k >= static_cast<int>(t.CheckTemplates.size()) || !t.CheckTemplates[k]) return;
+    const QString& file = t.FileTemplates[k];
+    if (file.isEmpty()) return;
+    if (QFileInfo(file).isFile()) {
+        Report fresh;
+        QString error;
+        if (fresh.loadFromFile(file, &error)) {
+            report.setDefinition(
+                std::make_unique<tiberlan::engine::Definition>(fresh.definition()));
+        } else {
+            QString text = LangText(kTemplateLoadError) + file;
+            if (!error.isEmpty()) text += QStringLiteral("\r\n") + error;
+            tiberlan::platform::showErrorMessage(text);
+        }
+        return;
+    }
+    tiberlan::platform::showErrorMessage(LangText(kTemplateMissing) + QStringLiteral("\r\n") +
+                                         file + QStringLiteral("\r\n") +
+                                         LangText(kStandardTemplate));
+}
+
+}  // namespace
+
+TMethodPrint MethodPrintOf(const INFORM_PRINT& pi) {
+    TMethodPrint p;
+    p.Visible = pi.bPrint_Met != 0;
+    p.Pasport = pi.bPrint_MetPar[0] != 0;
+    p.Temperatures = pi.bPrint_MetPar[1] != 0;
+    p.Gases = pi.bPrint_MetPar[2] != 0;
+    p.IdentParams = pi.bPrint_MetPar[3] != 0;
+    p.IntegrEvents = pi.bPrint_MetPar[4] != 0;
+    p.CalcParams = pi.bPrint_MetPar[5] != 0;
+    p.Devices = pi.bPrint_MetPar[6] != 0;
+    p.SplitMode = pi.bPrint_MetPar[7] != 0;
+    p.EconomMode = pi.bPrint_MetPar[8] != 0;
+    p.BlowMode = pi.bPrint_MetPar[9] != 0;
+    p.UserFormula = pi.bPrint_MetPar[10] != 0;
+    p.Components.Visible = pi.bPrint_Comp != 0;
+    p.Components.Pasport = pi.bPrint_CompPar[0] != 0;
+    p.Components.Properties = pi.bPrint_CompPar[1] != 0;
+    p.Components.Grad = pi.bPrint_CompPar[2] != 0;
+    p.Components.Group = pi.bPrint_CompPar[3] != 0;
+    p.Components.Diapason = pi.bPrint_CompSelect != 0;
+    p.Components.DiapasonStart = pi.iPrint_CompOne;
+    p.Components.DiapasonEnd = pi.iPrint_CompLast;
+    p.Groups.Visible = pi.bPrint_Group != 0;
+    p.Groups.Pasport = pi.bPrint_GroupPar[0] != 0;
+    p.Groups.Properties = pi.bPrint_GroupPar[1] != 0;
+    p.Groups.Grad = pi.bPrint_GroupPar[2] != 0;
+    p.Groups.Diapason = pi.bPrint_GroupSelect != 0;
+    p.Groups.DiapasonStart = pi.iPrint_GroupOne;
+    p.Groups.DiapasonEnd = pi.iPrint_GroupLast;
+    p.Grad.Visible = pi.bPrint_Grad != 0;
+    p.Grad.GradGraf = pi.bPrint_GradPar[0] != 0;
+    p.Grad.GradCoef = pi.bPrint_GradPar[1] != 0;
+    p.Grad.GradPoint = pi.bPrint_GradPar[2] != 0;
+    return p;
+}
+
+TDataModule1::TDataModule1() : TDataModule1(LangIndex) {}
+
+TDataModule1::TDataModule1(int langIndex)
     : PACKETS(std::make_unique<std::array<PACKET_ENTRY, kMaxPackets>>()),
-      ShodData(std::make_unique<std::array<CONVERGENCE_ROW, kMaxShodRows>>()) {}
+      ShodData(std::make_unique<std::array<CONVERGENCE_ROW, kMaxShodRows>>()) {
+    // 1-2: flags, bitmap lists (empty vectors), the state that the reports start from.
+    MatrixMode = false;
+    DesignMode = false;
+    IntStandartNumber = -1;
+    LimitPageWidth = 630;
+    // 4: the picture and its strip start as small white bitmaps.
+    ReportBitmap = QImage(10, 10, QImage::Format_RGB32);
+    ReportBitmap.fill(Qt::white);
+    PartBitmap = ReportBitmap.copy();
+    processEvents();
+    // 5: the caption dictionary.
+    const tiberlan::reports::CaptionColumns dict = tiberlan::reports::captionColumns();
+    RussianText = dict.russian;
+    EnglishText = dict.english;
+    processEvents();
+    createReports();
+    // 6: English captions in the built-in definitions.
+    if (langIndex == 2)
+        for (Report* r : Reports()) tiberlan::reports::translateDefinition(r->definition(), dict);
+    // 7: case-sensitive expressions for the reports whose templates rely on exact names.
+    for (Report* r :
+         {CommonReport.get(), StaticReport.get(), PacketReport.get(), PeakPropertyReport.get(),
+          RTLReport.get(), GRAD1Report.get(), NoiseReport.get()})
+        r->options().caseSensitive = true;
+}
 
 TDataModule1::~TDataModule1() {
     if (DataModule1 == this) DataModule1 = nullptr;
+}
+
+void TDataModule1::createReports() {
+    struct Entry {
+        std::unique_ptr<Report>* slot;
+        const char* name;
+    };
+    const Entry entries[] = {{&CommonReport, "CommonReport"},
+                             {&NoiseReport, "NoiseReport"},
+                             {&StaticReport, "StaticReport"},
+                             {&RTLReport, "RTLReport"},
+                             {&GRAD1Report, "GRAD1Report"},
+                             {&PacketReport, "PacketReport"},
+                             {&ShodReport, "ShodReport"},
+                             {&PeakPropertyReport, "PeakPropertyReport"},
+                             {&PasportProbeReport, "PasportProbeReport"}};
+    for (const Entry& e : entries) {
+        *e.slot = std::make_unique<Report>();
+        loadBuiltIn(**e.slot, QString::fromLatin1(e.name));
+    }
+}
+
+std::vector<Report*> TDataModule1::Reports() const {
+    return {CommonReport.get(), NoiseReport.get(),        StaticReport.get(),
+            RTLReport.get(),    GRAD1Report.get(),        PacketReport.get(),
+            ShodReport.get(),   PeakPropertyReport.get(), PasportProbeReport.get()};
+}
+
+void TDataModule1::LoadCustomReportTemplate(const TComStrEncode& job, const TTemplates& t) {
+    if (job.CS_CHROM) tryTemplate(t, 1, *CommonReport);
+    if (job.CS_METHOD) tryTemplate(t, 1, *CommonReport);
+    if (job.CS_NOISE) tryTemplate(t, 2, *NoiseReport);
+    if (job.CS_STATIST) tryTemplate(t, 3, *StaticReport);
+    if (job.CS_RTL) tryTemplate(t, 4, *RTLReport);
+    if (job.CS_GRAD) tryTemplate(t, 5, *GRAD1Report);
+    if (job.CS_PACKET) tryTemplate(t, 6, *PacketReport);
+}
+
+void TDataModule1::SetAlbumOrientation(const TComStrEncode& job) {
+    QStringList printers = tiberlan::engine::printerNames();
+    SetAlbumOrientation(job, printers, tiberlan::engine::defaultPrinterIndex());
+}
+
+void TDataModule1::SetAlbumOrientation(const TComStrEncode& job, const QStringList& printers,
+                                       int defaultPrinter) {
+    if (DesignMode) return;
+    using tiberlan::records::printerSettings;
+    OrientFlag = 0;
+    OrientPrint = 0;
+    std::optional<tiberlan::records::PrinterSettings> s;
+    if (job.CS_CHROM || job.CS_METHOD || job.CS_GRAD || job.CS_PACKET)
+        s = printerSettings(PrintInfo);
+    if (job.CS_STATIST) s = printerSettings(Statist);
+    if (job.CS_RTL) s = printerSettings(RTL);
+    if (job.CS_NOISE) s = printerSettings(Noise);
+    if (job.CS_SHOD) s = printerSettings(SHOD);
+    if (job.CS_PEAK) s = printerSettings(PeakProperty);
+    if (s) {
+        DevMode.dmFields = s->dmFields;
+        DevMode.dmPaperSize = s->dmPaperSize;
+        DevMode.dmPaperLength = s->dmPaperLength;
+        DevMode.dmPaperWidth = s->dmPaperWidth;
+        DevMode.dmScale = s->dmScale;
+        DevMode.dmCopies = s->dmCopies;
+        DevMode.dmDefaultSource = s->dmDefaultSource;
+        DevMode.dmPrintQuality = s->dmPrintQuality;
+        DevMode.dmColor = s->dmColor;
+        DevMode.dmDuplex = s->dmDuplex;
+        DevMode.dmYResolution = s->dmYResolution;
+        DevMode.dmTTOption = s->dmTTOption;
+        DevMode.dmCollate = s->dmCollate;
+        OrientFlag = s->orientation;
+        OrientPrint = s->index;
+    }
+    LimitPageWidth = 650;
+    PageHeight = OrientFlag == 1 ? 650 : 1000;
+    if (ExportMode && ExportType() == 7) LimitPageWidth = 10000;
+
+    PrinterInstalled = !printers.isEmpty();
+    if (!PrinterInstalled) OrientPrint = -2;
+    for (Report* r : Reports()) r->options().previewPrint = PrinterInstalled;
+
+    JobPrinter = tiberlan::engine::PrintSettings{};
+    JobPrinter.documentName = QStringLiteral("Tiberlan");
+    if (OrientPrint >= 0) {
+        // An index past the system list (a printer removed since the settings were saved)
+        // falls back to the default printer.
+        JobPrinter.printerIndex = OrientPrint < printers.size()
+                                      ? OrientPrint
+                                      : (defaultPrinter >= 0 ? defaultPrinter : -1);
+        const std::int32_t f = DevMode.dmFields;
+        if ((f & devmode::PaperSize) && DevMode.dmPaperSize > 0)
+            JobPrinter.paperCode = DevMode.dmPaperSize;
+        if ((f & devmode::PaperWidth) && DevMode.dmPaperWidth > 0)
+            JobPrinter.paperWidth = DevMode.dmPaperWidth;
+        if ((f & devmode::PaperLength) && DevMode.dmPaperLength > 0)
+            JobPrinter.paperLength = DevMode.dmPaperLength;
+        JobPrinter.orientation = OrientFlag == 1 ? 1 : 0;
+        JobPrinter.bin = 0;
+        if ((f & devmode::Copies) && DevMode.dmCopies > 0) JobPrinter.copies = DevMode.dmCopies;
+        if ((f & devmode::Duplex) && DevMode.dmDuplex >= 1 && DevMode.dmDuplex <= 3)
+            JobPrinter.duplex = DevMode.dmDuplex;
+    }
+    // The pages follow the job's orientation, also without a printer (preview and export).
+    const auto orientation = OrientFlag == 1 ? tiberlan::engine::Orientation::Landscape
+                                             : tiberlan::engine::Orientation::Portrait;
+    for (Report* r : Reports())
+        for (int i = 1; i < r->pageCount(); ++i) r->page(i)->orientation = orientation;
+}
+
+TDecodeModule TDataModule1::DecodeModuleOf(const TChromModule& chrom, int row) {
+    TDecodeModule d;
+    const int count = std::clamp(chrom.DetectorsCount, 0, static_cast<int>(chrom.Detectors.size()));
+    if (row < 0 || row >= count) return d;
+    const TDetector& det = chrom.Detectors[static_cast<std::size_t>(row)];
+    d.Number = det.Main;
+    d.Name = QString::fromStdString(det.Name);
+    return d;
+}
+
+TDecodeModule TDataModule1::DecodeModule(const TChromModule& chrom) const {
+    return DecodeModuleOf(chrom, Counter.MethDetectorNumber);
 }

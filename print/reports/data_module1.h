@@ -1,64 +1,147 @@
 #pragma once
-// TDataModule1, the report module: for now only the print data of a job, as the block loaders
-// fill them. The report definitions, datasets, page setup and report operations join this
-// module later; the fields below keep their names and meaning.
+// TDataModule1, the report module: the report definitions of the program, the print data of a
+// job as the block loaders fill them, and the shared state the report assembly works on.
+// Exactly one instance exists while the program runs.
 #include <QImage>
+#include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "engine/Printing.h"
 #include "records/print.h"
 #include "reports/benzin_protocol.h"
+#include "reports/report_types.h"
+#include "reports/switches.h"
+
+struct TComStrEncode;
+struct TTemplates;
+class TChromModule;
+
+namespace tiberlan::engine {
+class Report;
+}
 
 class TDataModule1 {
   public:
     static constexpr int kMaxPackets = 101;
     static constexpr int kMaxShodRows = 1000;
 
-    TDataModule1();
+    // DataModuleCreate: definitions, bitmaps, dictionary and, for language 2, the English
+    // captions. `langIndex` is the program language (1 Russian, 2 English, 3 Spanish).
+    explicit TDataModule1(int langIndex);
+    TDataModule1();  // in the program's language (LangIndex)
+    // DataModuleDestroy.
     ~TDataModule1();
     TDataModule1(const TDataModule1&) = delete;
     TDataModule1& operator=(const TDataModule1&) = delete;
 
-    // Single records: a load copies the block over the start of the record; the rest keeps what
-    // it held (zero at the first load).
+    // Report definitions (built-in ones from the program's resources).
+    std::unique_ptr<tiberlan::engine::Report> CommonReport;
+    std::unique_ptr<tiberlan::engine::Report> NoiseReport;
+    std::unique_ptr<tiberlan::engine::Report> StaticReport;
+    std::unique_ptr<tiberlan::engine::Report> RTLReport;
+    std::unique_ptr<tiberlan::engine::Report> GRAD1Report;
+    std::unique_ptr<tiberlan::engine::Report> PacketReport;
+    std::unique_ptr<tiberlan::engine::Report> ShodReport;
+    std::unique_ptr<tiberlan::engine::Report> PeakPropertyReport;
+    std::unique_ptr<tiberlan::engine::Report> PasportProbeReport;
+    // Every report above, in the order of the table of reports.
+    std::vector<tiberlan::engine::Report*> Reports() const;
+
+    // Switch datasets of the report definitions.
+    TReportVisibles ReportVisibles;
+    TMethodReportVisibles MethodReportVisibles;
+    TMethodReportVisibles2 MethodReportVisibles2;
+    tiberlan::reports::ReportSwitches Switches() {
+        return {&ReportVisibles, &MethodReportVisibles, &MethodReportVisibles2};
+    }
+
+    // --- module state, in the order of declaration ---
+    TDevMode DevMode{};
+    QStringList EnglishText, RussianText;
+    TNonDetectedComps NonDetectedComps{};
+    int OrientFlag = 0;   // 1 landscape, otherwise portrait
+    int OrientPrint = 0;  // >= 0 printer index, -1 current printer, -2 no printer installed
+    int LimitPageWidth = 630;
+    QString TitleRTF, EndRTF;
+    bool ExportMode = false;
+    bool DesignMode = false;
+    bool MatrixMode = false;
+    TMethodPrint MethodPrintInfo{};
+    std::array<TAddCalcCoef, 10> AddCalcCoefs{};
+    int AddCalcCoefsCount = 0;
+    std::array<int, 13> PeakWidths{};      // [1..12]
+    std::array<int, 12> IdentWidths{};     // [1..11]
+    std::array<int, 12> GroupWidths{};     // [1..11]
+    std::array<int, 5> JournalWidths{};    // [1..4]
+    std::array<int, 15> CompStatWidths{};  // [1..14]
+    QImage ReportBitmap;
+    QImage PartBitmap;
     INFORM_PRINT PrintInfo{};
     INFORM_NOISE_SLOPE Noise{};
+    INFORM_METROLOG_PRINT SHOD{};
+    INFORM_PEAK_PROPERTY_PRINT PeakProperty{};
     INFORM_STATIC_PRINT Statist{};
     INFORM_RTL RTL{};
-    INFORM_PEAK_PROPERTY_PRINT PeakProperty{};
-    TBenzinProtocol BenzinResult{};
-
-    // Calibration: header and its elements (GradOne.size() elements were read).
-    TYPE_GRAD Grad{};
-    std::vector<TYPE_GRAD_ONE> GradOne;
-
-    // Packet: header and up to 101 entries; PacketCount entries were read.
-    TYPE_PACKET Packet{};
-    std::unique_ptr<std::array<PACKET_ENTRY, kMaxPackets>> PACKETS;
-    int PacketCount = 0;
-
-    // Convergence: record and up to 1000 rows; ShodCount rows were read.
-    INFORM_METROLOG_PRINT SHOD{};
-    std::unique_ptr<std::array<CONVERGENCE_ROW, kMaxShodRows>> ShodData;
-    int ShodCount = 0;
-
-    // Sample passport: header and its elements (PasportProbeOne.size() were read).
-    TYPE_PASSPORT PasportProbe{};
-    std::vector<TYPE_PASSPORT_ONE> PasportProbeOne;
-
-    // Pictures: the chromatogram, the calibration pictures of components and of groups in block
-    // order, and the three pictures of the RTL report. A null image: none was loaded.
-    QImage ReportBitmap;
+    TCounter Counter{};
+    bool MethodPrint = false;
+    bool ChromPrint = false;
+    int IntStandartNumber = -1;
     std::vector<QImage> CompGradBitmapList;
     std::vector<QImage> GroupGradBitmapList;
     QImage RTLBitmap1, RTLBitmap2, RTLBitmap3;
+    int PartHeight = 0;
+    int PageHeight = 1000;
+    int FirstBitmapPartHeight = 0;
+    int PartBitmapLine = 0;
+    // Rows of the two column temperature programs: temperature, time, rate.
+    std::array<std::array<double, 3>, 35> ColumnPointProg1{};
+    int ColumPointMaxCount1 = 0;
+    std::array<std::array<double, 3>, 5> ColumnPointProg2{};
+    int ColumPointMaxCount2 = 0;
+
+    // --- print data of the other report kinds, as the block loaders fill them ---
+    TBenzinProtocol BenzinResult{};
+    TYPE_GRAD Grad{};
+    std::vector<TYPE_GRAD_ONE> GradOne;
+    TYPE_PACKET Packet{};
+    std::unique_ptr<std::array<PACKET_ENTRY, kMaxPackets>> PACKETS;
+    int PacketCount = 0;
+    std::unique_ptr<std::array<CONVERGENCE_ROW, kMaxShodRows>> ShodData;
+    int ShodCount = 0;
+    TYPE_PASSPORT PasportProbe{};
+    std::vector<TYPE_PASSPORT_ONE> PasportProbeOne;
 
     // Workstation window handle that names the blocks; set by the print-job driver.
     std::uint32_t MainHandle = 0;
-    // The job exports to a file instead of printing; set by the print-job driver.
-    bool ExportMode = false;
+
+    // The printer settings of the job as the page setup chose them, and whether a printer is
+    // installed (without one the preview offers no Print button).
+    tiberlan::engine::PrintSettings JobPrinter;
+    bool PrinterInstalled = true;
+
+    // Replaces the definitions of the job's report kinds by the user's templates where the
+    // template settings ask for it. A template that cannot be found or loaded leaves the
+    // built-in definition in use (with a message).
+    void LoadCustomReportTemplate(const TComStrEncode& job, const TTemplates& templates);
+    // Page setup of the job: printer, paper, orientation, copies and duplex. `printers` is the
+    // system printer list (index = position) and `defaultPrinter` its default (-1 none).
+    void SetAlbumOrientation(const TComStrEncode& job);
+    void SetAlbumOrientation(const TComStrEncode& job, const QStringList& printers,
+                             int defaultPrinter);
+    // The detector module of the detector under Counter.MethDetectorNumber.
+    TDecodeModule DecodeModule(const TChromModule& chrom) const;
+    // The same lookup for any detector row (empty result for a row that is not loaded).
+    static TDecodeModule DecodeModuleOf(const TChromModule& chrom, int detectorRow);
+
+    // The export type of the job's print settings (0..14).
+    int ExportType() const { return PrintInfo.bImport_Type; }
+
+  private:
+    void createReports();
 };
 
 extern TDataModule1* DataModule1;

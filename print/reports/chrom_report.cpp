@@ -1,0 +1,312 @@
+#include "reports/chrom_report.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+
+#include "engine/Model.h"
+#include "engine/Prepared.h"
+#include "engine/Preview.h"
+#include "engine/Printing.h"
+#include "engine/Render.h"
+#include "engine/Report.h"
+#include "exchange/com_str.h"
+#include "lang/lang_text.h"
+#include "loader/chrom_module.h"
+#include "platform/message_sink.h"
+#include "records/text.h"
+#include "reports/content/chrom_content.h"
+#include "reports/data_module1.h"
+#include "reports/rtf_text.h"
+#include "reports/visibles.h"
+
+namespace tiberlan::reports {
+
+namespace {
+
+constexpr const char* kCannotOpen =
+    "Невозможно открыть/загрузить файл \r\nIt is impossible to open/load a file";
+constexpr const char* kPrintError =
+    "При печати отчета произошла ошибка\r\nAt a press of the report there was an error";
+constexpr const char* kOverwrite =
+    " Используется либо заблокирован.Перезаписать файл?\r\nAlready exists. To rewrite a file?";
+constexpr const char* kExportError =
+    "Ошибка экспорта в файл\r\nIt is impossible to get export to a file";
+constexpr const char* kExportTypeMissing =
+    "Экспорт этого типа в этой версии программы печати недоступен\r\n"
+    "This export type is not available in this build of the print program";
+constexpr int kPdfExportType = 6;
+constexpr int kMaxGraphs = 100;
+
+void errorBox(const QString& text) {
+    platform::MessageRequest r;
+    r.icon = platform::MessageIcon::Error;
+    r.text = text;
+    platform::messageSink().show(r);
+}
+
+QString fixedField(const char* p, std::size_t n) {
+    return QString::fromStdString(records::ansiText(p, n));
+}
+
+// The temperature program tables: one cursor for both, rows as the method's programs hold them.
+void registerTempPrograms(TDataModule1& dm, engine::Report& report, const ColumnPrograms& p,
+                          const FormatSettings& fmt) {
+    std::copy(p.prog1.begin(), p.prog1.end(), dm.ColumnPointProg1.begin());
+    std::copy(p.prog2.begin(), p.prog2.end(), dm.ColumnPointProg2.begin());
+    dm.ColumPointMaxCount1 = p.count1;
+    dm.ColumPointMaxCount2 = p.count2;
+    auto bind = [&dm, &report, fmt](const char* name, int rows, bool first) {
+        engine::UserDataset& d = report.registerDataset(QString::fromUtf8(name), rows);
+        d.onFirst = d.onNext = d.onPrior = [&dm, &report, fmt, first](engine::UserDataset& ds) {
+            const int r = ds.recNo();
+            std::array<double, 3> v{};
+            if (first && r >= 0 && r < static_cast<int>(dm.ColumnPointProg1.size()))
+                v = dm.ColumnPointProg1[static_cast<std::size_t>(r)];
+            if (!first && r >= 0 && r < static_cast<int>(dm.ColumnPointProg2.size()))
+                v = dm.ColumnPointProg2[static_cast<std::size_t>(r)];
+            dm.Counter.Col_Point = r;
+            report.setText(QStringLiteral("PrgrColumnTemp"), NumberText(v[0], fmt));
+            report.setText(QStringLiteral("PrgrColumnTime"), NumberText(v[1], fmt));
+            report.setText(QStringLiteral("PrgrColumnSpeed"), NumberText(v[2], fmt));
+        };
+    };
+    bind(kTempProgrDataSet1, p.count1, true);
+    bind(kTempProgrDataSet2, p.count2, false);
+}
+
+// The row hook of the column program table: the last row is the final temperature, which has
+// no hold time and no rate.
+void columnProgramRow(const TDataModule1& dm, engine::Object& o) {
+    if (o.name == u"PrgrColumnTimeMemo" || o.name == u"PrgrColumnSpeedMemo")
+        o.printable = dm.Counter.Col_Point < dm.ColumPointMaxCount1 - 1;
+}
+
+// The title and closing blocks print as text until the engine shows rich text itself.
+void richTextBlocks(const TDataModule1& dm, engine::Object& o) {
+    const bool title = o.name == u"TitleRTFRichView";
+    if (!title && o.name != u"EndRTFRichView") return;
+    engine::Memo* m = o.asMemo();
+    if (!m) return;
+    const bool wanted =
+        title ? dm.PrintInfo.bFlag_PageFirst != 0 : dm.PrintInfo.bFlag_PageLast != 0;
+    m->text = wanted ? (title ? dm.TitleRTF : dm.EndRTF) : QString();
+    m->expressionsEnabled = false;
+    o.visible = !m->text.isEmpty();
+}
+
+bool confirmOverwrite(const QString& file) {
+    if (!QFileInfo::exists(file)) return true;
+    platform::MessageRequest r;
+    r.icon = platform::MessageIcon::Question;
+    r.text = file + LangText(kOverwrite);
+    r.buttons = {platform::MessageButton::Ok, platform::MessageButton::Cancel};
+    // Without a user to ask, an existing file is kept.
+    r.defaultButton = platform::MessageButton::Cancel;
+    return platform::messageSink().show(r) == platform::MessageButton::Ok;
+}
+
+void exportReport(TDataModule1& dm, TChromModule& chrom, const TComStrEncode& job) {
+    const int type = dm.ExportType();
+    const QString file = fixedField(dm.PrintInfo.szImport_Name, sizeof dm.PrintInfo.szImport_Name);
+    if (type != kPdfExportType) {
+        errorBox(LangText(kExportTypeMissing) + QStringLiteral(" (%1)").arg(type));
+        return;
+    }
+    dm.MatrixMode = dm.PrintInfo.bPrintSimple != 0;
+    if (file.isEmpty() || !confirmOverwrite(file)) return;
+    QString error;
+    if (!PrepareChromReport(dm, chrom, job, &error)) {
+        errorBox(LangText(kPrintError) + QStringLiteral("\r\n") + error);
+        return;
+    }
+    const engine::OutputResult r =
+        engine::exportPdf(dm.CommonReport->prepared(), file, QStringLiteral("Tiberlan"));
+    if (!r.ok)
+        errorBox(file + QLatin1Char(' ') + LangText(kExportError) + QStringLiteral("\r\n") +
+                 r.error);
+}
+
+}  // namespace
+
+QString ReadRichTextBlock(const QString& fileName) {
+    QFile f(fileName);
+    const qint64 size = QFileInfo(fileName).size();
+    if (size > kMaxRichTextFile || !f.open(QIODevice::ReadOnly)) {
+        errorBox(LangText(kCannotOpen) + fileName);
+        return {};
+    }
+    const QByteArray bytes = f.read(kMaxRichTextFile + 1);
+    if (bytes.size() > kMaxRichTextFile || f.error() != QFileDevice::NoError) {
+        errorBox(LangText(kCannotOpen) + fileName);
+        return {};
+    }
+    return rtfToPlainText(bytes).trimmed();
+}
+
+bool PrepareChromReport(TDataModule1& dm, TChromModule& chrom, const TComStrEncode& job,
+                        QString* error) {
+    engine::Report& report = *dm.CommonReport;
+    const INFORM_PRINT& pi = dm.PrintInfo;
+    const int exportType = dm.ExportType();
+    // 2. Method print options and page setup.
+    dm.MethodPrintInfo = MethodPrintOf(pi);
+    dm.SetAlbumOrientation(job);
+    dm.MatrixMode = !dm.DesignMode && pi.bPrintSimple != 0;
+    // 4. Title and closing blocks.
+    dm.TitleRTF.clear();
+    dm.EndRTF.clear();
+    if (!dm.DesignMode) {
+        const QString first = fixedField(pi.szFirst_Name, sizeof pi.szFirst_Name);
+        const QString last = fixedField(pi.szLast_Name, sizeof pi.szLast_Name);
+        if (pi.bFlag_PageFirst && !first.isEmpty() && QFileInfo(first).isFile())
+            dm.TitleRTF = ReadRichTextBlock(first);
+        if (pi.bFlag_PageLast && !last.isEmpty() && QFileInfo(last).isFile())
+            dm.EndRTF = ReadRichTextBlock(last);
+    }
+    // 5. The job kind.
+    dm.MethodPrint = false;
+    dm.ChromPrint = true;
+
+    ChromJob cj;
+    cj.lang = LangIndex;
+    cj.fmt = FormatSettings::system();
+    cj.methodPrint = false;
+    cj.designMode = dm.DesignMode;
+    cj.exportMode = dm.ExportMode;
+    cj.exportType = exportType;
+    cj.matrixMode = dm.MatrixMode;
+    cj.limitPageWidth = dm.LimitPageWidth;
+    cj.pageHeight = dm.PageHeight;
+    ChromReportContent content(chrom, pi, report, cj);
+
+    // 7. Column widths of the five tables.
+    content.ComputeTableWidths();
+    const TableWidths& w = content.Widths();
+    std::copy(w.peak.begin(), w.peak.end(), dm.PeakWidths.begin() + 1);
+    std::copy(w.ident.begin(), w.ident.end(), dm.IdentWidths.begin() + 1);
+    std::copy(w.group.begin(), w.group.end(), dm.GroupWidths.begin() + 1);
+    std::copy(w.journal.begin(), w.journal.end(), dm.JournalWidths.begin() + 1);
+    std::copy(w.stat.begin(), w.stat.end(), dm.CompStatWidths.begin() + 1);
+    // 8. Text exports print no picture.
+    if (dm.ExportMode && (exportType == 9 || exportType == 10)) chrom.method.bPrint_Chrom = 0;
+    // 9. The picture, whole or in strips.
+    content.PreparePicture(dm.ReportBitmap);
+    // 10. Additional calculation lists.
+    content.CollectLists();
+    dm.AddCalcCoefsCount = std::min<int>(content.AddCalcCoefsCount(), 10);
+    for (int i = 0; i < dm.AddCalcCoefsCount; ++i)
+        dm.AddCalcCoefs[static_cast<std::size_t>(i)] = {
+            content.AddCalcCoefs()[static_cast<std::size_t>(i)].Header,
+            content.AddCalcCoefs()[static_cast<std::size_t>(i)].Value};
+    const auto& nd = content.NonDetectedComps();
+    for (std::size_t i = 0; i < dm.NonDetectedComps.size(); ++i)
+        dm.NonDetectedComps[i] = i < nd.size()
+                                     ? TOneNonDetectComp{nd[i].Name, nd[i].Conc, nd[i].ConcU}
+                                     : TOneNonDetectComp{};
+    // 3, 11. Row counts and handlers of the tables and lists.
+    content.RegisterDatasets();
+    // 12. Variables, switches, graphs.
+    content.SetCommonReportVariables();
+    dm.IntStandartNumber = content.IntStandartNumber();
+
+    VisiblesInput in;
+    in.chrom = &chrom.Chrom;
+    in.method = &chrom.method;
+    in.printInfo = &pi;
+    in.methodPrint = dm.MethodPrintInfo;
+    in.methodJob = dm.MethodPrint;
+    in.chromJob = dm.ChromPrint;
+    in.designMode = dm.DesignMode;
+    in.exportJob = dm.ExportMode;
+    in.exportType = exportType;
+    in.addCalcCoefsCount = dm.AddCalcCoefsCount;
+    in.identAddOnEmpty = content.IdentAddOn().trimmed().isEmpty();
+    const int detectors =
+        std::clamp(chrom.DetectorsCount, 0, static_cast<int>(chrom.Detectors.size()));
+    for (int d = 0; d < detectors; ++d)
+        in.anyDetectorVisible |= chrom.Detectors[static_cast<std::size_t>(d)].Visible;
+    in.workingDetectors = QString::fromStdString(chrom.WorkDetList());
+    ReportSwitches sw = dm.Switches();
+    // The picture decides its own form; the switch module keeps what it chose.
+    if (const engine::UserDataset* solid =
+            report.dataset(QString::fromUtf8(ds::ChromPicturePrintSolid)))
+        sw.setRows("ChromPicturePrintSolid", solid->rangeEndCount());
+    const VisiblesResult vis = CommonReportVisibles(in, sw);
+    if (vis.applied) {
+        sw.apply(report);
+        for (int k = 0; k <= 5; ++k)
+            if (engine::Object* o =
+                    report.findObject(QStringLiteral("GasChargeHeaderTypeGaseMemo%1").arg(k)))
+                o->visible = !vis.hideGasChargeHeaders;
+        registerTempPrograms(dm, report, columnPrograms(chrom.method), cj.fmt);
+    }
+    report.registerDataset(QStringLiteral("Графики доп.расчетов_AddCalcGraphsDataSet"),
+                           std::clamp(chrom.AddCalcGraphCount, 0, kMaxGraphs));
+
+    report.onBeforePrint = [&content, &dm](engine::Object& o) {
+        content.BeforePrint(o);
+        richTextBlocks(dm, o);
+        columnProgramRow(dm, o);
+    };
+    report.onAfterPrint = [&content, &dm](engine::Object& o, const engine::PrintPlace& p) {
+        content.AfterPrint(o, p);
+        if (o.name == u"SplitPictureHeader")
+            dm.FirstBitmapPartHeight = content.FirstBitmapPartHeight();
+    };
+    // A long table shows the progress of the prepare.
+    const TYPE_METHOD& m = chrom.method;
+    report.options().showProgress =
+        chrom.GetChromPeakCount() > 200 && (m.bPrint_Peak || m.bPrint_Ident);
+    std::unique_ptr<engine::ProgressWindow> progress;
+    if (report.options().showProgress && platform::interactive()) {
+        progress = std::make_unique<engine::ProgressWindow>();
+        report.onProgress = progress->handler();
+    } else {
+        report.onProgress = nullptr;
+    }
+    const engine::PrepareResult r = report.prepare();
+    // The handlers refer to this frame's content.
+    report.onBeforePrint = nullptr;
+    report.onAfterPrint = nullptr;
+    report.onProgress = nullptr;
+    for (const QString& warning : r.warnings) qWarning("CommonReport: %s", qPrintable(warning));
+    if (!r.ok && error) *error = r.cancelled ? QStringLiteral("cancelled") : r.error;
+    return r.ok;
+}
+
+void ShowChromReport(TDataModule1& dm, TChromModule& chrom, const TComStrEncode& job) {
+    const int exportType = dm.ExportType();
+    if (dm.ExportMode) {
+        // Data-file exports (11 to 14) write no report; all exports go through one routine.
+        exportReport(dm, chrom, job);
+        return;
+    }
+    (void)exportType;
+    QString error;
+    if (!PrepareChromReport(dm, chrom, job, &error)) {
+        if (error != QStringLiteral("cancelled"))
+            errorBox(LangText(kPrintError) + QStringLiteral("\r\n") + error);
+        return;
+    }
+    auto pages = dm.CommonReport->preparedShared();
+    if (job.CS_PREVIEW) {
+        engine::PreviewOptions po;
+        po.printButton = dm.PrinterInstalled;
+        po.hiddenFilters = {QStringLiteral("xml"), QStringLiteral("xls"), QStringLiteral("rtf"),
+                            QStringLiteral("biff"), QStringLiteral("html")};
+        po.title = QStringLiteral("Tiberlan");
+        engine::showPreview(pages, po, dm.JobPrinter);
+        return;
+    }
+    if (!dm.PrinterInstalled) {
+        errorBox(LangText(kPrintError) + QStringLiteral("\r\n") +
+                 LangText("Принтер не установлен\r\nNo printer is installed"));
+        return;
+    }
+    const engine::PrintResult pr = engine::printReport(*pages, dm.JobPrinter, job.CS_SELPRINT);
+    if (!pr.ok && !pr.cancelled)
+        errorBox(LangText(kPrintError) + QStringLiteral("\r\n") + pr.error);
+}
+
+}  // namespace tiberlan::reports

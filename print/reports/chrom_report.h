@@ -1,0 +1,26 @@
+#pragma once
+// The chromatogram report: the whole job after loading (ShowChromReport), from the module's
+// state through the section switches and the report content to print, preview or export.
+#include <QString>
+
+struct TComStrEncode;
+class TDataModule1;
+class TChromModule;
+
+namespace tiberlan::reports {
+
+// Reads a title or closing block file: the trimmed plain text of the rich text, or empty. A
+// file that cannot be read, or that is larger than the limit, gives the "cannot open" message
+// (error icon) and an empty block. Not called in design mode.
+QString ReadRichTextBlock(const QString& fileName);
+
+// Prepares CommonReport for the chromatogram job: steps 2 to 12 of the job (module state, page
+// setup, blocks, widths, picture, lists, variables, switches) and the prepare itself. Returns
+// false with `error` when the engine could not prepare the pages.
+bool PrepareChromReport(TDataModule1& dm, TChromModule& chrom, const TComStrEncode& job,
+                        QString* error = nullptr);
+
+// ShowChromReport: prepares the report and prints, previews or exports it as the job says.
+void ShowChromReport(TDataModule1& dm, TChromModule& chrom, const TComStrEncode& job);
+
+}  // namespace tiberlan::reports

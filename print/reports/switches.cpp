@@ -1,0 +1,52 @@
+#include "reports/switches.h"
+
+#include <QString>
+#include <cassert>
+
+#include "engine/Report.h"
+
+namespace tiberlan::reports {
+
+SwitchModule::SwitchModule(std::span<const SwitchDef> defs) : defs_(defs), rows_(defs.size(), 1) {}
+
+int SwitchModule::indexOf(std::string_view name) const {
+    for (std::size_t i = 0; i < defs_.size(); ++i)
+        if (name == defs_[i].name) return static_cast<int>(i);
+    return -1;
+}
+
+void SwitchModule::reset() {
+    rows_.assign(defs_.size(), 1);
+}
+
+int ReportSwitches::rows(std::string_view name) const {
+    for (SwitchModule* m : modules)
+        if (const int i = m->indexOf(name); i >= 0) return m->rowsAt(i);
+    return -1;
+}
+
+void ReportSwitches::setRows(std::string_view name, int rows) {
+    for (SwitchModule* m : modules) {
+        if (const int i = m->indexOf(name); i >= 0) {
+            m->setRowsAt(i, rows);
+            return;
+        }
+    }
+    assert(false && "unknown switch");
+}
+
+const SwitchDef* ReportSwitches::find(std::string_view name) const {
+    for (SwitchModule* m : modules)
+        if (const int i = m->indexOf(name); i >= 0) return &m->defs()[static_cast<std::size_t>(i)];
+    return nullptr;
+}
+
+void ReportSwitches::apply(engine::Report& report) const {
+    for (SwitchModule* m : modules)
+        for (int i = 0; i < m->size(); ++i)
+            report
+                .registerDataset(QString::fromUtf8(m->defs()[static_cast<std::size_t>(i)].userName))
+                .setRangeEndCount(m->rowsAt(i));
+}
+
+}  // namespace tiberlan::reports

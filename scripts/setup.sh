@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # toolchain
-  build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev git
+  build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev git gcc-multilib
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # Qt 6 for the print program, its preview and its pictures

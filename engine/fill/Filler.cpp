@@ -8,6 +8,7 @@
 #include "engine/Prepared.h"
 #include "expr/Expression.h"
 #include "render/TextMetrics.h"
+#include "rich/Layout.h"
 
 namespace tiberlan::engine {
 
@@ -642,6 +643,32 @@ class Fill : public expr::Environment {
                 p.item = r;
                 break;
             }
+            case ObjectKind::RichText: {
+                auto& rt = static_cast<RichText&>(o);
+                layoutRichText(rt, p, inst);
+                return;
+            }
+            case ObjectKind::Chart: {
+                auto& ch = static_cast<Chart&>(o);
+                if (!o.printable) {
+                    Piece room;
+                    room.top = p.top;
+                    room.height = p.height;
+                    room.roomOnly = true;
+                    inst.pieces.push_back(std::move(room));
+                    return;
+                }
+                QStringList warnings;
+                auto items = detail::layoutChart(ch, QRectF(p.left, p.top, p.width, p.height), out_,
+                                                 sep_, &warnings);
+                for (const QString& w : warnings) warnOnce(w);
+                for (auto& it : items) {
+                    Piece c = p;
+                    c.item = std::move(it);
+                    inst.pieces.push_back(std::move(c));
+                }
+                return;
+            }
             default:
                 return;
         }
@@ -658,6 +685,50 @@ class Fill : public expr::Environment {
     }
 
     static QSizeF imageSize(const Picture& pic);
+
+    // Rich text: a background piece with fill and frame, then one piece per laid-out line, so a
+    // long text continues on the next page line by line.
+    void layoutRichText(RichText& rt, Piece& p, BandInstance& inst) {
+        const detail::RichDocument doc = detail::readRichText(rt);
+        if (!doc.warning.isEmpty()) warnOnce(doc.warning);
+        if (rt.truncated())
+            warnOnce(QStringLiteral("rich text \"%1\" was longer than %2 bytes and was cut")
+                         .arg(rt.name)
+                         .arg(RichText::kMaxBytes));
+        const auto lines = detail::layoutRichText(doc, p.width, out_);
+        double textHeight = detail::kTextPadY;
+        for (const auto& l : lines) textHeight = std::max(textHeight, l.top + l.height);
+        textHeight += detail::kTextPadY;
+        const double height = rt.stretch ? std::max(p.height, textHeight) : p.height;
+        if (!rt.printable) {
+            Piece room;
+            room.top = p.top;
+            room.height = height;
+            room.roomOnly = true;
+            inst.pieces.push_back(std::move(room));
+            return;
+        }
+        TextItem bg;
+        bg.fill = rt.fill;
+        bg.frame = rt.frame;
+        bg.rect = QRectF(p.left, p.top, p.width, height);
+        Piece back = p;
+        back.height = height;
+        back.item = bg;
+        inst.pieces.push_back(std::move(back));
+        for (const auto& l : lines) {
+            if (!rt.stretch && l.top + l.height > p.height + 0.5) break;  // fixed box: cut
+            for (const auto& t : l.items) {
+                Piece lp = p;
+                lp.top = p.top + l.top;
+                lp.height = l.height;
+                TextItem ti = t;
+                ti.rect.translate(p.left, p.top);
+                lp.item = std::move(ti);
+                inst.pieces.push_back(std::move(lp));
+            }
+        }
+    }
 
     const CompiledMemo& compiled(const Memo& m) {
         CompiledMemo& cm = memos_[&m];

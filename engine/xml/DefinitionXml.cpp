@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QLocale>
+#include <QStringDecoder>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <cmath>
@@ -300,6 +301,14 @@ class Reader {
                 s->lineWidth = lengthAttr(QStringLiteral("lineWidth"), s->lineWidth);
                 b.add(std::move(s));
                 skip();
+            } else if (n == QLatin1String("RichText")) {
+                auto rt = std::make_unique<RichText>();
+                readRichText(*rt);
+                b.add(std::move(rt));
+            } else if (n == QLatin1String("Chart")) {
+                auto ch = std::make_unique<Chart>();
+                readChart(*ch);
+                b.add(std::move(ch));
             } else if (n == QLatin1String("Subreport")) {
                 auto s = std::make_unique<Subreport>();
                 commonAttrs(*s);
@@ -352,6 +361,84 @@ class Reader {
                 h.textColor = colorAttr(QStringLiteral("color"), m.textColor);
                 h.fill = colorAttr(QStringLiteral("fill"), h.fill);
                 skip();
+            } else {
+                skip();
+            }
+        }
+    }
+    void readRichText(RichText& rt) {
+        commonAttrs(rt);
+        rt.font = fontAttrs(rt.font);
+        rt.textColor = colorAttr(QStringLiteral("color"), rt.textColor);
+        rt.fill = colorAttr(QStringLiteral("fill"), rt.fill);
+        rt.frame = frameAttrs(rt.frame);
+        rt.stretch = boolAttr(QStringLiteral("stretch"), rt.stretch);
+        while (nextChild()) {
+            if (r_.name() == QLatin1String("Content")) {
+                const bool b64 = attr(QStringLiteral("encoding")) == QLatin1String("base64");
+                const QString t = r_.readElementText();
+                checkXml();
+                rt.loadFromData(b64 ? QByteArray::fromBase64(t.toLatin1()) : t.toUtf8());
+            } else {
+                skip();
+            }
+        }
+    }
+    double realAttr(const QString& n, double def) {
+        if (!has(n)) return def;
+        bool ok = false;
+        const QString s = attr(n).trimmed();
+        double v = s.toDouble(&ok);
+        if (!ok && s.compare(QLatin1String("nan"), Qt::CaseInsensitive) != 0)
+            fail(QStringLiteral("attribute %1: \"%2\" is not a number").arg(n, attr(n)));
+        return v;
+    }
+    void readAxis(ChartAxis& a) {
+        a.title = attr(QStringLiteral("title"));
+        a.titleVisible = boolAttr(QStringLiteral("titleVisible"), a.titleVisible);
+        a.labelsVisible = boolAttr(QStringLiteral("labels"), a.labelsVisible);
+        a.autoScale = boolAttr(QStringLiteral("auto"), a.autoScale);
+        // Unusable values load as written: the chart falls back to automatic scaling.
+        a.minimum = realAttr(QStringLiteral("min"), a.minimum);
+        a.maximum = realAttr(QStringLiteral("max"), a.maximum);
+        a.step = realAttr(QStringLiteral("step"), a.step);
+        a.labelFormat = attr(QStringLiteral("format"));
+        skip();
+    }
+    void readChart(Chart& c) {
+        commonAttrs(c);
+        c.font = fontAttrs(c.font);
+        c.title = attr(QStringLiteral("title"));
+        c.titleVisible = boolAttr(QStringLiteral("titleVisible"), c.titleVisible);
+        c.grid = boolAttr(QStringLiteral("grid"), c.grid);
+        c.legendVisible = boolAttr(QStringLiteral("legend"), c.legendVisible);
+        c.fill = colorAttr(QStringLiteral("fill"), c.fill);
+        c.frameColor = colorAttr(QStringLiteral("frameColor"), c.frameColor);
+        while (nextChild()) {
+            const auto n = r_.name();
+            if (n == QLatin1String("XAxis")) {
+                readAxis(c.xAxis);
+            } else if (n == QLatin1String("YAxis")) {
+                readAxis(c.yAxis);
+            } else if (n == QLatin1String("Series")) {
+                ChartSeries& s = c.addSeries(attr(QStringLiteral("name")));
+                s.color = colorAttr(QStringLiteral("color"), s.color);
+                s.lineWidth = lengthAttr(QStringLiteral("lineWidth"), s.lineWidth);
+                s.markers = boolAttr(QStringLiteral("markers"), s.markers);
+                s.markerSize = lengthAttr(QStringLiteral("markerSize"), s.markerSize);
+                const QString pts = r_.readElementText();
+                checkXml();
+                for (const QString& pair : pts.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+                    const auto xy = pair.split(QLatin1Char(','));
+                    bool okx = false, oky = false;
+                    const double x = xy.size() == 2 ? xy[0].toDouble(&okx) : 0;
+                    const double y = xy.size() == 2 ? xy[1].toDouble(&oky) : 0;
+                    const bool nanX = xy.size() == 2 && xy[0] == QLatin1String("nan");
+                    const bool nanY = xy.size() == 2 && xy[1] == QLatin1String("nan");
+                    if ((!okx && !nanX) || (!oky && !nanY))
+                        fail(QStringLiteral("series point \"%1\" is not x,y").arg(pair));
+                    s.points.emplace_back(nanX ? NAN : x, nanY ? NAN : y);
+                }
             } else {
                 skip();
             }
@@ -566,6 +653,65 @@ class Writer {
                 w_.writeEndElement();
                 break;
             }
+            case ObjectKind::RichText: {
+                const auto& rt = static_cast<const RichText&>(o);
+                w_.writeStartElement(QStringLiteral("RichText"));
+                common(rt);
+                font(rt.font);
+                w_.writeAttribute(QStringLiteral("color"), colorToText(rt.textColor));
+                w_.writeAttribute(QStringLiteral("fill"), colorToText(rt.fill));
+                frame(rt.frame);
+                boolA(QStringLiteral("stretch"), rt.stretch);
+                if (!rt.isEmpty()) {
+                    // Readable when it is UTF-8 without characters XML alters; else base64.
+                    QStringDecoder dec(QStringDecoder::Utf8);
+                    const QString t = dec.decode(rt.data());
+                    bool plain = !dec.hasError();
+                    for (QChar ch : t)
+                        if (ch.unicode() < 0x20 && ch != QLatin1Char('\n') &&
+                            ch != QLatin1Char('\t'))
+                            plain = false;
+                    w_.writeStartElement(QStringLiteral("Content"));
+                    if (plain) {
+                        w_.writeCharacters(t);
+                    } else {
+                        w_.writeAttribute(QStringLiteral("encoding"), QStringLiteral("base64"));
+                        w_.writeCharacters(QString::fromLatin1(rt.data().toBase64()));
+                    }
+                    w_.writeEndElement();
+                }
+                w_.writeEndElement();
+                break;
+            }
+            case ObjectKind::Chart: {
+                const auto& c = static_cast<const Chart&>(o);
+                w_.writeStartElement(QStringLiteral("Chart"));
+                common(c);
+                font(c.font);
+                w_.writeAttribute(QStringLiteral("title"), c.title);
+                boolA(QStringLiteral("titleVisible"), c.titleVisible);
+                boolA(QStringLiteral("grid"), c.grid);
+                boolA(QStringLiteral("legend"), c.legendVisible);
+                w_.writeAttribute(QStringLiteral("fill"), colorToText(c.fill));
+                w_.writeAttribute(QStringLiteral("frameColor"), colorToText(c.frameColor));
+                axis(QStringLiteral("XAxis"), c.xAxis);
+                axis(QStringLiteral("YAxis"), c.yAxis);
+                for (const auto& s : c.series) {
+                    w_.writeStartElement(QStringLiteral("Series"));
+                    w_.writeAttribute(QStringLiteral("name"), s.name);
+                    w_.writeAttribute(QStringLiteral("color"), colorToText(s.color));
+                    lenA(QStringLiteral("lineWidth"), s.lineWidth);
+                    boolA(QStringLiteral("markers"), s.markers);
+                    lenA(QStringLiteral("markerSize"), s.markerSize);
+                    QStringList pts;
+                    for (const QPointF& p : s.points)
+                        pts << exact(p.x()) + QLatin1Char(',') + exact(p.y());
+                    w_.writeCharacters(pts.join(QLatin1Char(' ')));
+                    w_.writeEndElement();
+                }
+                w_.writeEndElement();
+                break;
+            }
             case ObjectKind::Subreport: {
                 const auto& s = static_cast<const Subreport&>(o);
                 w_.writeStartElement(QStringLiteral("Subreport"));
@@ -577,6 +723,21 @@ class Writer {
             default:
                 break;
         }
+    }
+    static QString exact(double v) {
+        return std::isnan(v) ? QStringLiteral("nan") : QString::number(v, 'g', 17);
+    }
+    void axis(const QString& el, const ChartAxis& a) {
+        w_.writeStartElement(el);
+        w_.writeAttribute(QStringLiteral("title"), a.title);
+        boolA(QStringLiteral("titleVisible"), a.titleVisible);
+        boolA(QStringLiteral("labels"), a.labelsVisible);
+        boolA(QStringLiteral("auto"), a.autoScale);
+        w_.writeAttribute(QStringLiteral("min"), exact(a.minimum));
+        w_.writeAttribute(QStringLiteral("max"), exact(a.maximum));
+        w_.writeAttribute(QStringLiteral("step"), exact(a.step));
+        if (!a.labelFormat.isEmpty()) w_.writeAttribute(QStringLiteral("format"), a.labelFormat);
+        w_.writeEndElement();
     }
     void memo(const Memo& m) {
         w_.writeStartElement(QStringLiteral("Memo"));

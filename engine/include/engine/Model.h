@@ -2,6 +2,8 @@
 // Lengths are report units of 1/96 inch; colours are 0xAARRGGBB.
 #pragma once
 
+#include <QByteArray>
+#include <QPointF>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -10,10 +12,11 @@
 #include <vector>
 
 class QImage;
+class QIODevice;
 
 namespace tiberlan::engine {
 
-enum class ObjectKind { Page, Band, Memo, Picture, Line, Shape, Subreport };
+enum class ObjectKind { Page, Band, Memo, Picture, Line, Shape, Subreport, RichText, Chart };
 
 enum class BandKind {
     ReportTitle,
@@ -81,6 +84,8 @@ class Page;
 class Memo;
 class Picture;
 class Subreport;
+class RichText;
+class Chart;
 class Definition;
 
 class Object {
@@ -100,6 +105,8 @@ class Object {
     Band* asBand();
     Page* asPage();
     Subreport* asSubreport();
+    RichText* asRichText();
+    Chart* asChart();
     virtual std::unique_ptr<Object> clone() const = 0;
 
   protected:
@@ -175,6 +182,86 @@ class Shape : public Object {
     uint32_t fill = kNoColor;
     double lineWidth = 1.0;
     std::unique_ptr<Object> clone() const override { return std::make_unique<Shape>(*this); }
+};
+
+// Formatted text: an RTF document (title and closing blocks) or plain text. The content is kept
+// as loaded; it is parsed when the report is prepared. Content that is not RTF, or RTF that cannot
+// be read, prints as plain text: rich text never stops a report.
+class RichText : public Object {
+  public:
+    RichText() : Object(ObjectKind::RichText) {}
+    // Content above this size is cut there (and a warning is given when preparing).
+    static constexpr qsizetype kMaxBytes = 4 * 1024 * 1024;
+
+    // Reads the whole stream (at most kMaxBytes; false when it held more or could not be read).
+    bool loadFromStream(QIODevice& in, QString* error = nullptr);
+    void loadFromData(const QByteArray& data);  // RTF when it starts with "{\rtf", else plain text
+    void setPlainText(const QString& text);
+    void clear() {
+        data_.clear();
+        truncated_ = false;
+    }
+    bool isEmpty() const { return data_.isEmpty(); }
+    bool isRtf() const;
+    bool truncated() const { return truncated_; }
+    const QByteArray& data() const { return data_; }
+    // Plain text is UTF-8 when it is valid UTF-8, otherwise the ANSI code page (CP1251).
+    QString plainText() const;
+
+    FontSpec font;  // for plain text and as the RTF default
+    uint32_t textColor = kBlack;
+    uint32_t fill = kNoColor;
+    Frame frame;
+    bool stretch = true;  // grows to its text (and may continue on the next page)
+    std::unique_ptr<Object> clone() const override { return std::make_unique<RichText>(*this); }
+
+  private:
+    QByteArray data_;
+    bool truncated_ = false;
+};
+
+struct ChartAxis {
+    QString title;
+    bool titleVisible = true;
+    bool labelsVisible = true;
+    // Manual scale; used when autoScale is off and the values are sane (finite, min < max,
+    // step > 0, at most kMaxTicks steps), otherwise the axis scales itself to the data.
+    bool autoScale = true;
+    double minimum = 0, maximum = 1, step = 0.2;
+    QString labelFormat;  // number pattern as in memo formats ("0", "0.0", "0.00"); empty: general
+    bool operator==(const ChartAxis&) const = default;
+};
+
+struct ChartSeries {
+    QString name;
+    std::vector<QPointF> points;  // drawn in this order; non-finite points break the line
+    uint32_t color = 0xFF0000C0u;
+    double lineWidth = 1.0;
+    bool markers = false;  // a circle on every point
+    double markerSize = 5.0;
+    bool operator==(const ChartSeries&) const = default;
+};
+
+// An XY line chart, laid out into lines, circles and texts (vector output everywhere).
+class Chart : public Object {
+  public:
+    Chart() : Object(ObjectKind::Chart) {}
+    static constexpr int kMaxTicks = 1000;
+    QString title;
+    bool titleVisible = true;
+    ChartAxis xAxis, yAxis;
+    bool grid = true;
+    bool legendVisible = false;
+    std::vector<ChartSeries> series;
+    FontSpec font;
+    uint32_t fill = kWhite;
+    uint32_t frameColor = kBlack;
+    ChartSeries& addSeries(const QString& name = QString()) {
+        series.push_back(ChartSeries{});
+        series.back().name = name;
+        return series.back();
+    }
+    std::unique_ptr<Object> clone() const override { return std::make_unique<Chart>(*this); }
 };
 
 // Prints the bands of another page inline, once per row of the band holding it.

@@ -1,0 +1,293 @@
+// The chromatogram report from a chromatogram built in code: sections as the print settings
+// say, both languages, bad counts and dates, title blocks and the PDF export.
+#include "reports/chrom_report.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <cmath>
+#include <limits>
+
+#include "engine/Prepared.h"
+#include "engine/Report.h"
+#include "exchange/com_str.h"
+#include "lang/lang_text.h"
+#include "loader/chrom_module.h"
+#include "platform/message_sink.h"
+#include "records/text.h"
+#include "reports/data_module1.h"
+#include "reports/rtf_text.h"
+#include "support.h"
+
+using namespace tiberlan;
+
+namespace {
+
+template <std::size_t N>
+void setText(char (&field)[N], const char* utf8) {
+    records::setAnsiText(field, N, utf8);
+}
+
+// One detector with three peaks, every section of a chromatogram job asked for.
+std::unique_ptr<TChromModule> chromatogram() {
+    auto ch = std::make_unique<TChromModule>();
+    INFORM_CHROM& c = ch->Chrom;
+    TYPE_METHOD& m = ch->method;
+    m.bPrint_Title = m.bPrint_Man = m.bPrint_ChromDev = m.bPrint_Comment = 1;
+    m.bPrint_Peak = m.bPrint_Journal = m.bPrint_Temp = m.bPrint_Contr = m.bPrint_Gaz = 1;
+    m.bPrint_Column = m.bPrint_Proba = m.bPrint_Proc = 1;
+    m.dContr_TempD = 250;
+    m.dContr_TempI = 220;
+    m.dContr_TempC0 = 80;
+    m.dContr_Gaz[0] = 30;
+    setText(m.szName, "Natural gas");
+    c.fChrom_Acp = 10;
+    c.iChrom_NP[0] = 2;
+    c.iChrom_Ident = -1;
+    c.iChrom_Group = -1;
+    c.bNum_Col = 0;
+    setText(c.szCol_Name1, "HP-PLOT Q");
+    c.dCol_Leng1 = 30;
+    c.dCol_Diam1 = 0.53;
+    setText(c.szNameChrom, "Кристалл 2000М");
+    setText(c.szNameMan, "Петров");
+    setText(c.szComm, "Контрольный образец [не выражение]");
+    setText(c.szProba, "Газ природный, проба 7");
+    c.dtDateTime = 46370.5;
+    c.dtDateTimeProba = 46370.25;
+    ch->DetectorsCount = 1;
+    ch->Detectors[0] = TDetector{"ПИД", 0, 0, 0, 3, true, true, 0, 1, 0};
+    for (int p = 0; p < 3; ++p) {
+        INFORM_PEAK& pk = ch->ChromPeak[static_cast<std::size_t>(p)];
+        pk.dRetime = 1.25 + p;
+        pk.dHeight = 10.0 * (p + 1);
+        pk.dArea = 100.0 * (p + 1);
+        pk.iComp = -1;
+    }
+    c.dChrom_SumPar[0] = 600;
+    c.dChrom_SumPar[1] = 60;
+    return ch;
+}
+
+INFORM_PRINT printSettings() {
+    INFORM_PRINT pi{};
+    pi.iPrint_Version = 16;
+    for (int i = 0; i < 12; ++i) {
+        pi.bOut_TabPeak[i] = 1;
+        pi.fWidth_TabPeak[i] = 10;
+        pi.bNum_TabPeak[i] = 1;
+    }
+    for (int i = 0; i < 4; ++i) {
+        pi.bOut_TabBook[i] = 1;
+        pi.fWidth_TabBook[i] = 15;
+    }
+    pi.iPrint_Index = -1;
+    setText(pi.szNameFile, "run-0007.chr");
+    return pi;
+}
+
+class ChromReport : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        reportstest::ensureApp();
+        platform::setMessageSink(&messages);
+        LangIndex = 1;
+        ASSERT_TRUE(dir.isValid());
+        job.CS_CHROM = true;
+    }
+    void TearDown() override {
+        platform::setMessageSink(nullptr);
+        LangIndex = 1;
+    }
+    // Prepares the report and returns the text of all pages.
+    QString prepare(TDataModule1& dm, TChromModule& chrom) {
+        QString error;
+        EXPECT_TRUE(reports::PrepareChromReport(dm, chrom, job, &error)) << error.toStdString();
+        const engine::PreparedReport& r = dm.CommonReport->prepared();
+        QStringList pages;
+        for (int p = 0; p < r.pageCount(); ++p) pages << r.pageTexts(p).join(QLatin1Char('|'));
+        return pages.join(QLatin1Char('#'));
+    }
+    QString write(const QString& name, const QByteArray& bytes) {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    }
+    platform::RecordingMessageSink messages;
+    QTemporaryDir dir;
+    TComStrEncode job;
+};
+
+}  // namespace
+
+TEST_F(ChromReport, PrintsTheSectionsThePrintSettingsAskFor) {
+    TDataModule1 dm(1);
+    dm.PrintInfo = printSettings();
+    dm.PrintInfo.bPrint_Journal = 1;
+    auto chrom = chromatogram();
+    const QString text = prepare(dm, *chrom);
+    for (const char* s :
+         {"Tiberlan v2.1", "Хроматограмма", "run-0007.chr", "Петров", "Кристалл 2000М",
+          "Контрольный образец [не выражение]", "Параметры управления", "Температура детектора, °С",
+          "250", "Пики", "Проба", "Газ природный, проба 7", "HP-PLOT Q", "Колонка 1", "Событий нет",
+          "Подпись:", "Параметры обработки"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s;
+    // Peak rows: retention times of the three peaks.
+    EXPECT_TRUE(text.contains(QStringLiteral("|1|"))) << text.toStdString();
+    EXPECT_EQ(dm.ChromPrint, true);
+    EXPECT_EQ(dm.MethodPrint, false);
+    EXPECT_EQ(dm.LimitPageWidth, 650);
+}
+
+TEST_F(ChromReport, SectionsSwitchedOffDoNotPrint) {
+    TDataModule1 dm(1);
+    dm.PrintInfo = printSettings();
+    auto chrom = chromatogram();
+    TYPE_METHOD& m = chrom->method;
+    m.bPrint_Peak = m.bPrint_Temp = m.bPrint_Contr = m.bPrint_Proba = m.bPrint_Column = 0;
+    m.bPrint_Proc = m.bPrint_Title = 0;
+    const QString text = prepare(dm, *chrom);
+    for (const char* s : {"Пики", "Параметры управления", "Газ природный", "HP-PLOT Q",
+                          "Событий нет", "Кристалл 2000М", "Параметры обработки"})
+        EXPECT_FALSE(text.contains(QString::fromUtf8(s))) << s;
+    EXPECT_TRUE(text.contains(QStringLiteral("run-0007.chr")));
+}
+
+TEST_F(ChromReport, EnglishProgramPrintsEnglishCaptions) {
+    LangIndex = 2;
+    TDataModule1 dm(2);
+    dm.PrintInfo = printSettings();
+    dm.PrintInfo.bPrint_Journal = 1;
+    auto chrom = chromatogram();
+    const QString text = prepare(dm, *chrom);
+    for (const char* s : {"Peaks", "Control parameters", "Chromatogram file name", "Column 1",
+                          "Signature:", "Date:", "No Events"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s;
+    for (const char* s : {"Пики", "Параметры управления", "Подпись:"})
+        EXPECT_FALSE(text.contains(QString::fromUtf8(s))) << s;
+}
+
+TEST_F(ChromReport, OutsideCountsAndDatesAreClampedOrLeftEmpty) {
+    TDataModule1 dm(1);
+    dm.PrintInfo = printSettings();
+    auto chrom = chromatogram();
+    INFORM_CHROM& c = chrom->Chrom;
+    c.bFlag_MiddleChrom = 1;
+    c.bNum_Middle = 255;  // 17 names are stored
+    for (int i = 0; i < 17; ++i) records::setFixedText(c.szChrom_Middle + 55 * i, 55, "avg.chr");
+    c.dtDateTime = std::numeric_limits<double>::quiet_NaN();
+    c.dtDateTimeProba = 1e300;
+    c.iLong_Calc = -5;
+    chrom->AddCalcGraphCount = 1 << 30;
+    chrom->method.iComp_Reper = -7;
+    const QString text = prepare(dm, *chrom);
+    const engine::UserDataset* avg =
+        dm.CommonReport->dataset(QStringLiteral("Хроматограммы усреднения-список"));
+    ASSERT_NE(avg, nullptr);
+    EXPECT_EQ(avg->rangeEndCount(), 17);
+    EXPECT_EQ(text.count(QStringLiteral("avg.chr")), 17);
+    EXPECT_LE(dm.CommonReport->dataset(QStringLiteral("Графики доп.расчетов_AddCalcGraphsDataSet"))
+                  ->rangeEndCount(),
+              100);
+}
+
+TEST_F(ChromReport, TitleBlockFromAFile) {
+    TDataModule1 dm(1);
+    dm.PrintInfo = printSettings();
+    dm.PrintInfo.bFlag_PageFirst = 1;
+    dm.PrintInfo.bFlag_PageLast = 1;
+    const QString title = write(QStringLiteral("title.rtf"),
+                                "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 \\b "
+                                "\\'cb\\'e0\\'e1\\'ee\\'f0\\'e0\\'f2\\'ee\\'f0\\'e8\\'ff\\b0\\par "
+                                "Lab No. 7\\par}");
+    const QString end = write(QStringLiteral("end.txt"), "  Checked by QA  \n");
+    records::setAnsiText(dm.PrintInfo.szFirst_Name, sizeof dm.PrintInfo.szFirst_Name,
+                         title.toStdString());
+    records::setAnsiText(dm.PrintInfo.szLast_Name, sizeof dm.PrintInfo.szLast_Name,
+                         end.toStdString());
+    auto chrom = chromatogram();
+    const QString text = prepare(dm, *chrom);
+    EXPECT_TRUE(text.contains(QStringLiteral("Лаборатория\nLab No. 7"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Checked by QA")));
+    EXPECT_TRUE(messages.requests.empty());
+}
+
+TEST_F(ChromReport, AHugeOrUnreadableTitleFileNeverStopsTheReport) {
+    TDataModule1 dm(1);
+    dm.PrintInfo = printSettings();
+    dm.PrintInfo.bFlag_PageFirst = 1;
+    const QString huge =
+        write(QStringLiteral("huge.rtf"), QByteArray(reports::kMaxRichTextFile + 10, 'x'));
+    records::setAnsiText(dm.PrintInfo.szFirst_Name, sizeof dm.PrintInfo.szFirst_Name,
+                         huge.toStdString());
+    auto chrom = chromatogram();
+    const QString text = prepare(dm, *chrom);
+    EXPECT_TRUE(dm.TitleRTF.isEmpty());
+    EXPECT_TRUE(text.contains(QStringLiteral("run-0007.chr")));
+    ASSERT_EQ(messages.requests.size(), 1u);
+    EXPECT_EQ(messages.requests[0].text,
+              QStringLiteral("Невозможно открыть/загрузить файл ") + huge);
+    // A missing file is no error: the block is simply empty.
+    messages.requests.clear();
+    records::setAnsiText(dm.PrintInfo.szFirst_Name, sizeof dm.PrintInfo.szFirst_Name,
+                         dir.filePath(QStringLiteral("none.rtf")).toStdString());
+    prepare(dm, *chrom);
+    EXPECT_TRUE(messages.requests.empty());
+}
+
+TEST_F(ChromReport, ExportsAPdfForExportType6) {
+    TDataModule1 dm(1);
+    dm.PrintInfo = printSettings();
+    dm.ExportMode = true;
+    job.CS_EXPORT = true;
+    dm.PrintInfo.bImport_Type = 6;
+    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+    records::setAnsiText(dm.PrintInfo.szImport_Name, sizeof dm.PrintInfo.szImport_Name,
+                         pdf.toStdString());
+    auto chrom = chromatogram();
+    reports::ShowChromReport(dm, *chrom, job);
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.read(5).startsWith("%PDF"));
+    EXPECT_TRUE(messages.requests.empty());
+    // An existing file is kept when nobody confirms the overwrite.
+    f.close();
+    const qint64 size = QFileInfo(pdf).size();
+    write(QStringLiteral("out.pdf"), "keep");
+    reports::ShowChromReport(dm, *chrom, job);
+    EXPECT_EQ(QFileInfo(pdf).size(), 4);
+    EXPECT_GT(size, 1000);
+    ASSERT_EQ(messages.requests.size(), 1u);
+    EXPECT_EQ(messages.requests[0].icon, platform::MessageIcon::Question);
+}
+
+TEST_F(ChromReport, OtherExportTypesSayTheyAreNotAvailable) {
+    TDataModule1 dm(1);
+    dm.PrintInfo = printSettings();
+    dm.ExportMode = true;
+    job.CS_EXPORT = true;
+    dm.PrintInfo.bImport_Type = 3;
+    records::setAnsiText(dm.PrintInfo.szImport_Name, sizeof dm.PrintInfo.szImport_Name,
+                         dir.filePath(QStringLiteral("out.html")).toStdString());
+    auto chrom = chromatogram();
+    reports::ShowChromReport(dm, *chrom, job);
+    ASSERT_EQ(messages.requests.size(), 1u);
+    EXPECT_TRUE(messages.requests[0].text.contains(QStringLiteral("недоступен")));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("out.html"))));
+}
+
+TEST(RtfText, PlainTextOfRichText) {
+    using reports::rtfToPlainText;
+    EXPECT_EQ(rtfToPlainText("just text \r\n"), QStringLiteral("just text"));
+    EXPECT_EQ(rtfToPlainText("{\\rtf1{\\*\\generator x;}{\\colortbl;\\red0;}A\\tab B\\par C}"),
+              QStringLiteral("A\tB\nC"));
+    EXPECT_EQ(rtfToPlainText("{\\rtf1\\uc1\\u1055?\\u1088?\\'e8 \\{x\\}}"),
+              QStringLiteral("Пр"
+                             "и {x}"));
+    // Broken input keeps what can be read and never reads past the end.
+    EXPECT_EQ(rtfToPlainText("{\\rtf1 abc\\'"), QStringLiteral("abc"));
+    EXPECT_EQ(rtfToPlainText("{\\rtf1 {{{{ x").trimmed(), QStringLiteral("x"));
+    EXPECT_EQ(rtfToPlainText("{\\rtf1 \\u99999999999999 ?y}"), QStringLiteral("y"));
+}

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/Export.h"
 #include "engine/Prepared.h"
 #include "engine/Preview.h"
 #include "engine/Printing.h"
@@ -22,9 +23,10 @@ namespace {
 
 const char* const kUsage =
     "usage: tiberlan-report DEFINITION [--data FILE.json] (--pdf OUT | --png DIR | --prepared OUT "
-    "| --preview)\n"
+    "| --export TYPE OUT | --preview)\n"
     "       tiberlan-report --load-prepared FILE (--pdf OUT | --png DIR | --prepared OUT | "
-    "--preview)\n";
+    "--export TYPE OUT | --preview)\n"
+    "TYPE: rtf, xml, xls, tiff, jpeg, pdf, bmp, html, gif, biff, odt, ods, png\n";
 
 void err(const QString& m) {
     std::fprintf(stderr, "tiberlan-report: %s\n", qPrintable(m));
@@ -202,7 +204,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
 
-    QString definition, data, loadPrepared, pdf, pngDir, preparedOut;
+    QString definition, data, loadPrepared, pdf, pngDir, preparedOut, exportType, exportOut;
     bool preview = false;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
@@ -221,6 +223,13 @@ int main(int argc, char** argv) {
             if (!value(&pngDir)) return usage(QStringLiteral("--png needs a folder"));
         } else if (a == QLatin1String("--prepared")) {
             if (!value(&preparedOut)) return usage(QStringLiteral("--prepared needs a file"));
+        } else if (a == QLatin1String("--export")) {
+            if (!value(&exportType) || !value(&exportOut))
+                return usage(QStringLiteral("--export needs a type and a file"));
+            exportType = exportType.toLower();
+            // "xls" is known even where its filter is missing, so it gets its own message.
+            if (exportType != QLatin1String("xls") && !ExportRegistry::instance().find(exportType))
+                return usage(QStringLiteral("unknown export type %1").arg(exportType));
         } else if (a == QLatin1String("--preview")) {
             preview = true;
         } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
@@ -234,10 +243,16 @@ int main(int argc, char** argv) {
             return usage(QStringLiteral("more than one definition given"));
         }
     }
-    const int outputs =
-        int(!pdf.isEmpty()) + int(!pngDir.isEmpty()) + int(!preparedOut.isEmpty()) + int(preview);
+    const int outputs = int(!pdf.isEmpty()) + int(!pngDir.isEmpty()) + int(!preparedOut.isEmpty()) +
+                        int(preview) + int(!exportType.isEmpty());
     if (outputs != 1)
-        return usage(QStringLiteral("give exactly one of --pdf, --png, --prepared, --preview"));
+        return usage(
+            QStringLiteral("give exactly one of --pdf, --png, --prepared, --export, --preview"));
+    if (exportType == QLatin1String("xls") && !ExportRegistry::instance().find(exportType)) {
+        err(QString::fromUtf8(kXlsUnavailableMessage)
+                .replace(QLatin1String("\r\n"), QLatin1String(" / ")));
+        return 1;
+    }
     if (definition.isEmpty() == loadPrepared.isEmpty())
         return usage(QStringLiteral("give either a definition or --load-prepared"));
     if (!loadPrepared.isEmpty() && !data.isEmpty())
@@ -281,6 +296,11 @@ int main(int argc, char** argv) {
         }
     } else if (!pngDir.isEmpty()) {
         if (!writePngs(*prepared, pngDir, &e)) {
+            err(e);
+            return 1;
+        }
+    } else if (!exportType.isEmpty()) {
+        if (!exportReport(*prepared, exportType, exportOut, false, &e)) {
             err(e);
             return 1;
         }

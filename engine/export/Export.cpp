@@ -4,6 +4,7 @@
 
 #include "engine/Prepared.h"
 #include "engine/Render.h"
+#include "export/Filters.h"
 
 namespace tiberlan::engine {
 
@@ -57,6 +58,9 @@ ExportRegistry::ExportRegistry() {
                                       QStringLiteral("jpg")));
     add(std::make_unique<ImageFilter>(QStringLiteral("png"), QStringLiteral("PNG image"),
                                       QStringLiteral("png")));
+    add(std::make_unique<ImageFilter>(QStringLiteral("gif"), QStringLiteral("GIF image"),
+                                      QStringLiteral("gif")));
+    for (auto& f : detail::extraFilters()) add(std::move(f));
 }
 
 ExportRegistry& ExportRegistry::instance() {

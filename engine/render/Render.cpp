@@ -13,6 +13,7 @@
 #include <QSaveFile>
 
 #include "engine/Prepared.h"
+#include "export/Filters.h"
 #include "render/TextMetrics.h"
 
 namespace tiberlan::engine {
@@ -263,6 +264,7 @@ OutputResult exportImages(const PreparedReport& report, const QString& fileName,
     QString suffix = fi.suffix().toLower();
     QByteArray format = suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg") ? "JPEG"
                         : suffix == QLatin1String("bmp")                                  ? "BMP"
+                        : suffix == QLatin1String("gif")                                  ? "GIF"
                                                                                           : "PNG";
     // Pages go one at a time, so a long report never holds every page image at once.
     for (int i = 0; i < report.pageCount(); ++i) {
@@ -282,8 +284,12 @@ OutputResult exportImages(const PreparedReport& report, const QString& fileName,
         }
         QImageWriter w(&file, format);
         if (format == "JPEG") w.setQuality(jpegQuality);
-        if (!w.write(img) || !file.commit()) {
-            res.error = QStringLiteral("cannot write %1: %2").arg(name, w.errorString());
+        QString why;
+        const bool written = format == "GIF" ? detail::writeGif(img, file, &why) : w.write(img);
+        if (format != "GIF") why = w.errorString();
+        if (!written || !file.commit()) {
+            if (written) why = file.errorString();
+            res.error = QStringLiteral("cannot write %1: %2").arg(name, why);
             // A half-written set of pages is no output: take back the pages already written.
             for (const QString& f : res.files) QFile::remove(f);
             res.files.clear();

@@ -39,7 +39,7 @@ OutputResult exportPdf(const PreparedReport& report, const QString& fileName,
                        const QString& title = QString());
 
 // One image per page. The first page goes to `fileName`; page n >= 2 to "<base>_<n>.<ext>".
-// The format follows the extension (png, bmp, jpg/jpeg).
+// The format follows the extension (png, bmp, jpg/jpeg, gif).
 OutputResult exportImages(const PreparedReport& report, const QString& fileName, double dpi = 96.0,
                           int jpegQuality = 90);
 

@@ -1,0 +1,343 @@
+// Spreadsheet exports: every prepared page becomes a sheet "Page N" whose cells are the page's
+// texts on the page grid; plain decimal numbers become numeric cells.
+#include <QXmlStreamWriter>
+#include <QtEndian>
+#include <cmath>
+#include <cstring>
+
+#include "engine/Prepared.h"
+#include "export/Filters.h"
+#include "export/Grid.h"
+
+namespace tiberlan::engine::detail {
+
+// ---- Spreadsheet XML 2003 ----
+
+QByteArray spreadsheetXml(const PreparedReport& r) {
+    const QString ss = QStringLiteral("urn:schemas-microsoft-com:office:spreadsheet");
+    const QString o = QStringLiteral("urn:schemas-microsoft-com:office:office");
+    QByteArray b;
+    QXmlStreamWriter w(&b);
+    w.setAutoFormatting(true);
+    w.writeStartDocument();
+    w.writeProcessingInstruction(QStringLiteral("mso-application"),
+                                 QStringLiteral("progid=\"Excel.Sheet\""));
+    w.writeDefaultNamespace(ss);
+    w.writeNamespace(o, QStringLiteral("o"));
+    w.writeNamespace(ss, QStringLiteral("ss"));
+    w.writeStartElement(ss, QStringLiteral("Workbook"));
+    w.writeStartElement(o, QStringLiteral("DocumentProperties"));
+    w.writeTextElement(o, QStringLiteral("Author"), QStringLiteral("TiberlanWin"));
+    w.writeTextElement(o, QStringLiteral("LastAuthor"), QStringLiteral("TiberlanWin"));
+    w.writeTextElement(o, QStringLiteral("Company"), QStringLiteral("TiberlanWin"));
+    w.writeEndElement();
+    w.writeStartElement(ss, QStringLiteral("Styles"));
+    for (size_t i = 0; i < r.fonts().size(); ++i) {
+        const FontSpec& f = r.fonts()[i];
+        w.writeStartElement(ss, QStringLiteral("Style"));
+        w.writeAttribute(ss, QStringLiteral("ID"), QStringLiteral("f%1").arg(i));
+        w.writeEmptyElement(ss, QStringLiteral("Font"));
+        w.writeAttribute(ss, QStringLiteral("FontName"), f.family);
+        w.writeAttribute(ss, QStringLiteral("Size"), QString::number(f.size));
+        if (f.bold) w.writeAttribute(ss, QStringLiteral("Bold"), QStringLiteral("1"));
+        if (f.italic) w.writeAttribute(ss, QStringLiteral("Italic"), QStringLiteral("1"));
+        if (f.underline)
+            w.writeAttribute(ss, QStringLiteral("Underline"), QStringLiteral("Single"));
+        w.writeEndElement();
+    }
+    w.writeEndElement();
+    for (int p = 0; p < r.pageCount(); ++p) {
+        const PageGrid g = buildGrid(r.pages()[static_cast<size_t>(p)]);
+        w.writeStartElement(ss, QStringLiteral("Worksheet"));
+        w.writeAttribute(ss, QStringLiteral("Name"), QStringLiteral("Page %1").arg(p + 1));
+        w.writeStartElement(ss, QStringLiteral("Table"));
+        for (const GridRow& row : g.rows) {
+            w.writeStartElement(ss, QStringLiteral("Row"));
+            int next = 0;
+            for (const GridCell& c : row.cells) {
+                w.writeStartElement(ss, QStringLiteral("Cell"));
+                if (c.column != next)
+                    w.writeAttribute(ss, QStringLiteral("Index"), QString::number(c.column + 1));
+                next = c.column + 1;
+                w.writeAttribute(ss, QStringLiteral("StyleID"), QStringLiteral("f%1").arg(c.font));
+                w.writeStartElement(ss, QStringLiteral("Data"));
+                if (c.number) {
+                    w.writeAttribute(ss, QStringLiteral("Type"), QStringLiteral("Number"));
+                    w.writeCharacters(QString::number(*c.number, 'g', 17));
+                } else {
+                    w.writeAttribute(ss, QStringLiteral("Type"), QStringLiteral("String"));
+                    w.writeCharacters(c.text);
+                }
+                w.writeEndElement();
+                w.writeEndElement();
+            }
+            w.writeEndElement();
+        }
+        w.writeEndElement();
+        w.writeEndElement();
+    }
+    w.writeEndElement();
+    w.writeEndDocument();
+    return b;
+}
+
+// ---- BIFF8 in a compound file ----
+
+namespace {
+
+class Biff {
+  public:
+    void u8(uint8_t v) { d_.append(static_cast<char>(v)); }
+    void u16(uint16_t v) {
+        char b[2];
+        qToLittleEndian(v, b);
+        d_.append(b, 2);
+    }
+    void u32(uint32_t v) {
+        char b[4];
+        qToLittleEndian(v, b);
+        d_.append(b, 4);
+    }
+    void f64(double v) {
+        uint64_t bits;
+        std::memcpy(&bits, &v, 8);
+        char b[8];
+        qToLittleEndian(bits, b);
+        d_.append(b, 8);
+    }
+    void utf16(const QString& s) {
+        for (QChar c : s) u16(c.unicode());
+    }
+    // A record: type, then its body built by `body`.
+    template <typename F>
+    void record(uint16_t type, F body) {
+        u16(type);
+        const qsizetype lenAt = d_.size();
+        u16(0);
+        body();
+        const qsizetype len = d_.size() - lenAt - 2;
+        qToLittleEndian(static_cast<uint16_t>(len), d_.data() + lenAt);
+    }
+    qsizetype size() const { return d_.size(); }
+    QByteArray& data() { return d_; }
+
+  private:
+    QByteArray d_;
+};
+
+// Texts a single record can hold (BIFF8 records carry at most 8224 bytes).
+QString biffText(const QString& s, int max) {
+    QString t = s;
+    t.replace(QLatin1Char('\r'), QString());
+    return t.left(max);
+}
+
+void bof(Biff& b, uint16_t kind) {
+    b.record(0x0809, [&] {
+        b.u16(0x0600);  // BIFF8
+        b.u16(kind);    // 0x0005 workbook globals, 0x0010 worksheet
+        b.u16(0x0DBB);
+        b.u16(0x07CC);
+        b.u32(0);
+        b.u32(0x06);
+    });
+}
+
+void font(Biff& b, const FontSpec& f) {
+    b.record(0x0031, [&] {
+        b.u16(static_cast<uint16_t>(std::clamp(f.size * 20.0, 20.0, 8000.0)));
+        b.u16(f.italic ? 0x0002 : 0x0000);
+        b.u16(0x7FFF);  // automatic colour
+        b.u16(f.bold ? 700 : 400);
+        b.u16(0);  // no super/subscript
+        b.u8(f.underline ? 1 : 0);
+        b.u8(0);
+        b.u8(204);  // Cyrillic character set
+        b.u8(0);
+        const QString name = f.family.left(63);
+        b.u8(static_cast<uint8_t>(name.size()));
+        b.u8(1);  // UTF-16
+        b.utf16(name);
+    });
+}
+
+void xf(Biff& b, uint16_t fontIndex, bool style) {
+    b.record(0x00E0, [&] {
+        b.u16(fontIndex);
+        b.u16(0);                        // General
+        b.u16(style ? 0xFFF5 : 0x0001);  // style XF / cell XF with parent 0, locked
+        b.u16(0x0020);                   // alignment: bottom, general
+        b.u16(0);
+        b.u16(0);
+        b.u32(0);
+        b.u32(0x20C00000);  // pattern colours: automatic
+        b.u16(0);
+    });
+}
+
+// A compound file (version 3, 512-byte sectors) holding one stream "Workbook".
+bool compoundFile(QByteArray stream, QByteArray* out, QString* error) {
+    constexpr uint32_t kEnd = 0xFFFFFFFE, kFree = 0xFFFFFFFF, kFatSect = 0xFFFFFFFD;
+    if (stream.size() < 4096)
+        stream.append(QByteArray(4096 - stream.size(), '\0'));  // no mini stream
+    const uint32_t streamSize = static_cast<uint32_t>(stream.size());
+    if (stream.size() % 512) stream.append(QByteArray(512 - stream.size() % 512, '\0'));
+    const uint32_t nStream = static_cast<uint32_t>(stream.size() / 512);
+    uint32_t nFat = 1;
+    while ((nStream + 1 + nFat + 127) / 128 > nFat) ++nFat;
+    if (nFat > 109) {
+        if (error) *error = QStringLiteral("workbook too large for the file format");
+        return false;
+    }
+    const uint32_t dirSector = nStream;
+    const uint32_t firstFat = nStream + 1;
+    QByteArray f(512, '\0');
+    auto put16 = [](QByteArray& a, int at, uint16_t v) { qToLittleEndian(v, a.data() + at); };
+    auto put32 = [](QByteArray& a, int at, uint32_t v) { qToLittleEndian(v, a.data() + at); };
+    const unsigned char sig[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+    std::memcpy(f.data(), sig, 8);
+    put16(f, 24, 0x003E);
+    put16(f, 26, 0x0003);
+    put16(f, 28, 0xFFFE);
+    put16(f, 30, 9);
+    put16(f, 32, 6);
+    put32(f, 44, nFat);
+    put32(f, 48, dirSector);
+    put32(f, 56, 4096);
+    put32(f, 60, kEnd);
+    put32(f, 64, 0);
+    put32(f, 68, kEnd);
+    put32(f, 72, 0);
+    for (int i = 0; i < 109; ++i)
+        put32(f, 76 + 4 * i, i < static_cast<int>(nFat) ? firstFat + i : kFree);
+    f += stream;
+    QByteArray dir(512, '\0');
+    auto entry = [&](int i, const QString& name, uint8_t type, uint32_t child, uint32_t start,
+                     uint32_t size) {
+        const int at = i * 128;
+        for (int k = 0; k < name.size(); ++k) put16(dir, at + 2 * k, name[k].unicode());
+        put16(dir, at + 64, name.isEmpty() ? 0 : static_cast<uint16_t>((name.size() + 1) * 2));
+        dir[at + 66] = static_cast<char>(type);
+        dir[at + 67] = 1;  // black
+        put32(dir, at + 68, kFree);
+        put32(dir, at + 72, kFree);
+        put32(dir, at + 76, child);
+        put32(dir, at + 116, start);
+        put32(dir, at + 120, size);
+    };
+    entry(0, QStringLiteral("Root Entry"), 5, 1, kEnd, 0);
+    entry(1, QStringLiteral("Workbook"), 2, kFree, 0, streamSize);
+    entry(2, QString(), 0, kFree, 0, 0);
+    entry(3, QString(), 0, kFree, 0, 0);
+    f += dir;
+    QByteArray fat(static_cast<qsizetype>(nFat) * 512, '\xFF');
+    for (uint32_t s = 0; s < nStream; ++s)
+        put32(fat, static_cast<int>(4 * s), s + 1 < nStream ? s + 1 : kEnd);
+    put32(fat, static_cast<int>(4 * dirSector), kEnd);
+    for (uint32_t k = 0; k < nFat; ++k) put32(fat, static_cast<int>(4 * (firstFat + k)), kFatSect);
+    f += fat;
+    *out = f;
+    return true;
+}
+
+}  // namespace
+
+bool biffWorkbook(const PreparedReport& r, QByteArray* out, QString* error) {
+    Biff b;
+    std::vector<PageGrid> grids;
+    for (const auto& pg : r.pages()) grids.push_back(buildGrid(pg));
+    std::vector<FontSpec> fonts = r.fonts();
+    if (fonts.empty()) fonts.push_back(FontSpec{});
+    fonts.resize(std::min<size_t>(fonts.size(), 4000));
+    // Globals.
+    bof(b, 0x0005);
+    b.record(0x0042, [&] { b.u16(1200); });  // code page: UTF-16
+    b.record(0x003D, [&] {                   // WINDOW1
+        b.u16(0);
+        b.u16(0);
+        b.u16(0x3000);
+        b.u16(0x2000);
+        b.u16(0x0038);
+        b.u16(0);
+        b.u16(0);
+        b.u16(1);
+        b.u16(600);
+    });
+    // Font 4 does not exist in the format: fonts 0-3 are the report's first font, then all fonts.
+    for (int i = 0; i < 4; ++i) font(b, fonts[0]);
+    for (const auto& f : fonts) font(b, f);
+    for (int i = 0; i < 15; ++i) xf(b, 0, true);
+    xf(b, 0, false);  // 15: default cell format
+    for (size_t i = 0; i < fonts.size(); ++i) xf(b, static_cast<uint16_t>(5 + i), false);  // 16 + i
+    b.record(0x0293, [&] {
+        b.u16(0x8000);
+        b.u8(0);
+        b.u8(0xFF);
+    });  // built-in style "Normal"
+    std::vector<qsizetype> sheetOffsetAt;
+    for (size_t p = 0; p < grids.size(); ++p) {
+        b.record(0x0085, [&] {
+            sheetOffsetAt.push_back(b.size());
+            b.u32(0);
+            b.u16(0);
+            const QString name = QStringLiteral("Page %1").arg(p + 1);
+            b.u8(static_cast<uint8_t>(name.size()));
+            b.u8(1);
+            b.utf16(name);
+        });
+    }
+    b.record(0x000A, [] {});
+    // Sheets.
+    for (size_t p = 0; p < grids.size(); ++p) {
+        qToLittleEndian(static_cast<uint32_t>(b.size()), b.data().data() + sheetOffsetAt[p]);
+        const PageGrid& g = grids[p];
+        bof(b, 0x0010);
+        const uint32_t rows = static_cast<uint32_t>(std::min<size_t>(g.rows.size(), 65535));
+        const uint16_t cols = static_cast<uint16_t>(std::min<size_t>(g.columns.size(), 255));
+        b.record(0x0200, [&] {
+            b.u32(0);
+            b.u32(rows);
+            b.u16(0);
+            b.u16(cols);
+            b.u16(0);
+        });
+        for (uint32_t ri = 0; ri < rows; ++ri) {
+            for (const GridCell& c : g.rows[ri].cells) {
+                if (c.column >= 255) break;
+                const uint16_t xfi = static_cast<uint16_t>(
+                    16 + std::min<size_t>(static_cast<size_t>(c.font), fonts.size() - 1));
+                if (c.number) {
+                    b.record(0x0203, [&] {
+                        b.u16(static_cast<uint16_t>(ri));
+                        b.u16(static_cast<uint16_t>(c.column));
+                        b.u16(xfi);
+                        b.f64(*c.number);
+                    });
+                } else {
+                    const QString t = biffText(c.text, 4000);
+                    b.record(0x0204, [&] {
+                        b.u16(static_cast<uint16_t>(ri));
+                        b.u16(static_cast<uint16_t>(c.column));
+                        b.u16(xfi);
+                        b.u16(static_cast<uint16_t>(t.size()));
+                        b.u8(1);
+                        b.utf16(t);
+                    });
+                }
+            }
+        }
+        b.record(0x023E, [&] {  // WINDOW2
+            b.u16(p == 0 ? 0x06B6 : 0x00B6);
+            b.u16(0);
+            b.u16(0);
+            b.u16(0x40);
+            b.u16(0);
+            b.u16(0);
+            b.u32(0);
+        });
+        b.record(0x000A, [] {});
+    }
+    return compoundFile(b.data(), out, error);
+}
+
+}  // namespace tiberlan::engine::detail

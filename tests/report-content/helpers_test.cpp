@@ -83,6 +83,7 @@ TEST(ContentPressureProgram, RowsWithAnyValue) {
     EXPECT_EQ(PressureProgramRows(m), 0);
     m.dContr_PressC[0] = 1;
     m.dContr_PressT[3] = 2;
-    m.dContr_PressS[9] = 0.5;
-    EXPECT_EQ(PressureProgramRows(m), 3);
+    m.dContr_PressS[5] = 0.5;
+    // Rows run to the last set step: the zero steps between print, no set step is lost.
+    EXPECT_EQ(PressureProgramRows(m), 6);
 }

@@ -21,6 +21,7 @@
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -164,8 +165,20 @@ std::vector<int> AddCalcColumnWidths(const AddCalcTable& table, int limitPageWid
 int AddCalcCellWidth(const AddCalcTable& table, const std::vector<int>& widths, int column, int row,
                      int limitPageWidth);
 
-// Rows of the first column's pressure program: indices 0..9 where pressure, time or rate is not 0.
+// Rows of the first column's pressure program: up to the last step (of 10) whose pressure, time
+// or rate is not 0, so a zero step between two set steps never hides the later one.
 int PressureProgramRows(const TYPE_METHOD& m);
+
+// Column temperature programs: temperature, time, rate per row.
+struct ProgramRow {
+    double temp = 0, time = 0, rate = 0;
+};
+// First column: six rows on device type 11; else the steps up to the first all-zero one (<= 34).
+std::vector<ProgramRow> ColumnProgram1(const TYPE_METHOD& m);
+// Second column: the steps up to the first all-zero one (<= 5).
+std::vector<ProgramRow> ColumnProgram2(const TYPE_METHOD& m);
+// Name of an integration event code (0..19), "" for others.
+QString IntegrationEventName(int code, int lang);
 
 // ---------------------------------------------------------------------------------------------
 // The report content of one job
@@ -182,6 +195,48 @@ struct ChromJob {
     int limitPageWidth = 650;
     int pageHeight = 1000;
     QDateTime now;  // PrintTime; null = the current time
+};
+
+// The method parameter tables both the chromatogram and the method report print: column
+// temperature and pressure programs, programmable injectors, detector processing parameters
+// with their integration and inversion events, the Deans valve and the density/fugacity tables.
+class MethodParamTables {
+  public:
+    MethodParamTables(const TChromModule& chrom, const INFORM_PRINT& pi,
+                      tiberlan::engine::Report& report, const ChromJob& job);
+    // Registers the datasets with their row counts and handlers; sets the initial valve state.
+    void RegisterDatasets();
+    // The current detector row: its method detector index (-1 when none) and whether it works.
+    int CurrentMethodDetector() const;
+    bool CurrentDetectorInUse() const;
+    int CurrentEventCount() const;
+    // Filter and rider switches of the current detector row; OnDetectorRow (when set) receives
+    // them each time the detector dataset moves, to set the switch datasets.
+    struct DetectorSwitches {
+        bool out = false, median = false, mid = false, pol = false, riderAuto = false;
+    };
+    DetectorSwitches CurrentSwitches() const;
+    std::function<void(const DetectorSwitches&)> OnDetectorRow;
+    // Density/fugacity rows read the current method group instead of the component when set.
+    bool FugitivGroup = false;
+    int CurrentComp = 0, CurrentGroup = 0;
+
+  private:
+    void detectorRow(int row);
+    void tempRow(int which, int row);
+    void pressRow1(int row);
+    void pressRow2(int row);
+    void eventRow(int row);
+    void invertRow(int row);
+    void denseRow(int row);
+    void densityRow(int row);
+    void fugacityRow(int row);
+    const TChromModule& chrom_;
+    const INFORM_PRINT& pi_;
+    tiberlan::engine::Report& report_;
+    const ChromJob& job_;
+    std::vector<ProgramRow> prog1_, prog2_;
+    int detRow_ = 0;
 };
 
 struct AddCalcCoef {
@@ -267,6 +322,10 @@ class ChromReportContent {
     // Before-print and after-print actions by object name.
     void BeforePrint(tiberlan::engine::Object& object);
     void AfterPrint(tiberlan::engine::Object& object, const tiberlan::engine::PrintPlace& place);
+
+    // The method parameter tables (programs, detector parameters, events, valve, density);
+    // their datasets are registered by RegisterDatasets.
+    MethodParamTables& MethodTables();
 
     // Cursors, for tests and for the callers that share them.
     int PeakColumn() const { return peakCol_; }

@@ -14,7 +14,13 @@ ChromReportContent::ChromReportContent(const TChromModule& chrom, const INFORM_P
       chrom_(chrom),
       pi_(pi),
       report_(report),
-      job_(std::move(job)) {}
+      job_(std::move(job)) {
+    d_->methodTables = std::make_unique<MethodParamTables>(chrom_, pi_, report_, job_);
+}
+
+MethodParamTables& ChromReportContent::MethodTables() {
+    return *d_->methodTables;
+}
 
 ChromReportContent::~ChromReportContent() = default;
 
@@ -144,6 +150,8 @@ void ChromReportContent::RegisterDatasets() {
     d.addCalcRows = reg(ds::AddCalcExcelRowDataSet, addCalc_.rowCount(), addCalcCell);
     d.addCalcCols = reg(ds::AddCalcExcelColumnDataSet,
                         addCalc_.rowCount() ? addCalc_.columnCount() : 0, addCalcCell);
+
+    d.methodTables->RegisterDatasets();
 
     // Picture strips: the cursor restarts with the dataset.
     d.strips =

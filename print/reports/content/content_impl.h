@@ -29,6 +29,7 @@ struct ChromReportContent::Impl {
     engine::UserDataset* addCalcCols = nullptr;
     engine::UserDataset* strips = nullptr;
 
+    std::unique_ptr<MethodParamTables> methodTables;
     int peakOffset = 0;  // index of the current detector's first peak
 
     // Picture printed in strips: the prepared picture, shared by every strip.

@@ -144,6 +144,19 @@ void ChromReportContent::BeforePrint(engine::Object& obj) {
         const int row = d.addCalcRows ? d.addCalcRows->recNo() : 0;
         applyWidth(obj, AddCalcCellWidth(addCalc_, addCalcWidths_, col, row, job_.limitPageWidth));
     }
+    static const QStringList detectorBands = {
+        QStringLiteral("IntegrationDetailData"),
+        QStringLiteral("ProcRiderDetailData"),
+        QStringLiteral("FiltrationDetailData1"),
+        QStringLiteral("FiltrationDetailData2"),
+        QStringLiteral("FiltrationDetailData3"),
+        QStringLiteral("FiltrationDetailData4"),
+        QStringLiteral("ProcessingFiltrationHeaderDetailData")};
+    if (detectorBands.contains(name)) obj.visible = d.methodTables->CurrentDetectorInUse();
+    if (name == QStringLiteral("IntegrEventsTableValueMasterData") ||
+        name == QStringLiteral("IntegrEventsTableHeader"))
+        obj.visible =
+            d.methodTables->CurrentDetectorInUse() && d.methodTables->CurrentEventCount() >= 1;
     const bool plateNew = m.bFlag_PlateNew != 0;
     const int dev = m.bType_Device;
     const std::uint32_t sampler = m.iFlag_Sampler;

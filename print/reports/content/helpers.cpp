@@ -107,7 +107,7 @@ int PressureProgramRows(const TYPE_METHOD& m) {
     int n = 0;
     for (int i = 0; i < 10; ++i) {
         const double c = m.dContr_PressC[i], t = m.dContr_PressT[i], s = m.dContr_PressS[i];
-        if (c != 0 || t != 0 || s != 0) ++n;
+        if (c != 0 || t != 0 || s != 0) n = i + 1;
     }
     return n;
 }

@@ -35,6 +35,8 @@ constexpr const char* kExportError =
 constexpr const char* kExportTypeMissing =
     "Экспорт этого типа в этой версии программы печати недоступен\r\n"
     "This export type is not available in this build of the print program";
+constexpr const char* kNoPreview =
+    "Просмотр отчета без экрана невозможен\r\nThe report cannot be previewed without a display";
 constexpr int kPdfExportType = 6;
 constexpr int kMaxGraphs = 100;
 
@@ -276,13 +278,11 @@ bool PrepareChromReport(TDataModule1& dm, TChromModule& chrom, const TComStrEnco
 }
 
 void ShowChromReport(TDataModule1& dm, TChromModule& chrom, const TComStrEncode& job) {
-    const int exportType = dm.ExportType();
     if (dm.ExportMode) {
         // Data-file exports (11 to 14) write no report; all exports go through one routine.
         exportReport(dm, chrom, job);
         return;
     }
-    (void)exportType;
     QString error;
     if (!PrepareChromReport(dm, chrom, job, &error)) {
         if (error != QStringLiteral("cancelled"))
@@ -291,6 +291,11 @@ void ShowChromReport(TDataModule1& dm, TChromModule& chrom, const TComStrEncode&
     }
     auto pages = dm.CommonReport->preparedShared();
     if (job.CS_PREVIEW) {
+        if (!platform::interactive()) {
+            // Nobody could close a preview window here: the job ends with a note instead.
+            errorBox(LangText(kNoPreview));
+            return;
+        }
         engine::PreviewOptions po;
         po.printButton = dm.PrinterInstalled;
         po.hiddenFilters = {QStringLiteral("xml"), QStringLiteral("xls"), QStringLiteral("rtf"),
@@ -304,7 +309,9 @@ void ShowChromReport(TDataModule1& dm, TChromModule& chrom, const TComStrEncode&
                  LangText("Принтер не установлен\r\nNo printer is installed"));
         return;
     }
-    const engine::PrintResult pr = engine::printReport(*pages, dm.JobPrinter, job.CS_SELPRINT);
+    // The printer dialog needs a user; without one the job prints on the chosen printer.
+    const bool dialog = job.CS_SELPRINT && platform::interactive();
+    const engine::PrintResult pr = engine::printReport(*pages, dm.JobPrinter, dialog);
     if (!pr.ok && !pr.cancelled)
         errorBox(LangText(kPrintError) + QStringLiteral("\r\n") + pr.error);
 }

@@ -1,0 +1,332 @@
+// Every export filter, read back by an independent program: LibreOffice (RTF, ODT, ODS, HTML),
+// python3-xlrd (BIFF8 and the soffice .xls), an XML parser, poppler (PDF), ImageMagick (images).
+#include "engine/Export.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include "TestSupport.h"
+#include "engine/Render.h"
+
+using namespace tiberlan::engine;
+
+namespace {
+
+struct Ran {
+    int code = -1;
+    QString out;
+};
+
+Ran run(const QString& program, const QStringList& args, int timeoutMs = 180000) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::SeparateChannels);
+    p.start(program, args);
+    Ran r;
+    if (!p.waitForStarted(20000) || !p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished(5000);
+        return r;
+    }
+    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    return r;
+}
+
+class Export : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        enginetest::ensureApp();
+        ASSERT_TRUE(dir_.isValid());
+    }
+    // Two pages: a bold Cyrillic title, then one row per page with a name and a number.
+    static std::shared_ptr<PreparedReport> twoPages() {
+        static std::shared_ptr<PreparedReport> cached;
+        if (cached) return cached;
+        auto rep = std::make_shared<Report>();
+        EXPECT_TRUE(enginetest::load(*rep, R"(<Report version="1"><Page name="Main">
+          <Band kind="ReportTitle" name="T" height="30">
+            <Memo name="TM" width="600" height="26" size="14" bold="true"><Text>Отчёт о пробе</Text></Memo></Band>
+          <Band kind="Data" name="Rows" dataset="Rows" height="22" startNewPage="true">
+            <Memo name="N" width="300" height="20"><Text>[Name]</Text></Memo>
+            <Memo name="V" left="400" width="150" height="20" hAlign="right"><Text>[Value]</Text></Memo>
+          </Band></Page></Report>)"));
+        const QStringList names = {QStringLiteral("Метан"), QStringLiteral("Этан")};
+        const double values[] = {12.5, 3};
+        UserDataset& ds = rep->registerDataset(QStringLiteral("Rows"), 2);
+        ds.onFirst = ds.onNext = [&, rep](UserDataset& d) {
+            rep->setText(QStringLiteral("Name"), names[d.recNo()]);
+            rep->setNumber(QStringLiteral("Value"), values[d.recNo()]);
+        };
+        rep->setDecimalSeparator(QLatin1Char('.'));
+        EXPECT_TRUE(rep->prepare().ok);
+        EXPECT_EQ(rep->preparedShared()->pageCount(), 2);
+        cached = rep->preparedShared();
+        return cached;
+    }
+    QString exported(const QString& id, const QString& name) {
+        const QString file = dir_.filePath(name);
+        QString error;
+        EXPECT_TRUE(exportReport(*twoPages(), id, file, false, &error)) << qPrintable(error);
+        EXPECT_TRUE(QFile::exists(file)) << qPrintable(file);
+        return file;
+    }
+    // LibreOffice headless with a private profile, so parallel tests never share a lock.
+    QString soffice(const QString& file, const QString& to) {
+        const QString out = dir_.filePath(QStringLiteral("conv"));
+        QDir().mkpath(out);
+        const Ran r = run(QStringLiteral("soffice"),
+                          {QStringLiteral("-env:UserInstallation=file://") +
+                               dir_.filePath(QStringLiteral("profile")),
+                           QStringLiteral("--headless"), QStringLiteral("--convert-to"), to,
+                           QStringLiteral("--outdir"), out, file});
+        EXPECT_EQ(r.code, 0);
+        const QString ext = to.section(QLatin1Char(':'), 0, 0);
+        QFile f(out + QLatin1Char('/') + QFileInfo(file).completeBaseName() + QLatin1Char('.') +
+                ext);
+        if (!f.open(QIODevice::ReadOnly)) return QString();
+        return f.fileName();
+    }
+    static QString pdfPage(const QString& pdf, int page) {
+        return run(QStringLiteral("pdftotext"),
+                   {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                    QString::number(page), QStringLiteral("-layout"), pdf, QStringLiteral("-")})
+            .out;
+    }
+    static QString readText(const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    static QString python(const QString& script, const QString& file) {
+        const Ran r = run(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, file});
+        EXPECT_EQ(r.code, 0) << qPrintable(r.out);
+        return r.out.trimmed();
+    }
+    // Page 1 holds the title and the first row, page 2 the second row: texts in reading order.
+    static void expectPages(const QString& p1, const QString& p2) {
+        const auto title = p1.indexOf(QStringLiteral("Отчёт о пробе"));
+        const auto row1 = p1.indexOf(QStringLiteral("Метан"));
+        EXPECT_GE(title, 0) << qPrintable(p1);
+        EXPECT_GT(row1, title) << qPrintable(p1);
+        EXPECT_GT(p1.indexOf(QStringLiteral("12.5"), row1), row1) << qPrintable(p1);
+        EXPECT_FALSE(p1.contains(QStringLiteral("Этан"))) << qPrintable(p1);
+        EXPECT_TRUE(p2.contains(QStringLiteral("Этан"))) << qPrintable(p2);
+        EXPECT_TRUE(p2.contains(QLatin1Char('3'))) << qPrintable(p2);
+        EXPECT_FALSE(p2.contains(QStringLiteral("Метан"))) << qPrintable(p2);
+    }
+    QTemporaryDir dir_;
+};
+
+// Sheets as "name|cell;cell..." lines; numeric cells as n:value, text cells as s:value.
+const char* const kXlrd = R"(
+import sys, xlrd
+b = xlrd.open_workbook(sys.argv[1])
+for s in b.sheets():
+    cells = []
+    for r in range(s.nrows):
+        for c in s.row(r):
+            if c.ctype == xlrd.XL_CELL_NUMBER: cells.append('n:%g' % c.value)
+            elif c.ctype == xlrd.XL_CELL_TEXT: cells.append('s:' + c.value)
+    print(s.name + '|' + ';'.join(cells))
+)";
+
+const char* const kSpreadsheetXml = R"(
+import sys, xml.etree.ElementTree as E
+ns = {'ss': 'urn:schemas-microsoft-com:office:spreadsheet', 'o': 'urn:schemas-microsoft-com:office:office'}
+t = E.parse(sys.argv[1]).getroot()
+print('author=' + t.find('o:DocumentProperties/o:Author', ns).text)
+for w in t.findall('ss:Worksheet', ns):
+    cells = [('n:' if d.get('{%s}Type' % ns['ss']) == 'Number' else 's:') + d.text for d in w.iter('{%s}Data' % ns['ss'])]
+    print(w.get('{%s}Name' % ns['ss']) + '|' + ';'.join(cells))
+)";
+
+const char* const kOdf = R"(
+import sys, zipfile
+from lxml import etree
+z = zipfile.ZipFile(sys.argv[1])
+assert z.namelist()[0] == 'mimetype' and z.getinfo('mimetype').compress_type == 0
+print('mime=' + z.read('mimetype').decode())
+st = etree.fromstring(z.read('styles.xml'))
+fo = 'urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0'
+print('lang=' + ','.join(sorted(set(e.get('{%s}language' % fo) for e in st.iter() if e.get('{%s}language' % fo)))))
+c = etree.fromstring(z.read('content.xml'))
+T = 'urn:oasis:names:tc:opendocument:xmlns:table:1.0'
+O = 'urn:oasis:names:tc:opendocument:xmlns:office:1.0'
+for t in c.iter('{%s}table' % T):
+    cells = []
+    for cell in t.iter('{%s}table-cell' % T):
+        text = ''.join(cell.itertext())
+        if not text: continue
+        kind = cell.get('{%s}value-type' % O)
+        cells.append(('n:' + cell.get('{%s}value' % O)) if kind == 'float' else 's:' + text)
+    print(t.get('{%s}name' % T) + '|' + ';'.join(cells))
+)";
+
+const QString kSheets = QStringLiteral("Page 1|s:Отчёт о пробе;s:Метан;n:12.5\nPage 2|s:Этан;n:3");
+
+TEST_F(Export, BiffIsReadByXlrd) {
+    EXPECT_EQ(python(QString::fromLatin1(kXlrd),
+                     exported(QStringLiteral("biff"), QStringLiteral("r.xls"))),
+              kSheets);
+}
+
+TEST_F(Export, XlsThroughSpreadsheetApplicationIsReadByXlrd) {
+    if (!spreadsheetApplicationAvailable()) {
+        EXPECT_EQ(ExportRegistry::instance().find(QStringLiteral("xls")), nullptr);
+        GTEST_SKIP() << "no soffice on PATH";
+    }
+    EXPECT_EQ(python(QString::fromLatin1(kXlrd),
+                     exported(QStringLiteral("xls"), QStringLiteral("r.xls"))),
+              kSheets);
+}
+
+TEST_F(Export, SpreadsheetXmlIsParsedWithCreator) {
+    EXPECT_EQ(python(QString::fromLatin1(kSpreadsheetXml),
+                     exported(QStringLiteral("xml"), QStringLiteral("r.xml"))),
+              QStringLiteral("author=TiberlanWin\n") + kSheets);
+}
+
+TEST_F(Export, OdsIsReadByLibreOfficeAndParser) {
+    const QString file = exported(QStringLiteral("ods"), QStringLiteral("r.ods"));
+    EXPECT_EQ(
+        python(QString::fromLatin1(kOdf), file),
+        QStringLiteral("mime=application/vnd.oasis.opendocument.spreadsheet\nlang=en\n") + kSheets);
+    // LibreOffice's CSV holds the first sheet; 76 = UTF-8.
+    const QString csv =
+        readText(soffice(file, QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1")));
+    EXPECT_EQ(csv, QStringLiteral("\"Отчёт о пробе\",\n\"Метан\",12.5\n"));
+}
+
+// Text documents: LibreOffice lays them out into a PDF whose pages poppler reads.
+TEST_F(Export, TextDocumentsKeepTextsNumbersAndPages) {
+    for (const char* id : {"rtf", "odt"}) {
+        SCOPED_TRACE(id);
+        const QString file =
+            exported(QLatin1String(id), QStringLiteral("doc.") + QLatin1String(id));
+        if (QLatin1String(id) == QLatin1String("odt")) {
+            EXPECT_TRUE(
+                python(QString::fromLatin1(kOdf), file).contains(QStringLiteral("lang=en")));
+        }
+        const QString pdf = soffice(file, QStringLiteral("pdf"));
+        ASSERT_FALSE(pdf.isEmpty());
+        EXPECT_TRUE(run(QStringLiteral("pdfinfo"), {pdf})
+                        .out.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))));
+        expectPages(pdfPage(pdf, 1), pdfPage(pdf, 2));
+        QFile::remove(pdf);
+    }
+}
+
+TEST_F(Export, HtmlIsReadByLibreOfficeAndParser) {
+    const QString file = exported(QStringLiteral("html"), QStringLiteral("r.html"));
+    const QString pages = python(QStringLiteral(R"(
+import sys
+from lxml import html
+d = html.parse(sys.argv[1])
+for p in d.xpath('//div[@class="page"]'): print('|'.join(t.strip() for t in p.itertext() if t.strip()))
+)"),
+                                 file);
+    EXPECT_EQ(pages, QStringLiteral("Отчёт о пробе|Метан|12.5\nЭтан|3"));
+    const QString txt = readText(soffice(file, QStringLiteral("txt:Text (encoded):UTF8")));
+    EXPECT_TRUE(txt.contains(QStringLiteral("Отчёт о пробе"))) << qPrintable(txt);
+    EXPECT_LT(txt.indexOf(QStringLiteral("Метан")), txt.indexOf(QStringLiteral("Этан")));
+}
+
+TEST_F(Export, PdfPagesReadByPoppler) {
+    const QString pdf = exported(QStringLiteral("pdf"), QStringLiteral("r.pdf"));
+    expectPages(pdfPage(pdf, 1), pdfPage(pdf, 2));
+}
+
+// Images: TIFF holds every page; the others write one file per page (name, name_2, ...).
+TEST_F(Export, ImagesHaveOnePicturePerPage) {
+    struct Case {
+        const char* id;
+        const char* file;
+        QStringList expected;  // identify: format and size per picture
+    } cases[] = {
+        {"tiff", "r.tif", {"TIFF 794x1123", "TIFF 794x1123"}},
+        {"gif", "r.gif", {"GIF 794x1123"}},
+        {"jpeg", "r.jpg", {"JPEG 794x1123"}},
+        {"bmp", "r.bmp", {"BMP3 794x1123"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        const QString file = exported(QLatin1String(c.id), QLatin1String(c.file));
+        QStringList files = {file};
+        if (c.expected.size() == 1) {
+            const QFileInfo fi(file);
+            files << fi.path() + QLatin1Char('/') + fi.completeBaseName() + QStringLiteral("_2.") +
+                         fi.suffix();
+        }
+        QStringList seen;
+        for (const QString& f : files) {
+            const Ran r = run(QStringLiteral("identify"),
+                              {QStringLiteral("-format"), QStringLiteral("%m %wx%h\\n"), f});
+            EXPECT_EQ(r.code, 0) << qPrintable(f);
+            seen << r.out.trimmed().split(QLatin1Char('\n'));
+        }
+        const QStringList want =
+            c.expected.size() == 1 ? QStringList{c.expected[0], c.expected[0]} : c.expected;
+        EXPECT_EQ(seen, want);
+    }
+    // The picture of page 2 is page 2 (GIF keeps the pixels exactly: few colours).
+    QImage gif2(dir_.filePath(QStringLiteral("r_2.gif")));
+    const QImage page2 = renderPageImage(*twoPages(), 1).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(gif2.isNull());
+    int differ = 0;
+    for (int y = 0; y < page2.height(); y += 3)
+        for (int x = 0; x < page2.width(); x += 3)
+            if (qGray(gif2.pixel(x, y)) / 64 != qGray(page2.pixel(x, y)) / 64) ++differ;
+    EXPECT_LT(differ, 20);
+}
+
+// A target that cannot be written is an error, and nothing is left behind.
+TEST_F(Export, UnwritableTargetLeavesNoFile) {
+    QFile blocker(dir_.filePath(QStringLiteral("file")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    for (const ExportFilter* f : ExportRegistry::instance().filters()) {
+        SCOPED_TRACE(qPrintable(f->id()));
+        QString error;
+        EXPECT_FALSE(exportReport(*twoPages(), f->id(),
+                                  dir_.filePath(QStringLiteral("file/out.") + f->defaultSuffix()),
+                                  false, &error));
+        EXPECT_FALSE(error.isEmpty());
+    }
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+              QStringList{QStringLiteral("file")});
+}
+
+TEST_F(Export, CommandLineExportsEveryType) {
+    const QString def = dir_.filePath(QStringLiteral("t.fr3"));
+    QFile f(def);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(R"(<Report version="1"><Page name="Main"><Band kind="ReportTitle" name="T" height="30">
+        <Memo name="M" width="300" height="20"><Text>Проба 7</Text></Memo></Band></Page></Report>)");
+    f.close();
+    const QStringList types = {"rtf",  "xml", "tiff", "jpeg", "pdf", "bmp",
+                               "html", "gif", "biff", "odt",  "ods", "xls"};
+    for (const QString& t : types) {
+        SCOPED_TRACE(qPrintable(t));
+        const QString out = dir_.filePath(QStringLiteral("cli.") + t);
+        const Ran r =
+            run(QStringLiteral(TIBERLAN_REPORT_CLI), {def, QStringLiteral("--export"), t, out});
+        if (t == QLatin1String("xls") && !spreadsheetApplicationAvailable()) {
+            EXPECT_EQ(r.code, 1);
+            continue;
+        }
+        EXPECT_EQ(r.code, 0);
+        EXPECT_GT(QFileInfo(out).size(), 0);
+    }
+    EXPECT_EQ(run(QStringLiteral(TIBERLAN_REPORT_CLI),
+                  {def, QStringLiteral("--export"), QStringLiteral("doc"), QStringLiteral("x")})
+                  .code,
+              2);
+}
+
+}  // namespace

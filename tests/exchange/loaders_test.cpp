@@ -197,9 +197,11 @@ TEST_F(Loaders, PicturesThatDoNotDecodeAreSkippedAndTheWalkEnds) {
     dm->MainHandle = freshHandle();  // no block at all: still true
     EXPECT_TRUE(ex::LoadRTLBitmaps(*dm));
 
+    // A picture block that does not decode fails and leaves the picture the module had.
+    const QImage before = dm->ReportBitmap;
     publish(mmf_BITMAP, Bytes(100, 0x42));
     EXPECT_FALSE(ex::LoadBitmapMemory(*dm));
-    EXPECT_TRUE(dm->ReportBitmap.isNull());
+    EXPECT_EQ(dm->ReportBitmap, before);
 }
 
 TEST_F(Loaders, ProtocolIsAcknowledgedBeforeItIsShown) {

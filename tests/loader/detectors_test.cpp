@@ -1,4 +1,5 @@
 // The detector table, module and set names, device models and calculation types.
+#include <ostream>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -27,6 +28,8 @@ struct DetectorCase {
     std::vector<std::string> modules;  // ModuleString
     std::vector<Expected> detectors;
 };
+// Test names in listings show the case, not its bytes.
+void PrintTo(const DetectorCase& c, std::ostream* os) { *os << c.title; }
 
 // Every case starts from: device 0, set code 0, no peaks, Russian.
 const DetectorCase kCases[] = {
@@ -246,6 +249,8 @@ struct NameCase {
     int lang;
     std::string setName, device, methodDevice;
 };
+// Test names in listings show the case, not its bytes.
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.title; }
 
 const NameCase kNames[] = {
     {"set from the table", [](TChromModule& m) { m.method.bType_MultiDet = 2; }, 0, "ПИД-ДТП",

@@ -2,6 +2,7 @@
 // Each is refused whole (the module keeps what it had) or read with the count clamped, and the
 // reason is listed in LoadErrors. Run in the sanitizer build, this also shows that no table is
 // written past its end.
+#include <ostream>
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -43,6 +44,8 @@ struct Mutation {
     const char* reason;  // a text of the LoadErrors line that names the cause
     std::function<void(const TChromModule&)> check = nullptr;
 };
+// Test names in listings show the case, not its bytes.
+void PrintTo(const Mutation& c, std::ostream* os) { *os << c.name; }
 
 bool mentions(const std::vector<std::string>& lines, const std::string& text) {
     for (const auto& l : lines)

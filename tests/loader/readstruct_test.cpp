@@ -1,3 +1,4 @@
+#include <ostream>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -16,6 +17,8 @@ struct ReadCase {
     std::vector<std::uint8_t> buffer;
     std::int64_t end;
 };
+// Test names in listings show the case, not its bytes.
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
 
 // The stream holds the bytes 1..10.
 const ReadCase kCases[] = {

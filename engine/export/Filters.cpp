@@ -138,6 +138,13 @@ std::vector<std::unique_ptr<ExportFilter>> extraFilters() {
                     *e = QString::fromUtf8(kXlsUnavailableMessage);
                     return false;
                 }
+                // A target that cannot be written fails at once, not after the conversion.
+                QSaveFile probe(f);
+                if (!probe.open(QIODevice::WriteOnly)) {
+                    *e = QStringLiteral("cannot write %1: %2").arg(f, probe.errorString());
+                    return false;
+                }
+                probe.cancelWriting();
                 QByteArray ods;
                 return odsDocument(r, &ods, e) && convertWithSpreadsheetApplication(app, ods, f, e);
             });

@@ -27,6 +27,13 @@ TEST(ContentPicture, RotatedOnlyWhenWiderThanThePage) {
     EXPECT_EQ(b.pixelColor(50, 300), QColor(Qt::white));
 }
 
+TEST(ContentPicture, OversizedPictureIsRefused) {
+    QImage huge(20000, 2, QImage::Format_Mono);
+    ASSERT_FALSE(huge.isNull());
+    EXPECT_TRUE(PreparedPicture(huge, 650).isNull());
+    EXPECT_TRUE(PreparedPicture(QImage(), 650).isNull());
+}
+
 TEST(ContentPicture, PictureExactlyOnePageHigh) {
     const int page = 1000, first = 640;
     EXPECT_EQ(StripRowCount(1000, page), 3);

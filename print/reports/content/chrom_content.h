@@ -121,6 +121,7 @@ void FitColumns(std::vector<int>& widths, int limitPageWidth);
 // ---------------------------------------------------------------------------------------------
 
 // Rotated by 90 degrees clockwise when wider than limitPageWidth + 30, 24 bits, framed black.
+// A picture larger than 16384 pixels a side or 64 M pixels gives a null image (nothing printed).
 QImage PreparedPicture(const QImage& source, int limitPageWidth);
 // Rows of the strip dataset: ceil(height / pageHeight) + 2.
 int StripRowCount(int pictureHeight, int pageHeight);

@@ -9,7 +9,12 @@
 namespace tiberlan::reports {
 
 QImage PreparedPicture(const QImage& source, int limitPageWidth) {
-    if (source.isNull()) return source;
+    // A picture beyond any page a report prints is refused rather than copied and rotated.
+    constexpr int kMaxSide = 16384;
+    constexpr long long kMaxPixels = 64LL * 1024 * 1024;
+    if (source.isNull() || source.width() > kMaxSide || source.height() > kMaxSide ||
+        (long long)source.width() * source.height() > kMaxPixels)
+        return QImage();
     QImage img = source.convertToFormat(QImage::Format_RGB888);
     if (img.width() > limitPageWidth + 30) {
         // Clockwise: the top edge becomes the right edge.

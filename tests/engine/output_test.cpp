@@ -223,8 +223,8 @@ TEST_F(Output, ExportThroughRegistryById) {
     const QString pdf = dir_.filePath(QStringLiteral("by-id.pdf"));
     ASSERT_TRUE(exportReport(*r, QStringLiteral("pdf"), pdf, false, &err)) << qPrintable(err);
     EXPECT_TRUE(QFile::exists(pdf));
-    EXPECT_FALSE(exportReport(*r, QStringLiteral("xls"), pdf, false, &err));
-    EXPECT_TRUE(err.contains(QStringLiteral("xls")));
+    EXPECT_FALSE(exportReport(*r, QStringLiteral("doc"), pdf, false, &err));  // no such filter
+    EXPECT_TRUE(err.contains(QStringLiteral("doc")));
     EXPECT_FALSE(exportReport(*r, QStringLiteral("jpeg"), QString(), false, &err));
     EXPECT_FALSE(err.isEmpty());
     // A filter the next parts register is found like the built-in ones; removal hides it.

@@ -651,11 +651,7 @@ class Fill : public expr::Environment {
             case ObjectKind::Chart: {
                 auto& ch = static_cast<Chart&>(o);
                 if (!o.printable) {
-                    Piece room;
-                    room.top = p.top;
-                    room.height = p.height;
-                    room.roomOnly = true;
-                    inst.pieces.push_back(std::move(room));
+                    addRoom(inst, p.top, p.height);
                     return;
                 }
                 QStringList warnings;
@@ -673,15 +669,19 @@ class Fill : public expr::Environment {
                 return;
         }
         if (!o.printable) {
-            // Takes its room (the band still stretches to it) but draws nothing.
-            Piece room;
-            room.top = p.top;
-            room.height = p.height;
-            room.roomOnly = true;
-            inst.pieces.push_back(std::move(room));
+            addRoom(inst, p.top, p.height);
             return;
         }
         inst.pieces.push_back(std::move(p));
+    }
+
+    // A non-printable object takes its room (the band still stretches to it) but draws nothing.
+    static void addRoom(BandInstance& inst, double top, double height) {
+        Piece room;
+        room.top = top;
+        room.height = height;
+        room.roomOnly = true;
+        inst.pieces.push_back(std::move(room));
     }
 
     static QSizeF imageSize(const Picture& pic);
@@ -701,11 +701,7 @@ class Fill : public expr::Environment {
         textHeight += detail::kTextPadY;
         const double height = rt.stretch ? std::max(p.height, textHeight) : p.height;
         if (!rt.printable) {
-            Piece room;
-            room.top = p.top;
-            room.height = height;
-            room.roomOnly = true;
-            inst.pieces.push_back(std::move(room));
+            addRoom(inst, p.top, height);
             return;
         }
         TextItem bg;

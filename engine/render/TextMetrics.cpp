@@ -41,7 +41,6 @@ int alignmentFlags(HAlign h, VAlign v, bool wordWrap) {
     return f;
 }
 
-namespace {
 const QImage& measuringDevice() {
     static QImage device = [] {
         QImage img(1, 1, QImage::Format_ARGB32);
@@ -51,7 +50,6 @@ const QImage& measuringDevice() {
     }();
     return device;
 }
-}  // namespace
 
 double memoTextHeight(const FontSpec& spec, const QString& text, double width, bool wordWrap) {
     // Measured on a 96 dpi device, where one pixel is one report unit.

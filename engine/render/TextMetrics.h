@@ -3,6 +3,8 @@
 
 #include <QString>
 
+class QImage;
+
 #include "engine/Model.h"
 
 namespace tiberlan::engine::detail {
@@ -10,6 +12,9 @@ namespace tiberlan::engine::detail {
 // Inner gap between a memo's frame and its text, in report units.
 constexpr double kTextPadX = 2.0;
 constexpr double kTextPadY = 1.0;
+
+// A 96 dpi paint device: one pixel is one report unit. Everything measures text on it.
+const QImage& measuringDevice();
 
 int alignmentFlags(HAlign h, VAlign v, bool wordWrap);
 

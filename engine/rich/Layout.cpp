@@ -14,16 +14,6 @@ namespace tiberlan::engine::detail {
 
 namespace {
 
-const QImage& device96() {
-    static QImage device = [] {
-        QImage img(1, 1, QImage::Format_ARGB32);
-        img.setDotsPerMeterX(3780);
-        img.setDotsPerMeterY(3780);
-        return img;
-    }();
-    return device;
-}
-
 QFont font96(const FontSpec& f) {
     return makeFont(f, 96.0);
 }
@@ -44,10 +34,10 @@ double layoutBlock(const std::vector<RichRun>& runs, HAlign align, double x0, do
     }
     const FontSpec& first = runs.empty() ? fallback : runs.front().font;
     if (text.isEmpty()) {
-        QFontMetricsF fm(font96(first), &device96());
+        QFontMetricsF fm(font96(first), &measuringDevice());
         return fm.height();
     }
-    QTextLayout layout(text, font96(first), const_cast<QImage*>(&device96()));
+    QTextLayout layout(text, font96(first), const_cast<QImage*>(&measuringDevice()));
     layout.setFormats(ranges);
     QTextOption opt;
     opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -86,7 +76,7 @@ double layoutBlock(const std::vector<RichRun>& runs, HAlign align, double x0, do
                 if (!shown.trimmed().isEmpty()) {
                     const double xa = line.cursorToX(segStart);
                     const double xb = line.cursorToX(segEnd);
-                    QFontMetricsF fm(font96(r.font), &device96());
+                    QFontMetricsF fm(font96(r.font), &measuringDevice());
                     TextItem t;
                     t.text = shown;
                     t.font = out.addFont(r.font);
@@ -275,8 +265,8 @@ std::vector<Item> layoutChart(const Chart& c, const QRectF& box, PreparedReport&
     titleFont.bold = true;
     titleFont.size = c.font.size + 2;
     const int titleIdx = out.addFont(titleFont);
-    QFontMetricsF fm(font96(c.font), &device96());
-    QFontMetricsF tfm(font96(titleFont), &device96());
+    QFontMetricsF fm(font96(c.font), &measuringDevice());
+    QFontMetricsF tfm(font96(titleFont), &measuringDevice());
     const double lh = fm.height() + 2 * kTextPadY;
 
     auto text = [&](const QRectF& r, const QString& s, int font, HAlign h) {

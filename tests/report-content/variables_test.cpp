@@ -39,6 +39,7 @@ TEST(ContentVariables, FixtureChromatogram) {
     engine::Report report;
     ChromReportContent content(*ch, pi, report, englishJob());
     content.SetCommonReportVariables();
+    const std::string calcType = ch->GetCalcType("Propane");  // kept alive for the table
     struct Case {
         const char* name;
         const char* want;
@@ -69,7 +70,7 @@ TEST(ContentVariables, FixtureChromatogram) {
         {"bIdent_Type", "Time"},
         {"Gas_Charge_Header_3", "Gas 3, ml/min"},
         {"Temperature_Detector_2_Name", "Temperature detector 2, С"},
-        {"IntStandart", QString::fromStdString(ch->GetCalcType("Propane")).toUtf8().constData()},
+        {"IntStandart", calcType.c_str()},
     };
     for (const Case& c : cases) EXPECT_EQ(text(report, c.name).toStdString(), c.want) << c.name;
     EXPECT_EQ(content.IntStandartNumber(), 2);

@@ -231,7 +231,8 @@ void MethodParamTables::detectorRow(int row) {
     const TYPE_METHOD& m = chrom_.method;
     // Event rows of this detector, bounded by what the method holds.
     const int events = CurrentEventCount();
-    const int inverts = d < 0 ? 0 : std::clamp<int>(m.iProc_NumInvert[d], 0, kMaxInverts);
+    const std::int32_t storedInverts = d < 0 ? 0 : std::int32_t(m.iProc_NumInvert[d]);
+    const int inverts = std::clamp<int>(storedInverts, 0, kMaxInverts);
     if (auto* e = report_.dataset(QStringLiteral("События интегрирования_IntegerEventDataset"))) {
         e->setRangeEndCount(events);
         e->first();

@@ -164,6 +164,9 @@ class Parser {
                     control(word, hasNum,
                             static_cast<int>(std::clamp<long long>(num, -2147483647, 2147483647)),
                             st, pendingSkip);
+                    // \binN: N raw bytes follow (picture data); they are never text or syntax.
+                    if (word == "bin" && hasNum && num > 0)
+                        i = std::min(n, i + static_cast<qsizetype>(num));
                     continue;
                 }
                 ++i;

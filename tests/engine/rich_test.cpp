@@ -42,6 +42,8 @@ TEST(Rtf, Cases) {
         {"nested groups and destinations",
          R"({\rtf1{\fonttbl{\f0 Times New Roman;}}{\colortbl;\red255\green0\blue0;}{\*\generator Foo 1.0;}{\info{\title T}}a{\b b{\i c}d}e\par{\pict 0123abcd}next})",
          QStringLiteral("abcde\nnext"), false},
+        {"binary picture data with braces", R"({\rtf1 a{\pict\bin3 }{x}b})", QStringLiteral("ab"),
+         false},
         {"escaped symbols and line break", R"({\rtf1 a\{b\}c\\d\line e\tab f})",
          QStringLiteral("a{b}c\\d\ne\tf"), false},
         {"table row", R"({\rtf1\trowd\cellx1000\cellx2000\intbl A\cell B\cell\row\pard after\par})",

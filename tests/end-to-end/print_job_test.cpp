@@ -2,6 +2,7 @@
 // workstation, TiberlanPrint reads the blocks, clears the ready flags and sends the end message.
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -69,15 +70,18 @@ class PrintJob : public ::testing::Test {
 
 TEST_F(PrintJob, ChromatogramJobThroughSharedMemory) {
     const QString chrom = writeFile("job.chr", fixtures::chromStream(200));
-    const HostRun r = host({chrom});
+    // Exported rather than printed, so the test leaves nothing in a printer queue.
+    const QString pdf = dir.path() + "/job.pdf";
+    const HostRun r = host({chrom, "--export-type", "6", "--to", pdf});
     EXPECT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
     EXPECT_TRUE(r.out.contains("end message 1127 received")) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains("ready flag cleared: mmf_CHROM"));
     EXPECT_TRUE(r.out.contains("ready flag cleared: mmf_BITMAP"));
     EXPECT_FALSE(r.out.contains("ready flag still set"));
     EXPECT_TRUE(r.out.contains("removed 4 blocks"));
-    // The job reached the chromatogram report, which this build does not have, and said so.
-    EXPECT_TRUE(r.err.contains("The chromatogram report is not available")) << r.err.toStdString();
+    // The job reached the chromatogram report and wrote it.
+    EXPECT_TRUE(QFileInfo(pdf).size() > 0) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains("not available")) << r.err.toStdString();
     EXPECT_FALSE(r.err.contains("there Are no data"));
     EXPECT_TRUE(leftBehind().isEmpty()) << leftBehind().join(",").toStdString();
 }

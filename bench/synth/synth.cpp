@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
+#include <initializer_list>
 
 #include "records/text.h"
 
@@ -297,6 +299,12 @@ Chrom generate(const Scenario& sc) {
     TYPE_METHOD& m = *c.method;
     m.iLong_Method = sizeof(TYPE_METHOD);
     tiberlan::records::setFixedText(m.szName, "synthetic");
+    // A method prints the sections a lab usually signs: header, run data, signal and peaks.
+    for (std::uint8_t* flag : {&m.bPrint_Title, &m.bPrint_ChromDev, &m.bPrint_Man, &m.bPrint_Comment,
+                               &m.bPrint_Contr, &m.bPrint_Temp, &m.bPrint_Gaz, &m.bPrint_Proba,
+                               &m.bPrint_Column, &m.bPrint_Proc, &m.bPrint_Chrom, &m.bPrint_Peak}) {
+        *flag = 1;
+    }
     double width = sc.widthSec;
     if (width <= 0) {
         std::vector<double> w;

@@ -60,9 +60,9 @@ class Export : public ::testing::Test {
         const QStringList names = {QStringLiteral("Метан"), QStringLiteral("Этан")};
         const double values[] = {12.5, 3};
         UserDataset& ds = rep->registerDataset(QStringLiteral("Rows"), 2);
-        ds.onFirst = ds.onNext = [&, rep](UserDataset& d) {
-            rep->setText(QStringLiteral("Name"), names[d.recNo()]);
-            rep->setNumber(QStringLiteral("Value"), values[d.recNo()]);
+        ds.onFirst = ds.onNext = [&names, &values, r = rep.get()](UserDataset& d) {
+            r->setText(QStringLiteral("Name"), names[d.recNo()]);
+            r->setNumber(QStringLiteral("Value"), values[d.recNo()]);
         };
         rep->setDecimalSeparator(QLatin1Char('.'));
         EXPECT_TRUE(rep->prepare().ok);

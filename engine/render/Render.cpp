@@ -42,16 +42,16 @@ void installFontSubstitutions() {
                                {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
 }
 
-QFont makeFont(const FontSpec& spec, double deviceDpi) {
+QFont makeFont(const FontSpec& fontSpec, double deviceDpi) {
     installFontSubstitutions();
-    QFont f(spec.family);
+    QFont f(fontSpec.family);
     // Point size so that, once the painter scales units to device pixels, the glyphs have their
     // true size: Qt converts points with the device's dpi before the painter's scale applies.
-    f.setPointSizeF(spec.size * 96.0 / deviceDpi);
-    f.setBold(spec.bold);
-    f.setItalic(spec.italic);
-    f.setUnderline(spec.underline);
-    f.setStrikeOut(spec.strikeOut);
+    f.setPointSizeF(fontSpec.size * 96.0 / deviceDpi);
+    f.setBold(fontSpec.bold);
+    f.setItalic(fontSpec.italic);
+    f.setUnderline(fontSpec.underline);
+    f.setStrikeOut(fontSpec.strikeOut);
     f.setHintingPreference(QFont::PreferNoHinting);
     f.setStyleStrategy(QFont::PreferOutline);
     return f;

@@ -51,10 +51,10 @@ const QImage& measuringDevice() {
     return device;
 }
 
-double memoTextHeight(const FontSpec& spec, const QString& text, double width, bool wordWrap) {
+double memoTextHeight(const FontSpec& fontSpec, const QString& text, double width, bool wordWrap) {
     // Measured on a 96 dpi device, where one pixel is one report unit.
     installFontSubstitutions();
-    QFontMetricsF fm(makeFont(spec, 96.0), &measuringDevice());
+    QFontMetricsF fm(makeFont(fontSpec, 96.0), &measuringDevice());
     if (text.isEmpty()) return fm.height() + 2 * kTextPadY;
     const double inner = std::max(1.0, width - 2 * kTextPadX);
     QRectF r = fm.boundingRect(QRectF(0, 0, inner, 1e7),
@@ -62,10 +62,10 @@ double memoTextHeight(const FontSpec& spec, const QString& text, double width, b
     return std::ceil(r.height()) + 2 * kTextPadY;
 }
 
-bool splitText(const FontSpec& spec, const QString& text, double width, bool wordWrap,
+bool splitText(const FontSpec& fontSpec, const QString& text, double width, bool wordWrap,
                double maxHeight, QString* head, QString* tail) {
     installFontSubstitutions();
-    const QFont font = makeFont(spec, 96.0);
+    const QFont font = makeFont(fontSpec, 96.0);
     const double inner = std::max(1.0, width - 2 * kTextPadX);
     const double room = maxHeight - 2 * kTextPadY;
     // Lay the paragraphs out line by line, as the renderer wraps them.

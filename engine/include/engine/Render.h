@@ -20,7 +20,7 @@ void installFontSubstitutions();
 
 // A QFont for drawing on a device of `deviceDpi` so that one report unit is 1/96 inch after the
 // painter is scaled by deviceDpi / 96.
-QFont makeFont(const FontSpec& spec, double deviceDpi);
+QFont makeFont(const FontSpec& fontSpec, double deviceDpi);
 
 // Draws page `index`; the painter's coordinate system must be report units.
 void renderPage(const PreparedReport& report, int index, QPainter& painter);

@@ -98,7 +98,8 @@ int runProcess(const std::vector<std::string>& args) {
 
     // The signal as the library takes it: one row per point, one column per working detector.
     const int cols = m->Chrom.bNum_BasWrk;
-    const auto rows = static_cast<size_t>(std::max(m->Chrom.lChrom_Long, 0));
+    const int32_t points = m->Chrom.lChrom_Long;  // packed field: copied, never referenced
+    const auto rows = static_cast<size_t>(std::max(points, 0));
     std::vector<int32_t> signal(rows * static_cast<size_t>(cols));
     for (int c = 0; c < cols; ++c)
         for (size_t j = 0; j < rows; ++j)

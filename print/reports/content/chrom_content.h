@@ -328,6 +328,20 @@ class ChromReportContent {
     // their datasets are registered by RegisterDatasets.
     MethodParamTables& MethodTables();
 
+    // The texts of the peak, identification and group tables exactly as the report prints
+    // them (columns from 1), for the data exports. Needs RegisterDatasets() first.
+    // SelectPeakDetector makes `detector` (index into the detector list) current and returns
+    // its printed peak rows (0 for a hidden detector).
+    int SelectPeakDetector(int detector);
+    QString PeakHeaderText(int col) const;
+    QString PeakCellText(int row, int col) const;
+    int IdentRowCount() const;
+    QString IdentHeaderText(int col) const;
+    QString IdentCellText(int row, int col) const;
+    int GroupRowCount() const;
+    QString GroupHeaderText(int col) const;
+    QString GroupCellText(int row, int col) const;
+
     // Cursors, for tests and for the callers that share them.
     int PeakColumn() const { return peakCol_; }
     int CurrentDetector() const { return detector_; }

@@ -521,4 +521,35 @@ QString ChromReportContent::Impl::statCell(int row, int col) const {
     return TableCellNumber(v, o.pi_.bNum_TabStatic[col - 1], o.job_.fmt, true);
 }
 
+// ---- texts for the data exports ----
+
+int ChromReportContent::SelectPeakDetector(int detector) {
+    d_->selectDetector(detector);
+    return d_->peakRows ? d_->peakRows->rangeEndCount() : 0;
+}
+QString ChromReportContent::PeakHeaderText(int col) const {
+    return d_->peakHeader(col);
+}
+QString ChromReportContent::PeakCellText(int row, int col) const {
+    return d_->peakCell(row, col);
+}
+int ChromReportContent::IdentRowCount() const {
+    return d_->identRowsDs ? d_->identRowsDs->rangeEndCount() : 0;
+}
+QString ChromReportContent::IdentHeaderText(int col) const {
+    return d_->identHeader(col);
+}
+QString ChromReportContent::IdentCellText(int row, int col) const {
+    return d_->identCell(row, col);
+}
+int ChromReportContent::GroupRowCount() const {
+    return d_->groupRowsDs ? d_->groupRowsDs->rangeEndCount() : 0;
+}
+QString ChromReportContent::GroupHeaderText(int col) const {
+    return d_->groupHeader(col);
+}
+QString ChromReportContent::GroupCellText(int row, int col) const {
+    return d_->groupCell(row, col);
+}
+
 }  // namespace tiberlan::reports

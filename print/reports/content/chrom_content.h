@@ -149,6 +149,11 @@ struct GroupWindow {
 };
 GroupWindow GroupTimeWindow(const TChromModule& chrom, int groupIndex, const FormatSettings& fmt);
 
+// The internal-standard component: the last loaded method component marked as one (-1: none).
+int InternalStandardIndex(const TChromModule& chrom);
+// The calculation-type text of the chromatogram, naming the internal-standard component.
+QString CalculationTypeText(const TChromModule& chrom);
+
 // The additional-calculation text as a table: lines are rows, TAB separates cells.
 struct AddCalcTable {
     std::vector<QStringList> rows;  // cells as stored (untrimmed)

@@ -466,16 +466,8 @@ void ChromReportContent::Impl::sample() {
 void ChromReportContent::Impl::processing() {
     const TChromModule& ch = o.chrom_;
     const TYPE_METHOD& m = ch.method;
-    // The internal standard: the last loaded component marked as one.
-    o.intStandart_ = -1;
-    QString intName;
-    for (int i = 0; i < compCount(ch); ++i) {
-        if (ch.methCOMPS[std::size_t(i)].CompInfo.bComp_IntSt) {
-            o.intStandart_ = i;
-            intName = FieldText(ch.methCOMPS[std::size_t(i)].CompInfo.szComp_Name);
-        }
-    }
-    const QString calc = QString::fromStdString(ch.GetCalcType(intName.toStdString()));
+    o.intStandart_ = InternalStandardIndex(ch);
+    const QString calc = CalculationTypeText(ch);
     setText("bType_Calcul", calc);
     setText("IntStandart", calc);
     static const char* minSec[2] = {"мин\r\nmin", "сек\r\nsec"};
@@ -818,6 +810,21 @@ void ChromReportContent::SetCommonReportVariables() {
     d.processing();
     d.sampler();
     if (!job_.methodPrint) d.addOnLines();
+}
+
+int InternalStandardIndex(const TChromModule& chrom) {
+    // The last loaded component marked as one.
+    int index = -1;
+    for (int i = 0; i < compCount(chrom); ++i)
+        if (chrom.methCOMPS[std::size_t(i)].CompInfo.bComp_IntSt) index = i;
+    return index;
+}
+
+QString CalculationTypeText(const TChromModule& chrom) {
+    const int i = InternalStandardIndex(chrom);
+    const QString name =
+        i >= 0 ? FieldText(chrom.methCOMPS[std::size_t(i)].CompInfo.szComp_Name) : QString();
+    return QString::fromStdString(chrom.GetCalcType(name.toStdString()));
 }
 
 }  // namespace tiberlan::reports

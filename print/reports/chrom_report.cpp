@@ -17,6 +17,7 @@
 #include "records/text.h"
 #include "reports/content/chrom_content.h"
 #include "reports/data_module1.h"
+#include "reports/export.h"
 #include "reports/rtf_text.h"
 #include "reports/visibles.h"
 
@@ -28,16 +29,8 @@ constexpr const char* kCannotOpen =
     "Невозможно открыть/загрузить файл \r\nIt is impossible to open/load a file";
 constexpr const char* kPrintError =
     "При печати отчета произошла ошибка\r\nAt a press of the report there was an error";
-constexpr const char* kOverwrite =
-    " Используется либо заблокирован.Перезаписать файл?\r\nAlready exists. To rewrite a file?";
-constexpr const char* kExportError =
-    "Ошибка экспорта в файл\r\nIt is impossible to get export to a file";
-constexpr const char* kExportTypeMissing =
-    "Экспорт этого типа в этой версии программы печати недоступен\r\n"
-    "This export type is not available in this build of the print program";
 constexpr const char* kNoPreview =
     "Просмотр отчета без экрана невозможен\r\nThe report cannot be previewed without a display";
-constexpr int kPdfExportType = 6;
 constexpr int kMaxGraphs = 100;
 
 void errorBox(const QString& text) {
@@ -97,38 +90,6 @@ void richTextBlocks(const TDataModule1& dm, engine::Object& o) {
     o.visible = !m->text.isEmpty();
 }
 
-bool confirmOverwrite(const QString& file) {
-    if (!QFileInfo::exists(file)) return true;
-    platform::MessageRequest r;
-    r.icon = platform::MessageIcon::Question;
-    r.text = file + LangText(kOverwrite);
-    r.buttons = {platform::MessageButton::Ok, platform::MessageButton::Cancel};
-    // Without a user to ask, an existing file is kept.
-    r.defaultButton = platform::MessageButton::Cancel;
-    return platform::messageSink().show(r) == platform::MessageButton::Ok;
-}
-
-void exportReport(TDataModule1& dm, TChromModule& chrom, const TComStrEncode& job) {
-    const int type = dm.ExportType();
-    const QString file = fixedField(dm.PrintInfo.szImport_Name, sizeof dm.PrintInfo.szImport_Name);
-    if (type != kPdfExportType) {
-        errorBox(LangText(kExportTypeMissing) + QStringLiteral(" (%1)").arg(type));
-        return;
-    }
-    dm.MatrixMode = dm.PrintInfo.bPrintSimple != 0;
-    if (file.isEmpty() || !confirmOverwrite(file)) return;
-    QString error;
-    if (!PrepareChromReport(dm, chrom, job, &error)) {
-        errorBox(LangText(kPrintError) + QStringLiteral("\r\n") + error);
-        return;
-    }
-    const engine::OutputResult r =
-        engine::exportPdf(dm.CommonReport->prepared(), file, QStringLiteral("Tiberlan"));
-    if (!r.ok)
-        errorBox(file + QLatin1Char(' ') + LangText(kExportError) + QStringLiteral("\r\n") +
-                 r.error);
-}
-
 }  // namespace
 
 QString ReadRichTextBlock(const QString& fileName) {
@@ -147,7 +108,8 @@ QString ReadRichTextBlock(const QString& fileName) {
 }
 
 bool PrepareChromReport(TDataModule1& dm, TChromModule& chrom, const TComStrEncode& job,
-                        QString* error) {
+                        QString* error, std::unique_ptr<ChromReportContent>* keepContent,
+                        bool preparePages) {
     engine::Report& report = *dm.CommonReport;
     const INFORM_PRINT& pi = dm.PrintInfo;
     const int exportType = dm.ExportType();
@@ -180,7 +142,8 @@ bool PrepareChromReport(TDataModule1& dm, TChromModule& chrom, const TComStrEnco
     cj.matrixMode = dm.MatrixMode;
     cj.limitPageWidth = dm.LimitPageWidth;
     cj.pageHeight = dm.PageHeight;
-    ChromReportContent content(chrom, pi, report, cj);
+    auto contentOwner = std::make_unique<ChromReportContent>(chrom, pi, report, cj);
+    ChromReportContent& content = *contentOwner;
 
     // 7. Column widths of the five tables.
     content.ComputeTableWidths();
@@ -256,6 +219,10 @@ bool PrepareChromReport(TDataModule1& dm, TChromModule& chrom, const TComStrEnco
         if (o.name == u"SplitPictureHeader")
             dm.FirstBitmapPartHeight = content.FirstBitmapPartHeight();
     };
+    if (!preparePages) {
+        if (keepContent) *keepContent = std::move(contentOwner);
+        return true;
+    }
     // A long table shows the progress of the prepare.
     const TYPE_METHOD& m = chrom.method;
     report.options().showProgress =
@@ -274,13 +241,13 @@ bool PrepareChromReport(TDataModule1& dm, TChromModule& chrom, const TComStrEnco
     report.onProgress = nullptr;
     for (const QString& warning : r.warnings) qWarning("CommonReport: %s", qPrintable(warning));
     if (!r.ok && error) *error = r.cancelled ? QStringLiteral("cancelled") : r.error;
+    if (r.ok && keepContent) *keepContent = std::move(contentOwner);
     return r.ok;
 }
 
 void ShowChromReport(TDataModule1& dm, TChromModule& chrom, const TComStrEncode& job) {
     if (dm.ExportMode) {
-        // Data-file exports (11 to 14) write no report; all exports go through one routine.
-        exportReport(dm, chrom, job);
+        ExportReport(dm, chrom, job);
         return;
     }
     QString error;

@@ -2,10 +2,15 @@
 // The chromatogram report: the whole job after loading (ShowChromReport), from the module's
 // state through the section switches and the report content to print, preview or export.
 #include <QString>
+#include <memory>
 
 struct TComStrEncode;
 class TDataModule1;
 class TChromModule;
+
+namespace tiberlan::reports {
+class ChromReportContent;
+}
 
 namespace tiberlan::reports {
 
@@ -17,8 +22,13 @@ QString ReadRichTextBlock(const QString& fileName);
 // Prepares CommonReport for the chromatogram job: steps 2 to 12 of the job (module state, page
 // setup, blocks, widths, picture, lists, variables, switches) and the prepare itself. Returns
 // false with `error` when the engine could not prepare the pages.
+// `keepContent` (when given) receives the report content on success, for the exports that read
+// its tables. Without `preparePages` everything but the prepare itself is done (the data
+// exports of the workbook and the text report).
 bool PrepareChromReport(TDataModule1& dm, TChromModule& chrom, const TComStrEncode& job,
-                        QString* error = nullptr);
+                        QString* error = nullptr,
+                        std::unique_ptr<ChromReportContent>* keepContent = nullptr,
+                        bool preparePages = true);
 
 // ShowChromReport: prepares the report and prints, previews or exports it as the job says.
 void ShowChromReport(TDataModule1& dm, TChromModule& chrom, const TComStrEncode& job);

@@ -141,22 +141,14 @@ TDataModule1::~TDataModule1() {
 }
 
 void TDataModule1::createReports() {
-    struct Entry {
-        std::unique_ptr<Report>* slot;
-        const char* name;
-    };
-    const Entry entries[] = {{&CommonReport, "CommonReport"},
-                             {&NoiseReport, "NoiseReport"},
-                             {&StaticReport, "StaticReport"},
-                             {&RTLReport, "RTLReport"},
-                             {&GRAD1Report, "GRAD1Report"},
-                             {&PacketReport, "PacketReport"},
-                             {&ShodReport, "ShodReport"},
-                             {&PeakPropertyReport, "PeakPropertyReport"},
-                             {&PasportProbeReport, "PasportProbeReport"}};
-    for (const Entry& e : entries) {
-        *e.slot = std::make_unique<Report>();
-        loadBuiltIn(**e.slot, QString::fromLatin1(e.name));
+    std::unique_ptr<Report>* owners[] = {&CommonReport,       &NoiseReport, &StaticReport,
+                                        &RTLReport,          &GRAD1Report, &PacketReport,
+                                        &ShodReport,         &PeakPropertyReport,
+                                        &PasportProbeReport};
+    static_assert(std::size(owners) == std::size(kReportNames));
+    for (std::size_t i = 0; i < std::size(owners); ++i) {
+        *owners[i] = std::make_unique<Report>();
+        loadBuiltIn(**owners[i], QString::fromLatin1(kReportNames[i]));
     }
 }
 

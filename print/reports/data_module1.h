@@ -49,7 +49,11 @@ class TDataModule1 {
     std::unique_ptr<tiberlan::engine::Report> PeakPropertyReport;
     std::unique_ptr<tiberlan::engine::Report> PasportProbeReport;
     // Every report above, in the order of the table of reports.
+    // The report objects, in the order of their names in kReportNames.
     std::vector<tiberlan::engine::Report*> Reports() const;
+    static constexpr const char* kReportNames[] = {
+        "CommonReport", "NoiseReport",        "StaticReport",      "RTLReport", "GRAD1Report",
+        "PacketReport", "ShodReport",         "PeakPropertyReport", "PasportProbeReport"};
 
     // Switch datasets of the report definitions.
     TReportVisibles ReportVisibles;

@@ -263,21 +263,6 @@ TEST_F(ChromReport, ExportsAPdfForExportType6) {
     EXPECT_EQ(messages.requests[0].icon, platform::MessageIcon::Question);
 }
 
-TEST_F(ChromReport, OtherExportTypesSayTheyAreNotAvailable) {
-    TDataModule1 dm(1);
-    dm.PrintInfo = printSettings();
-    dm.ExportMode = true;
-    job.CS_EXPORT = true;
-    dm.PrintInfo.bImport_Type = 3;
-    records::setAnsiText(dm.PrintInfo.szImport_Name, sizeof dm.PrintInfo.szImport_Name,
-                         dir.filePath(QStringLiteral("out.html")).toStdString());
-    auto chrom = chromatogram();
-    reports::ShowChromReport(dm, *chrom, job);
-    ASSERT_EQ(messages.requests.size(), 1u);
-    EXPECT_TRUE(messages.requests[0].text.contains(QStringLiteral("недоступен")));
-    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("out.html"))));
-}
-
 TEST(RtfText, PlainTextOfRichText) {
     using reports::rtfToPlainText;
     EXPECT_EQ(rtfToPlainText("just text \r\n"), QStringLiteral("just text"));

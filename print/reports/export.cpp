@@ -1,0 +1,229 @@
+#include "reports/export.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cstdlib>
+#include <memory>
+#include <span>
+
+#include "engine/Export.h"
+#include "engine/Prepared.h"
+#include "engine/Render.h"
+#include "engine/Report.h"
+#include "exchange/com_str.h"
+#include "lang/lang_text.h"
+#include "loader/chrom_module.h"
+#include "loader/stream.h"
+#include "platform/message_sink.h"
+#include "records/text.h"
+#include "reports/chrom_report.h"
+#include "reports/content/chrom_content.h"
+#include "reports/content/data_export.h"
+#include "reports/data_module1.h"
+
+namespace tiberlan::reports {
+
+namespace {
+
+constexpr const char* kPrintError =
+    "При печати отчета произошла ошибка\r\nAt a press of the report there was an error";
+constexpr const char* kOverwrite =
+    " Используется либо заблокирован.Перезаписать файл?\r\nAlready exists. To rewrite a file?";
+constexpr const char* kExportError =
+    "Ошибка экспорта в файл\r\nIt is impossible to get export to a file";
+constexpr const char* kNoTarget =
+    "Не задано имя файла экспорта: экспорт невозможен\r\n"
+    "No export file name is given: the report cannot be exported";
+constexpr const char* kUnknownType =
+    "Неизвестный тип экспорта\r\nUnknown export type";
+
+void messageBox(platform::MessageIcon icon, const QString& text) {
+    platform::MessageRequest r;
+    r.icon = icon;
+    r.text = text;
+    platform::messageSink().show(r);
+}
+
+// The warning of a failed export: the file name, a blank and the language line; the reason
+// follows on its own line so that the user can act on it.
+void exportFailed(const QString& file, const QString& reason) {
+    QString text = file + QLatin1Char(' ') + LangText(kExportError);
+    if (!reason.isEmpty()) text += QStringLiteral("\r\n") + reason;
+    messageBox(platform::MessageIcon::Warning, text);
+}
+
+bool overwriteAllowedWithoutUser() {
+    const char* v = std::getenv(kOverwriteSetting);
+    return v && (QByteArray(v) == "1" || QByteArray(v).toLower() == "yes" ||
+                 QByteArray(v).toLower() == "true");
+}
+
+bool confirmOverwrite(const QString& file) {
+    if (!QFileInfo::exists(file)) return true;
+    platform::MessageRequest r;
+    r.icon = platform::MessageIcon::Question;
+    r.text = file + LangText(kOverwrite);
+    r.buttons = {platform::MessageButton::Ok, platform::MessageButton::Cancel};
+    // Without a user to ask, an existing file is replaced only when the job says so.
+    r.defaultButton = platform::interactive() || !overwriteAllowedWithoutUser()
+                          ? platform::MessageButton::Cancel
+                          : platform::MessageButton::Ok;
+    return platform::messageSink().show(r) == platform::MessageButton::Ok;
+}
+
+bool writeBytes(const QString& file, const QByteArray& bytes, QString* error) {
+    std::string why;
+    const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.constData());
+    const auto status = loader::writeFileAtomic(
+        QFile::encodeName(file).toStdString(), std::span<const std::uint8_t>(p, bytes.size()), why);
+    if (status == loader::FileWriteStatus::Ok) return true;
+    if (error) *error = QString::fromStdString(why);
+    return false;
+}
+
+// The ".chrom" file beside a report export: the target's name with that extension.
+QString signalFileOf(const QString& file) {
+    const QFileInfo info(file);
+    const QString base = info.completeBaseName().isEmpty() ? info.fileName() : info.completeBaseName();
+    return info.dir().filePath(base + QStringLiteral(".chrom"));
+}
+
+// The report engine's filter of each rendered export type.
+QString filterOf(int type) {
+    switch (type) {
+        case kExportRtf: return QStringLiteral("rtf");
+        case kExportBiff: return QStringLiteral("biff");
+        case kExportXls: return QStringLiteral("xls");
+        case kExportHtml: return QStringLiteral("html");
+        case kExportBmp: return QStringLiteral("bmp");
+        case kExportJpeg: return QStringLiteral("jpeg");
+        case kExportPdf: return QStringLiteral("pdf");
+        default: return {};
+    }
+}
+
+// Writes the rendered report of types 0..6 and 8; the report must be prepared.
+bool writeRendered(const TDataModule1& dm, int type, const QString& file, QString* error) {
+    const engine::PreparedReport& pages = dm.CommonReport->prepared();
+    if (type == kExportPrepared) return pages.saveToFile(file, error);
+    if (type == kExportPdf) {
+        const engine::OutputResult r = engine::exportPdf(pages, file, QStringLiteral("Tiberlan"));
+        if (!r.ok && error) *error = r.error;
+        return r.ok;
+    }
+    return engine::exportReport(pages, filterOf(type), file, false, error);
+}
+
+// The content of the data exports that skip the report: tables and lists only, on a report of
+// their own so that the built-in definition is left as it was.
+struct DataContent {
+    engine::Report scratch;
+    std::unique_ptr<ChromReportContent> content;
+};
+
+[[maybe_unused]] std::unique_ptr<DataContent> dataContent(const TDataModule1& dm, const TChromModule& chrom) {
+    auto d = std::make_unique<DataContent>();
+    ChromJob cj;
+    cj.lang = LangIndex;
+    cj.fmt = FormatSettings::system();
+    cj.exportMode = true;
+    cj.exportType = dm.ExportType();
+    cj.limitPageWidth = dm.LimitPageWidth;
+    cj.pageHeight = dm.PageHeight;
+    d->content = std::make_unique<ChromReportContent>(chrom, dm.PrintInfo, d->scratch, cj);
+    d->content->ComputeTableWidths();
+    d->content->CollectLists();
+    d->content->RegisterDatasets();
+    return d;
+}
+
+}  // namespace
+
+bool ExportTargetUsable(const QString& fileName) {
+    if (!fileName.trimmed().isEmpty()) return true;
+    messageBox(platform::MessageIcon::Warning, LangText(kNoTarget));
+    return false;
+}
+
+void ExportReport(TDataModule1& dm, TChromModule& chrom, const TComStrEncode& job) {
+    const int type = dm.ExportType();
+    const INFORM_PRINT& pi = dm.PrintInfo;
+    const QString file = QString::fromStdString(
+        records::ansiText(pi.szImport_Name, sizeof pi.szImport_Name));
+    dm.MatrixMode = !dm.DesignMode && pi.bPrintSimple != 0;
+    if (type < kExportRtf || type > kExportLims) {
+        messageBox(platform::MessageIcon::Warning,
+                   LangText(kUnknownType) + QStringLiteral(" (%1)").arg(type));
+        return;
+    }
+    if (!ExportTargetUsable(file)) return;
+    if (!confirmOverwrite(file)) return;
+
+    // 2. The signal file beside report exports.
+    const QString signalFile = signalFileOf(file);
+    if (signalFile != file && QFileInfo::exists(signalFile)) QFile::remove(signalFile);
+    if (type <= kExportTextOem && pi.bExportSignal && signalFile != file) {
+        std::string text;
+        QString why;
+        if (!chrom.SignalText(text))
+            exportFailed(signalFile, LangText("Сигнал не загружен\r\nThe signal is not loaded"));
+        else if (!writeBytes(signalFile, QByteArray::fromStdString(text), &why))
+            exportFailed(signalFile, why);
+    }
+
+    // 3. The target.
+    QString error;
+    bool ok = false;
+    if (type == kExportXls && !engine::spreadsheetApplicationAvailable()) {
+        messageBox(platform::MessageIcon::Warning, LangText(engine::kXlsUnavailableMessage));
+        return;
+    }
+    if (type <= kExportPdf || type == kExportPrepared) {
+        if (!PrepareChromReport(dm, chrom, job, &error)) {
+            // Nothing is written when the pages cannot be prepared.
+            if (error != QStringLiteral("cancelled"))
+                messageBox(platform::MessageIcon::Error,
+                           LangText(kPrintError) + QStringLiteral("\r\n") + error);
+            return;
+        }
+        ok = writeRendered(dm, type, file, &error);
+    } else if (type == kExportSignal) {
+        std::string text;
+        if (!chrom.SignalTextAmpersand(text))
+            error = LangText("Сигнал не загружен\r\nThe signal is not loaded");
+        else
+            ok = writeBytes(file, QByteArray::fromStdString(text), &error);
+    } else {
+        error = LangText(
+                    "Экспорт этого типа в этой версии программы печати недоступен\r\n"
+                    "This export type is not available in this build of the print program") +
+                QStringLiteral(" (%1)").arg(type);
+    }
+    if (!ok) exportFailed(file, error);
+}
+
+bool AllReportSave(const TDataModule1& dm, const QString& folder) {
+    const QDir dir(folder.isEmpty() ? QDir::currentPath() : folder);
+    bool all = true;
+    const std::vector<engine::Report*> reports = dm.Reports();
+    for (std::size_t i = 0; i < reports.size(); ++i) {
+        const engine::Report* r = reports[i];
+        if (!r) continue;
+        QString error;
+        const QString file =
+            dir.filePath(QString::fromLatin1(TDataModule1::kReportNames[i]) + QStringLiteral(".fr3"));
+        if (!r->saveToFile(file, &error)) {
+            exportFailed(file, error);
+            all = false;
+        }
+    }
+    return all;
+}
+
+bool HandlePrintException() {
+    messageBox(platform::MessageIcon::Error, LangText(kPrintError));
+    return true;
+}
+
+}  // namespace tiberlan::reports

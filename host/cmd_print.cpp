@@ -29,6 +29,7 @@
 #include "exchange/mem_config.h"
 #include "exchange/memory_worker.h"
 #include "platform/end_message.h"
+#include "platform/message_sink.h"
 #include "records/print.h"
 #include "records/text.h"
 
@@ -41,8 +42,9 @@ using tiberlan::exchange::blockKind;
 using tiberlan::exchange::blockKindByName;
 
 constexpr const char* kUsage =
-    "print FILE [--print-settings FILE] [--block KIND=FILE]... [--export-type T --to PATH]\n"
-    "        [--flags N] [--handle N] [--protocol-type N] [--program PATH] [--timeout S]";
+    "print FILE [--print-settings FILE] [--block KIND=FILE]...\n"
+    "        [--export-type T --to PATH [--overwrite]] [--flags N] [--handle N]\n"
+    "        [--protocol-type N] [--program PATH] [--timeout S]";
 
 void event(const std::string& line) {
     std::printf("%s\n", line.c_str());
@@ -167,6 +169,7 @@ struct Options {
     std::uint32_t handle = 0;
     std::int32_t protocolType = 1;
     int timeoutSeconds = 60;
+    bool overwrite = false;
 };
 
 int parse(const std::vector<std::string>& args, Options& o) {
@@ -196,6 +199,8 @@ int parse(const std::vector<std::string>& args, Options& o) {
                 return usageError("export type must be 0..14");
         } else if (a == "--to") {
             if (!value(o.exportTo)) return usageError("--to needs a path");
+        } else if (a == "--overwrite") {
+            o.overwrite = true;
         } else if (a == "--flags") {
             if (!value(v) || !number<std::uint32_t>(v)) return usageError("bad --flags");
             o.flags = *number<std::uint32_t>(v);
@@ -301,6 +306,14 @@ int runPrint(const std::vector<std::string>& args) {
     }
     if (ok) created.push_back(mmf_CONFIG);
 
+    // What the export target was before the job, to say afterwards whether it was written.
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const bool targetExisted = o.exportType && fs::exists(o.exportTo, ec);
+    const auto targetTimeBefore =
+        targetExisted ? fs::last_write_time(o.exportTo, ec) : fs::file_time_type{};
+    if (o.overwrite) ::setenv(tiberlan::platform::kOverwriteSetting, "1", 1);
+
     if (ok) {
         tiberlan::platform::WindowMessageQueue window(o.handle);
         const std::string path = programPath(o.program);
@@ -371,6 +384,23 @@ int runPrint(const std::vector<std::string>& args) {
     int removed = 0;
     for (TMMFFileType kind : created) removed += w.RemoveMappedFile(kind) ? 1 : 0;
     event("removed " + std::to_string(removed) + " blocks");
+
+    if (o.exportType) {
+        const bool exists = fs::exists(o.exportTo, ec);
+        const bool written =
+            exists && (!targetExisted || fs::last_write_time(o.exportTo, ec) != targetTimeBefore);
+        if (written) {
+            event("export: wrote " + o.exportTo + " (" +
+                  std::to_string(fs::file_size(o.exportTo, ec)) + " bytes)");
+        } else if (exists) {
+            event("export: " + o.exportTo + " was kept as it was" +
+                  (o.overwrite ? std::string() : " (--overwrite replaces it)"));
+            if (rc == 0) rc = 1;
+        } else {
+            event("export: nothing was written to " + o.exportTo);
+            if (rc == 0) rc = 1;
+        }
+    }
     return rc;
 }
 

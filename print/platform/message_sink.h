@@ -47,6 +47,9 @@ class RecordingMessageSink : public MessageSink {
 // Batch mode: no dialogs even when a display is there (set for jobs that must not wait).
 void setBatchMode(bool on);
 bool batchMode();
+// Environment variable ("1") with which a job that has no user to ask answers the overwrite
+// question of an export with OK; without it an existing file is kept.
+inline constexpr char kOverwriteSetting[] = "TIBERLAN_EXPORT_OVERWRITE";
 // True when a QApplication exists on a platform a user can see and batch mode is off.
 bool interactive();
 

@@ -141,10 +141,9 @@ TDataModule1::~TDataModule1() {
 }
 
 void TDataModule1::createReports() {
-    std::unique_ptr<Report>* owners[] = {&CommonReport,       &NoiseReport, &StaticReport,
-                                        &RTLReport,          &GRAD1Report, &PacketReport,
-                                        &ShodReport,         &PeakPropertyReport,
-                                        &PasportProbeReport};
+    std::unique_ptr<Report>* owners[] = {&CommonReport, &NoiseReport,        &StaticReport,
+                                         &RTLReport,    &GRAD1Report,        &PacketReport,
+                                         &ShodReport,   &PeakPropertyReport, &PasportProbeReport};
     static_assert(std::size(owners) == std::size(kReportNames));
     for (std::size_t i = 0; i < std::size(owners); ++i) {
         *owners[i] = std::make_unique<Report>();

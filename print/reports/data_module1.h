@@ -52,8 +52,8 @@ class TDataModule1 {
     // The report objects, in the order of their names in kReportNames.
     std::vector<tiberlan::engine::Report*> Reports() const;
     static constexpr const char* kReportNames[] = {
-        "CommonReport", "NoiseReport",        "StaticReport",      "RTLReport", "GRAD1Report",
-        "PacketReport", "ShodReport",         "PeakPropertyReport", "PasportProbeReport"};
+        "CommonReport", "NoiseReport", "StaticReport",       "RTLReport",         "GRAD1Report",
+        "PacketReport", "ShodReport",  "PeakPropertyReport", "PasportProbeReport"};
 
     // Switch datasets of the report definitions.
     TReportVisibles ReportVisibles;

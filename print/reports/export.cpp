@@ -35,8 +35,7 @@ constexpr const char* kExportError =
 constexpr const char* kNoTarget =
     "Не задано имя файла экспорта: экспорт невозможен\r\n"
     "No export file name is given: the report cannot be exported";
-constexpr const char* kUnknownType =
-    "Неизвестный тип экспорта\r\nUnknown export type";
+constexpr const char* kUnknownType = "Неизвестный тип экспорта\r\nUnknown export type";
 
 void messageBox(platform::MessageIcon icon, const QString& text) {
     platform::MessageRequest r;
@@ -54,9 +53,8 @@ void exportFailed(const QString& file, const QString& reason) {
 }
 
 bool overwriteAllowedWithoutUser() {
-    const char* v = std::getenv(kOverwriteSetting);
-    return v && (QByteArray(v) == "1" || QByteArray(v).toLower() == "yes" ||
-                 QByteArray(v).toLower() == "true");
+    const char* v = std::getenv(platform::kOverwriteSetting);
+    return v && QByteArray(v) == "1";
 }
 
 bool confirmOverwrite(const QString& file) {
@@ -85,21 +83,30 @@ bool writeBytes(const QString& file, const QByteArray& bytes, QString* error) {
 // The ".chrom" file beside a report export: the target's name with that extension.
 QString signalFileOf(const QString& file) {
     const QFileInfo info(file);
-    const QString base = info.completeBaseName().isEmpty() ? info.fileName() : info.completeBaseName();
+    const QString base =
+        info.completeBaseName().isEmpty() ? info.fileName() : info.completeBaseName();
     return info.dir().filePath(base + QStringLiteral(".chrom"));
 }
 
 // The report engine's filter of each rendered export type.
 QString filterOf(int type) {
     switch (type) {
-        case kExportRtf: return QStringLiteral("rtf");
-        case kExportBiff: return QStringLiteral("biff");
-        case kExportXls: return QStringLiteral("xls");
-        case kExportHtml: return QStringLiteral("html");
-        case kExportBmp: return QStringLiteral("bmp");
-        case kExportJpeg: return QStringLiteral("jpeg");
-        case kExportPdf: return QStringLiteral("pdf");
-        default: return {};
+        case kExportRtf:
+            return QStringLiteral("rtf");
+        case kExportBiff:
+            return QStringLiteral("biff");
+        case kExportXls:
+            return QStringLiteral("xls");
+        case kExportHtml:
+            return QStringLiteral("html");
+        case kExportBmp:
+            return QStringLiteral("bmp");
+        case kExportJpeg:
+            return QStringLiteral("jpeg");
+        case kExportPdf:
+            return QStringLiteral("pdf");
+        default:
+            return {};
     }
 }
 
@@ -122,7 +129,8 @@ struct DataContent {
     std::unique_ptr<ChromReportContent> content;
 };
 
-[[maybe_unused]] std::unique_ptr<DataContent> dataContent(const TDataModule1& dm, const TChromModule& chrom) {
+[[maybe_unused]] std::unique_ptr<DataContent> dataContent(const TDataModule1& dm,
+                                                          const TChromModule& chrom) {
     auto d = std::make_unique<DataContent>();
     ChromJob cj;
     cj.lang = LangIndex;
@@ -149,8 +157,8 @@ bool ExportTargetUsable(const QString& fileName) {
 void ExportReport(TDataModule1& dm, TChromModule& chrom, const TComStrEncode& job) {
     const int type = dm.ExportType();
     const INFORM_PRINT& pi = dm.PrintInfo;
-    const QString file = QString::fromStdString(
-        records::ansiText(pi.szImport_Name, sizeof pi.szImport_Name));
+    const QString file =
+        QString::fromStdString(records::ansiText(pi.szImport_Name, sizeof pi.szImport_Name));
     dm.MatrixMode = !dm.DesignMode && pi.bPrintSimple != 0;
     if (type < kExportRtf || type > kExportLims) {
         messageBox(platform::MessageIcon::Warning,
@@ -211,8 +219,8 @@ bool AllReportSave(const TDataModule1& dm, const QString& folder) {
         const engine::Report* r = reports[i];
         if (!r) continue;
         QString error;
-        const QString file =
-            dir.filePath(QString::fromLatin1(TDataModule1::kReportNames[i]) + QStringLiteral(".fr3"));
+        const QString file = dir.filePath(QString::fromLatin1(TDataModule1::kReportNames[i]) +
+                                          QStringLiteral(".fr3"));
         if (!r->saveToFile(file, &error)) {
             exportFailed(file, error);
             all = false;

@@ -29,9 +29,6 @@ enum ExportType : int {
     kExportLims = 14,
 };
 
-// Environment variable that answers the overwrite question with OK when no user can be asked.
-inline constexpr char kOverwriteSetting[] = "TIBERLAN_EXPORT_OVERWRITE";
-
 // ExportReport: asks before replacing an existing target, writes the ".chrom" signal file beside
 // report exports when asked, and writes the target of the job's export type. Every file goes
 // through a temporary file and a rename; any failure shows the export-error warning and leaves

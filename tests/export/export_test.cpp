@@ -1,0 +1,229 @@
+// The export step of the chromatogram report: the overwrite question with and without a user,
+// the ".chrom" signal file beside report exports, failures that leave the old file whole, and
+// the definition files of the template window.
+#include "reports/export.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <cstdlib>
+
+#include "../report-content/fixture.h"
+#include "../reports/support.h"
+#include "engine/Report.h"
+#include "exchange/com_str.h"
+#include "lang/lang_text.h"
+#include "platform/message_sink.h"
+#include "records/text.h"
+#include "reports/data_module1.h"
+
+using namespace tiberlan;
+
+namespace {
+
+class Export : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        reportstest::ensureApp();
+        platform::setMessageSink(&messages);
+        ::unsetenv(platform::kOverwriteSetting);
+        LangIndex = 2;
+        ASSERT_TRUE(dir.isValid());
+        job.CS_CHROM = true;
+        job.CS_EXPORT = true;
+        chrom = fixture::chromatogram();
+        // Two working channels with four points each, for the signal files.
+        chrom->Chrom.lChrom_Long = 4;
+        chrom->Chrom.bNum_BasWrk = 2;
+        chrom->Chrom.bBasWrk[0] = chrom->Chrom.bBasWrk[1] = 1;
+        chrom->Chrom.dOne_MV = 200;
+        for (int c = 0; c < 2; ++c) chrom->Signal[std::size_t(c)] = {1, -5, 30, 4000 + c};
+        dm.PrintInfo = fixture::printInfo();
+        dm.ExportMode = true;
+    }
+    void TearDown() override {
+        platform::setMessageSink(nullptr);
+        ::unsetenv(platform::kOverwriteSetting);
+        LangIndex = 1;
+    }
+    QString path(const QString& name) const { return dir.filePath(name); }
+    void target(int type, const QString& name) {
+        dm.PrintInfo.bImport_Type = std::uint8_t(type);
+        records::setAnsiText(dm.PrintInfo.szImport_Name, sizeof dm.PrintInfo.szImport_Name,
+                             name.isEmpty() ? std::string() : path(name).toStdString());
+    }
+    void write(const QString& name, const QByteArray& bytes) {
+        QFile f(path(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QByteArray read(const QString& name) const {
+        QFile f(path(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    void run() { reports::ExportReport(dm, *chrom, job); }
+
+    platform::RecordingMessageSink messages;
+    QTemporaryDir dir;
+    TComStrEncode job;
+    TDataModule1 dm{2};
+    std::unique_ptr<TChromModule> chrom;
+};
+
+TEST_F(Export, ExistingTargetIsKeptUnlessTheOverwriteIsConfirmed) {
+    struct Case {
+        const char* what;
+        bool envOverwrite;
+        std::vector<platform::MessageButton> answers;
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"headless default: kept", false, {}, false},
+        {"headless with the overwrite setting: replaced", true, {}, true},
+        {"user says Cancel: kept", true, {platform::MessageButton::Cancel}, false},
+        {"user says OK: replaced", false, {platform::MessageButton::Ok}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.requests.clear();
+        messages.answers = c.answers;
+        if (c.envOverwrite)
+            ::setenv(platform::kOverwriteSetting, "1", 1);
+        else
+            ::unsetenv(platform::kOverwriteSetting);
+        write("out.pdf", "old");
+        write("out.chrom", "old signal");
+        dm.PrintInfo.bExportSignal = 1;
+        target(reports::kExportPdf, "out.pdf");
+        run();
+        ASSERT_FALSE(messages.requests.empty());
+        EXPECT_EQ(messages.requests[0].icon, platform::MessageIcon::Question);
+        // The English line has no leading blank, unlike the Russian one.
+        EXPECT_EQ(messages.requests[0].text.toStdString(),
+                  (path("out.pdf") + "Already exists. To rewrite a file?").toStdString());
+        if (c.replaced) {
+            EXPECT_TRUE(read("out.pdf").startsWith("%PDF"));
+            EXPECT_TRUE(read("out.chrom").startsWith("          1\t          1\t\r\n"));
+        } else {
+            EXPECT_EQ(read("out.pdf"), "old");
+            // Cancel ends the export before the old signal file is touched.
+            EXPECT_EQ(read("out.chrom"), "old signal");
+        }
+    }
+}
+
+TEST_F(Export, SignalFileBesideReportExportsOnly) {
+    struct Case {
+        int type;
+        const char* name;
+        bool signalAsked;
+        bool signalFile;
+    };
+    const Case cases[] = {
+        {reports::kExportPdf, "a.pdf", true, true},
+        {reports::kExportPrepared, "a.fp3", true, true},
+        {reports::kExportPdf, "a.pdf", false, false},    // an old one is deleted
+        {reports::kExportSignal, "a.txt", true, false},  // data exports never write it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        QDir(dir.path()).removeRecursively();
+        QDir().mkpath(dir.path());
+        write("a.chrom", "stale");
+        dm.PrintInfo.bExportSignal = c.signalAsked;
+        target(c.type, c.name);
+        run();
+        EXPECT_TRUE(messages.requests.empty()) << messages.texts().join("\n").toStdString();
+        EXPECT_TRUE(QFileInfo(path(c.name)).size() > 0);
+        if (c.signalFile)
+            EXPECT_EQ(read("a.chrom"),
+                      "          1\t          1\t\r\n"
+                      "         -5\t         -5\t\r\n"
+                      "         30\t         30\t\r\n"
+                      "       4000\t       4001\t\r\n");
+        else
+            EXPECT_FALSE(QFileInfo::exists(path("a.chrom")));
+    }
+}
+
+TEST_F(Export, SignalTextExportWritesTheFirstChannel) {
+    chrom->Chrom.fChrom_Acp = 0;  // no rate: one second between points
+    target(reports::kExportSignal, "signal.txt");
+    run();
+    EXPECT_TRUE(messages.requests.empty());
+    const QByteArray text = read("signal.txt");
+    EXPECT_TRUE(text.startsWith(records::toAnsi("Число точек:  cycles=4\r\n").c_str()));
+    EXPECT_TRUE(text.contains("cyctime=1\r\n"));
+    EXPECT_TRUE(text.endsWith("DATA:\r\n1\r\n-5\r\n30\r\n4000\r\n"));
+}
+
+TEST_F(Export, FailuresWarnAndLeaveTheOldFileWhole) {
+    // The target's folder does not exist: nothing can be written there.
+    target(reports::kExportPdf, "missing/out.pdf");
+    run();
+    ASSERT_EQ(messages.requests.size(), 1u);
+    EXPECT_EQ(messages.requests[0].icon, platform::MessageIcon::Warning);
+    EXPECT_TRUE(messages.requests[0].text.startsWith(path("missing/out.pdf") +
+                                                     " It is impossible to get export to a file"));
+
+    // No signal loaded: the signal export fails and says so.
+    messages.requests.clear();
+    chrom->Chrom.bNum_BasWrk = 0;
+    target(reports::kExportSignal, "s.txt");
+    run();
+    ASSERT_EQ(messages.requests.size(), 1u);
+    EXPECT_TRUE(messages.requests[0].text.contains("It is impossible to get export to a file"));
+    EXPECT_FALSE(QFileInfo::exists(path("s.txt")));
+}
+
+TEST_F(Export, EmptyNameOrUnknownTypeWritesNothingAndSaysWhy) {
+    target(reports::kExportPdf, QString());
+    run();
+    ASSERT_EQ(messages.requests.size(), 1u);
+    EXPECT_TRUE(messages.requests[0].text.contains("No export file name is given"));
+    EXPECT_FALSE(reports::ExportTargetUsable(QStringLiteral("  ")));
+    EXPECT_TRUE(reports::ExportTargetUsable(QStringLiteral("x.pdf")));
+
+    messages.requests.clear();
+    target(15, "x.bin");
+    run();
+    ASSERT_EQ(messages.requests.size(), 1u);
+    EXPECT_TRUE(messages.requests[0].text.contains("Unknown export type (15)"));
+    EXPECT_FALSE(QFileInfo::exists(path("x.bin")));
+}
+
+TEST_F(Export, XlsWithoutTheSpreadsheetApplicationWarns) {
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", dir.path().toUtf8());  // no soffice here
+    target(reports::kExportXls, "out.xls");
+    run();
+    qputenv("PATH", oldPath);
+    ASSERT_EQ(messages.requests.size(), 1u);
+    EXPECT_EQ(messages.requests[0].text, "XLS OLE export without Microsoft Excel not work!");
+    EXPECT_FALSE(QFileInfo::exists(path("out.xls")));
+}
+
+TEST_F(Export, AllReportSaveWritesEveryDefinitionThatLoadsBack) {
+    ASSERT_TRUE(reports::AllReportSave(dm, dir.path()));
+    for (const char* name : TDataModule1::kReportNames) {
+        SCOPED_TRACE(name);
+        engine::Report r;
+        QString error;
+        EXPECT_TRUE(r.loadFromFile(path(QString::fromLatin1(name) + ".fr3"), &error))
+            << error.toStdString();
+    }
+    EXPECT_FALSE(reports::AllReportSave(dm, path("no/such/folder")));
+    EXPECT_EQ(messages.requests.size(), std::size(TDataModule1::kReportNames));
+}
+
+TEST_F(Export, HandlePrintExceptionShowsTheErrorBox) {
+    EXPECT_TRUE(reports::HandlePrintException());
+    ASSERT_EQ(messages.requests.size(), 1u);
+    EXPECT_EQ(messages.requests[0].icon, platform::MessageIcon::Error);
+    EXPECT_EQ(messages.requests[0].text, "At a press of the report there was an error");
+}
+
+}  // namespace

@@ -1,9 +1,14 @@
 // tiberlan-host process FILE [--out FILE2 | --in-place] [--lib PATH] [--no-filters]
 // [--no-preproc]: processes a chromatogram stream file with libTiberlanProc.so, loaded with dlopen
 // and driven through its entry points exactly as the workstation drives it, and writes the
-// chromatogram with its peaks. The input file is replaced only when --in-place is given.
+// chromatogram with its peaks. Then, as the workstation does after the library, it completes the
+// results the reports read: each peak's share of its detector's height and area, the module
+// sums, and the identification of the method's components and groups (normalisation by area).
+// The input file is replaced only when --in-place is given.
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,10 +18,148 @@
 
 #include "chrom_module.h"
 #include "command.h"
+#include "records/text.h"
 #include "runner.h"
 #include "stream.h"
 
 namespace {
+
+// Peaks [first, first + count) of a detector, within the loaded peaks.
+struct PeakRange {
+    int first = 0, count = 0;
+};
+PeakRange peaksOf(const TChromModule& m, const TDetector& d) {
+    const int total = std::clamp(m.GetChromPeakCount(), 0, static_cast<int>(m.ChromPeak.size()));
+    PeakRange r;
+    r.first = std::clamp(d.Offset, 0, total);
+    r.count = std::clamp(d.PeakCount, 0, total - r.first);
+    return r;
+}
+
+const TDetector* detectorOfMain(const TChromModule& m, int main) {
+    for (int i = 0; i < std::clamp(m.DetectorsCount, 0, 10); ++i)
+        if (m.Detectors[static_cast<size_t>(i)].Main == main)
+            return &m.Detectors[static_cast<size_t>(i)];
+    return nullptr;
+}
+
+// Puts group number `g` into the first free group slot of a peak.
+void addGroup(INFORM_PEAK& p, std::uint16_t g) {
+    if (p.wGroup1 == 0)
+        p.wGroup1 = g;
+    else if (p.wGroup2 == 0)
+        p.wGroup2 = g;
+    else if (p.wGroup3 == 0)
+        p.wGroup3 = g;
+}
+
+void completeResults(TChromModule& m) {
+    INFORM_CHROM& c = m.Chrom;
+    const TYPE_METHOD& method = m.method;
+    for (int i = 0; i < 20; ++i) c.dChrom_SumPar[i] = 0;
+    std::vector<double> areaShare(m.ChromPeak.size(), 0.0);
+    for (int i = 0; i < std::clamp(m.DetectorsCount, 0, 10); ++i) {
+        const TDetector& d = m.Detectors[static_cast<size_t>(i)];
+        const PeakRange r = peaksOf(m, d);
+        double heights = 0, areas = 0;
+        for (int k = r.first; k < r.first + r.count; ++k) {
+            heights += std::fabs(double(m.ChromPeak[static_cast<size_t>(k)].dHeight));
+            areas += std::fabs(double(m.ChromPeak[static_cast<size_t>(k)].dArea));
+        }
+        for (int k = r.first; k < r.first + r.count; ++k) {
+            INFORM_PEAK& p = m.ChromPeak[static_cast<size_t>(k)];
+            p.dCHeight = heights > 0 ? 100 * double(p.dHeight) / heights : 0;
+            p.dCArea = areas > 0 ? 100 * double(p.dArea) / areas : 0;
+            areaShare[static_cast<size_t>(k)] = p.dCArea;
+            p.iComp = -1;
+        }
+        // Two sums per module: area first, then height.
+        const int module = d.Work;
+        if (module >= 0 && module < 10) {
+            c.dChrom_SumPar[2 * module] += areas;
+            c.dChrom_SumPar[2 * module + 1] += heights;
+        }
+    }
+
+    // Components: the peak nearest the component's time within its window, on its main
+    // detector; a peak serves one component.
+    const int comps = std::clamp<int>(method.iMax_Comp, 0, static_cast<int>(m.methCOMPS.size()));
+    std::vector<bool> taken(m.ChromPeak.size(), false);
+    int idents = 0;
+    double identSum[6] = {};
+    for (int i = 0; i < comps && idents < static_cast<int>(m.ChromIdent.size()); ++i) {
+        const TYPE_COMP k = m.methCOMPS[static_cast<size_t>(i)].CompInfo;
+        const TDetector* d = detectorOfMain(m, k.bComp_MainD);
+        if (!d) continue;
+        const PeakRange r = peaksOf(m, *d);
+        int best = -1;
+        double bestGap = double(k.dRTime_DTM);
+        for (int p = r.first; p < r.first + r.count; ++p) {
+            const double gap = std::fabs(double(m.ChromPeak[static_cast<size_t>(p)].dRetime) -
+                                         double(k.dComp_Time));
+            if (!taken[static_cast<size_t>(p)] && gap <= bestGap) {
+                best = p;
+                bestGap = gap;
+            }
+        }
+        if (best < 0) continue;
+        taken[static_cast<size_t>(best)] = true;
+        INFORM_PEAK& peak = m.ChromPeak[static_cast<size_t>(best)];
+        peak.iComp = i;
+        INFORM_IDENT id{};
+        id.dConcen = areaShare[static_cast<size_t>(best)];
+        id.bCanMain = static_cast<std::uint8_t>(d->Work);
+        id.iMainPeak = best - r.first;
+        id.iNumIdent = i;
+        m.ChromIdent[static_cast<size_t>(idents++)] = id;
+        identSum[0] += id.dConcen;
+        identSum[3] += peak.dHeight;
+        identSum[4] += peak.dArea;
+    }
+    c.iChrom_Ident = idents - 1;
+    for (int i = 0; i < 6; ++i) c.dIdent_SumPar[i] = identSum[i];
+
+    // Groups: every peak of the group's detector within its time (or index) window.
+    const int groups = std::clamp<int>(
+        method.iMax_Group, 0, std::min<int>(int(m.methGROUPS.size()), int(m.ChromGroup.size())));
+    const bool byIndex = method.bIdent_Type == 2;
+    double groupSum[6] = {};
+    int groupRecords = 0;
+    for (int g = 0; g < groups; ++g) {
+        const TYPE_GROUP gi = m.methGROUPS[static_cast<size_t>(g)].GroupInfo;
+        const TDetector* d = detectorOfMain(m, gi.bGroup_MainD);
+        if (!d) continue;
+        const double from = byIndex ? gi.dGroup_IndexBeg : gi.dGroup_TimeBeg;
+        const double to = byIndex ? gi.dGroup_IndexEnd : gi.dGroup_TimeEnd;
+        const PeakRange r = peaksOf(m, *d);
+        INFORM_GROUP rec{};
+        rec.bCanMain = static_cast<std::uint8_t>(d->Work);
+        rec.iMainPeak = -1;
+        rec.iNumGroup = g;
+        double tallest = -1;
+        for (int p = r.first; p < r.first + r.count; ++p) {
+            INFORM_PEAK& peak = m.ChromPeak[static_cast<size_t>(p)];
+            const double at = byIndex ? double(peak.dIndex) : double(peak.dRetime);
+            if (at < from || at >= to) continue;
+            rec.dConcen += areaShare[static_cast<size_t>(p)];
+            rec.dArea += peak.dArea;
+            rec.dHeight += peak.dHeight;
+            if (peak.dHeight > tallest) {
+                tallest = peak.dHeight;
+                rec.iMainPeak = p - r.first;
+            }
+            addGroup(peak, static_cast<std::uint16_t>(g + 1));
+        }
+        m.ChromGroup[static_cast<size_t>(groupRecords++)] = rec;
+        groupSum[0] += rec.dConcen;
+        groupSum[3] += rec.dHeight;
+        groupSum[4] += rec.dArea;
+    }
+    c.iChrom_Group = groupRecords - 1;
+    for (int i = 0; i < 6; ++i) c.dGroup_SumPar[i] = groupSum[i];
+    if ((idents > 0 || groupRecords > 0) && tiberlan::records::ansiText(c.szName_Conc1).empty())
+        tiberlan::records::setAnsiText(c.szName_Conc1, "Конц., % площ.");
+}
 
 constexpr const char* kUsage =
     "process FILE (--out FILE2 | --in-place) [--lib PATH] [--no-filters] [--no-preproc]";
@@ -124,6 +267,7 @@ int runProcess(const std::vector<std::string>& args) {
     const size_t n = std::min(run.peaks.size(), m->ChromPeak.size());
     std::copy(run.peaks.begin(), run.peaks.begin() + static_cast<long>(n), m->ChromPeak.begin());
     m->FormDetectorsArray();
+    completeResults(*m);
     if (!m->SaveChromFile(out, true)) {
         std::fprintf(stderr, "tiberlan-host: cannot write %s\n", out.c_str());
         return 1;

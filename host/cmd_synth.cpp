@@ -1,5 +1,6 @@
 // tiberlan-host synth --out FILE [options]: writes a synthetic chromatogram stream (signal and
-// method, no peaks yet) and its ground truth beside it as FILE.truth.csv.
+// method with its components and groups, no peaks yet) and its ground truth beside it as
+// FILE.truth.csv.
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -67,6 +68,10 @@ int runSynth(const std::vector<std::string>& args) {
     m->AllowErrorMessages = false;
     m->Chrom = *c.head;
     m->method = *c.method;
+    for (size_t i = 0; i < c.comps.size() && i < m->methCOMPS.size(); ++i)
+        m->methCOMPS[i].CompInfo = c.comps[i];
+    for (size_t i = 0; i < c.groups.size() && i < m->methGROUPS.size(); ++i)
+        m->methGROUPS[i].GroupInfo = c.groups[i];
     const int cols = c.head->bNum_BasWrk;
     const auto rows = static_cast<size_t>(c.head->lChrom_Long);
     for (int col = 0; col < cols; ++col) {

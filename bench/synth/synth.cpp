@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
@@ -101,6 +101,59 @@ int32_t quantise(double v, int32_t F) {
     if (r > F) r = F;
     if (r < -static_cast<double>(F)) r = -static_cast<double>(F);
     return static_cast<int32_t>(r);
+}
+
+// Components of the method: the tallest positive peaks that stand clear of their neighbours,
+// named in retention order, each with a window of one and a half widths at half height (at
+// least 2 s); two groups split the run at its middle.
+void addComponents(Chrom& c, const Scenario& sc) {
+    const int wanted = std::clamp(sc.components, 0, 12);
+    if (wanted == 0) return;
+    static const char* names[12] = {"Метан",    "Этан",       "Пропан",     "изо-Бутан",
+                                    "н-Бутан",  "нео-Пентан", "изо-Пентан", "н-Пентан",
+                                    "н-Гексан", "н-Гептан",   "н-Октан",    "н-Нонан"};
+    const std::vector<Truth>& t = c.truth;
+    auto windowMin = [](const Truth& p) { return std::max(1.5 * p.fwhmSec, 2.0) / 60; };
+    std::vector<size_t> picked;
+    for (size_t i = 0; i < t.size(); ++i) {
+        if (t[i].cls == PeakClass::Negative || t[i].cls == PeakClass::Rider || t[i].snr < 20)
+            continue;
+        double gap = 1e300;
+        for (size_t j = 0; j < t.size(); ++j)
+            if (j != i) gap = std::min(gap, std::fabs(t[j].rtMin - t[i].rtMin));
+        if (gap > 2 * windowMin(t[i])) picked.push_back(i);
+    }
+    std::stable_sort(picked.begin(), picked.end(),
+                     [&](size_t a, size_t b) { return t[a].heightMV > t[b].heightMV; });
+    if (picked.size() > static_cast<size_t>(wanted)) picked.resize(static_cast<size_t>(wanted));
+    std::sort(picked.begin(), picked.end());
+    const double middleMin = sc.durationSec / 120;
+    for (size_t k = 0; k < picked.size(); ++k) {
+        const Truth& p = t[picked[k]];
+        TYPE_COMP comp;
+        std::memset(static_cast<void*>(&comp), 0, sizeof comp);
+        tiberlan::records::setAnsiText(comp.szComp_Name, names[k]);
+        comp.dComp_Time = p.rtMin;
+        comp.dRTime_DTM = windowMin(p);
+        comp.bComp_Det[0] = 1;
+        comp.bComp_MainD = 0;
+        comp.bComp_Main = 1;
+        comp.iGroup_Num[0] = p.rtMin < middleMin ? 1 : 2;
+        c.comps.push_back(comp);
+    }
+    const char* groupNames[2] = {"Лёгкие", "Тяжёлые"};
+    for (int g = 0; g < 2; ++g) {
+        TYPE_GROUP group;
+        std::memset(static_cast<void*>(&group), 0, sizeof group);
+        tiberlan::records::setAnsiText(group.szGroup_Name, groupNames[g]);
+        group.dGroup_TimeBeg = g == 0 ? 0 : middleMin;
+        group.dGroup_TimeEnd = g == 0 ? middleMin : sc.durationSec / 60;
+        group.bGroup_Det[0] = 1;
+        group.bGroup_MainD = 0;
+        c.groups.push_back(group);
+    }
+    c.method->iMax_Comp = static_cast<int32_t>(c.comps.size());
+    c.method->iMax_Group = static_cast<int32_t>(c.groups.size());
 }
 
 }  // namespace
@@ -300,9 +353,10 @@ Chrom generate(const Scenario& sc) {
     m.iLong_Method = sizeof(TYPE_METHOD);
     tiberlan::records::setFixedText(m.szName, "synthetic");
     // A method prints the sections a lab usually signs: header, run data, signal and peaks.
-    for (std::uint8_t* flag : {&m.bPrint_Title, &m.bPrint_ChromDev, &m.bPrint_Man, &m.bPrint_Comment,
-                               &m.bPrint_Contr, &m.bPrint_Temp, &m.bPrint_Gaz, &m.bPrint_Proba,
-                               &m.bPrint_Column, &m.bPrint_Proc, &m.bPrint_Chrom, &m.bPrint_Peak}) {
+    for (std::uint8_t* flag :
+         {&m.bPrint_Title, &m.bPrint_ChromDev, &m.bPrint_Man, &m.bPrint_Comment, &m.bPrint_Contr,
+          &m.bPrint_Temp, &m.bPrint_Gaz, &m.bPrint_Proba, &m.bPrint_Column, &m.bPrint_Proc,
+          &m.bPrint_Chrom, &m.bPrint_Peak, &m.bPrint_Ident, &m.bPrint_Group}) {
         *flag = 1;
     }
     double width = sc.widthSec;
@@ -333,6 +387,7 @@ Chrom generate(const Scenario& sc) {
             m.dProc_ValueEvent[10 * i + k] = sc.events[static_cast<size_t>(i)].value;
         }
     }
+    addComponents(c, sc);
     return c;
 }
 
@@ -383,6 +438,7 @@ Scenario demoScenario(uint64_t seed, double durationSec, double acp) {
     PeakSpec mo{span * 0.7 + 30, 300000, 2.0, 6.0, PeakClass::Mother};
     PeakSpec ri{span * 0.7 + 30 + 14, 9000, 1.2, 0, PeakClass::Rider};
     sc.peaks.insert(sc.peaks.end(), {a, b, mo, ri});
+    sc.components = 6;
     return sc;
 }
 

@@ -70,6 +70,10 @@ struct Scenario {
     bool negativeAllowed = false;
     std::vector<EventSpec> events;
     int device = 8;  // bType_Device: full scale 26214300
+    // Method components named after the tallest well-separated positive peaks (at most this
+    // many, at most 12), with their retention times and windows, and two time groups splitting
+    // the run at its middle. 0: a method without components, as the processing tests use.
+    int components = 0;
 };
 
 struct Truth {
@@ -87,8 +91,10 @@ struct Truth {
 struct Chrom {
     std::unique_ptr<INFORM_CHROM> head;
     std::unique_ptr<TYPE_METHOD> method;
-    std::vector<int32_t> signal;  // row-major, one column per working detector
-    std::vector<Truth> truth;     // per peak, ordered by apex
+    std::vector<TYPE_COMP> comps;    // method->iMax_Comp entries
+    std::vector<TYPE_GROUP> groups;  // method->iMax_Group entries
+    std::vector<int32_t> signal;     // row-major, one column per working detector
+    std::vector<Truth> truth;        // per peak, ordered by apex
     int32_t fullScale = 0;
     int64_t points() const;
 };
@@ -105,7 +111,7 @@ double emg(double t, double mu, double sigma, double tau);
 double fwhmOf(double sigma, double tau);
 
 // A random chromatogram for demonstrations: a dozen peaks of mixed shapes, a pair, a rider,
-// a drifting baseline.
+// a drifting baseline; its method names six of the peaks as components in two groups.
 Scenario demoScenario(uint64_t seed, double durationSec = 900, double acp = 10);
 
 }  // namespace synth

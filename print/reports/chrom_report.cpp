@@ -18,7 +18,6 @@
 #include "reports/content/chrom_content.h"
 #include "reports/data_module1.h"
 #include "reports/export.h"
-#include "reports/rtf_text.h"
 #include "reports/visibles.h"
 
 namespace tiberlan::reports {
@@ -32,6 +31,7 @@ constexpr const char* kPrintError =
 constexpr const char* kNoPreview =
     "Просмотр отчета без экрана невозможен\r\nThe report cannot be previewed without a display";
 constexpr int kMaxGraphs = 100;
+static_assert(kMaxRichTextFile == engine::RichText::kMaxBytes);
 
 void errorBox(const QString& text) {
     platform::MessageRequest r;
@@ -77,22 +77,34 @@ void columnProgramRow(const TDataModule1& dm, engine::Object& o) {
         o.printable = dm.Counter.Col_Point < dm.ColumPointMaxCount1 - 1;
 }
 
-// The title and closing blocks print as text until the engine shows rich text itself.
+// The title and closing blocks: the file's rich text with its formatting, or nothing. The
+// module keeps each block's bytes one character per byte (Latin-1), as RTF is 8-bit.
 void richTextBlocks(const TDataModule1& dm, engine::Object& o) {
     const bool title = o.name == u"TitleRTFRichView";
     if (!title && o.name != u"EndRTFRichView") return;
-    engine::Memo* m = o.asMemo();
-    if (!m) return;
     const bool wanted =
         title ? dm.PrintInfo.bFlag_PageFirst != 0 : dm.PrintInfo.bFlag_PageLast != 0;
-    m->text = wanted ? (title ? dm.TitleRTF : dm.EndRTF) : QString();
-    m->expressionsEnabled = false;
-    o.visible = !m->text.isEmpty();
+    const QByteArray bytes = wanted ? (title ? dm.TitleRTF : dm.EndRTF).toLatin1() : QByteArray();
+    if (engine::RichText* rt = o.asRichText()) {
+        if (bytes.isEmpty())
+            rt->clear();
+        else
+            rt->loadFromData(bytes);  // RTF, or plain text when it is none; never fails
+    } else if (engine::Memo* m = o.asMemo()) {
+        // A template that shows the block in a memo gets its plain text.
+        engine::RichText plain;
+        plain.loadFromData(bytes);
+        m->text = bytes.isEmpty() ? QString() : plain.plainText();
+        m->expressionsEnabled = false;
+    } else {
+        return;
+    }
+    o.visible = !bytes.isEmpty();
 }
 
 }  // namespace
 
-QString ReadRichTextBlock(const QString& fileName) {
+QByteArray ReadRichTextBlock(const QString& fileName) {
     QFile f(fileName);
     const qint64 size = QFileInfo(fileName).size();
     if (size > kMaxRichTextFile || !f.open(QIODevice::ReadOnly)) {
@@ -104,7 +116,7 @@ QString ReadRichTextBlock(const QString& fileName) {
         errorBox(LangText(kCannotOpen) + fileName);
         return {};
     }
-    return rtfToPlainText(bytes).trimmed();
+    return bytes.trimmed();
 }
 
 bool PrepareChromReport(TDataModule1& dm, TChromModule& chrom, const TComStrEncode& job,
@@ -124,9 +136,9 @@ bool PrepareChromReport(TDataModule1& dm, TChromModule& chrom, const TComStrEnco
         const QString first = fixedField(pi.szFirst_Name, sizeof pi.szFirst_Name);
         const QString last = fixedField(pi.szLast_Name, sizeof pi.szLast_Name);
         if (pi.bFlag_PageFirst && !first.isEmpty() && QFileInfo(first).isFile())
-            dm.TitleRTF = ReadRichTextBlock(first);
+            dm.TitleRTF = QString::fromLatin1(ReadRichTextBlock(first));
         if (pi.bFlag_PageLast && !last.isEmpty() && QFileInfo(last).isFile())
-            dm.EndRTF = ReadRichTextBlock(last);
+            dm.EndRTF = QString::fromLatin1(ReadRichTextBlock(last));
     }
     // 5. The job kind.
     dm.MethodPrint = false;
@@ -206,7 +218,7 @@ bool PrepareChromReport(TDataModule1& dm, TChromModule& chrom, const TComStrEnco
                 o->visible = !vis.hideGasChargeHeaders;
         registerTempPrograms(dm, report, columnPrograms(chrom.method), cj.fmt);
     }
-    report.registerDataset(QStringLiteral("Графики доп.расчетов_AddCalcGraphsDataSet"),
+    report.registerDataset(QString::fromUtf8(ds::AddCalcGraphsDataSet),
                            std::clamp(chrom.AddCalcGraphCount, 0, kMaxGraphs));
 
     report.onBeforePrint = [&content, &dm](engine::Object& o) {

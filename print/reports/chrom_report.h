@@ -1,6 +1,7 @@
 #pragma once
 // The chromatogram report: the whole job after loading (ShowChromReport), from the module's
 // state through the section switches and the report content to print, preview or export.
+#include <QByteArray>
 #include <QString>
 #include <memory>
 
@@ -14,10 +15,13 @@ class ChromReportContent;
 
 namespace tiberlan::reports {
 
-// Reads a title or closing block file: the trimmed plain text of the rich text, or empty. A
-// file that cannot be read, or that is larger than the limit, gives the "cannot open" message
-// (error icon) and an empty block. Not called in design mode.
-QString ReadRichTextBlock(const QString& fileName);
+// Largest title or closing block file read (the rich-text object's own limit).
+inline constexpr qint64 kMaxRichTextFile = 4 * 1024 * 1024;
+
+// Reads a title or closing block file: its bytes (RTF or plain text) without surrounding
+// blanks, or empty. A file that cannot be read, or that is larger than the limit, gives the
+// "cannot open" message (error icon) and an empty block. Not called in design mode.
+QByteArray ReadRichTextBlock(const QString& fileName);
 
 // Prepares CommonReport for the chromatogram job: steps 2 to 12 of the job (module state, page
 // setup, blocks, widths, picture, lists, variables, switches) and the prepare itself. Returns

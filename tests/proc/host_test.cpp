@@ -1,10 +1,12 @@
-// tiberlan-host synth and process: files written, the input never touched without --in-place, and
-// the peaks in the written file are the ones the library gives for the same chromatogram.
+// tiberlan-host synth and process: files written, the input never touched without --in-place, the
+// peaks in the written file are the ones the library gives for the same chromatogram, and the
+// results the workstation adds (peak shares, module sums, components and groups) are filled.
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -85,9 +87,54 @@ TEST_F(HostTest, SynthThenProcess) {
         synth::runProcessing(lib.api(), rawModule->Chrom, rawModule->method, signal);
     ASSERT_GT(direct.count[0], 5);
     ASSERT_EQ(m->GetChromPeakCount(), static_cast<int>(direct.peaks.size()));
-    for (size_t i = 0; i < direct.peaks.size(); ++i)
-        EXPECT_EQ(std::memcmp(&m->ChromPeak[i], &direct.peaks[i], sizeof(INFORM_PEAK)), 0) << i;
-    EXPECT_EQ(m->DetectorsCount, 2);
+    // What the library wrote is kept; the shares, component and groups are the host's own.
+    auto libraryPart = [](INFORM_PEAK p) {
+        p.dCHeight = p.dCArea = 0;
+        p.iComp = 0;
+        p.wGroup1 = p.wGroup2 = p.wGroup3 = 0;
+        return p;
+    };
+    for (size_t i = 0; i < direct.peaks.size(); ++i) {
+        const INFORM_PEAK a = libraryPart(m->ChromPeak[i]), b = libraryPart(direct.peaks[i]);
+        EXPECT_EQ(std::memcmp(&a, &b, sizeof(INFORM_PEAK)), 0) << i;
+    }
+    ASSERT_EQ(m->DetectorsCount, 2);
+
+    // Each detector's shares add up to 100 %; the module sums are the detector totals.
+    for (int d = 0; d < 2; ++d) {
+        const TDetector& det = m->Detectors[static_cast<size_t>(d)];
+        double heights = 0, areas = 0, shareH = 0, shareA = 0;
+        for (int k = det.Offset; k < det.Offset + det.PeakCount; ++k) {
+            const INFORM_PEAK& p = m->ChromPeak[static_cast<size_t>(k)];
+            heights += std::fabs(double(p.dHeight));
+            areas += std::fabs(double(p.dArea));
+            shareH += p.dCHeight;
+            shareA += p.dCArea;
+            EXPECT_GT(std::fabs(double(p.dCArea)), 0) << k;
+        }
+        EXPECT_NEAR(shareH, 100, 1e-9) << d;
+        EXPECT_NEAR(shareA, 100, 1e-9) << d;
+        EXPECT_NEAR(m->Chrom.dChrom_SumPar[2 * det.Work], areas, 1e-9 * areas);
+        EXPECT_NEAR(m->Chrom.dChrom_SumPar[2 * det.Work + 1], heights, 1e-9 * heights);
+    }
+
+    // The synthetic method names six peaks of the first detector; each is found once, at its
+    // time, and the two groups split the run.
+    ASSERT_EQ(m->method.iMax_Comp, 6);
+    ASSERT_EQ(m->Chrom.iChrom_Ident, 5);
+    for (int i = 0; i <= m->Chrom.iChrom_Ident; ++i) {
+        const INFORM_IDENT& id = m->ChromIdent[static_cast<size_t>(i)];
+        ASSERT_GE(id.iNumIdent, 0);
+        const TYPE_COMP& comp = m->methCOMPS[static_cast<size_t>(id.iNumIdent)].CompInfo;
+        EXPECT_EQ(id.bCanMain, m->Detectors[0].Work);
+        const INFORM_PEAK& p =
+            m->ChromPeak[static_cast<size_t>(m->Detectors[0].Offset + id.iMainPeak)];
+        EXPECT_EQ(p.iComp, id.iNumIdent);
+        EXPECT_LE(std::fabs(double(p.dRetime) - double(comp.dComp_Time)), double(comp.dRTime_DTM));
+        EXPECT_DOUBLE_EQ(id.dConcen, p.dCArea);
+    }
+    ASSERT_EQ(m->Chrom.iChrom_Group, 1);
+    EXPECT_NEAR(m->ChromGroup[0].dConcen + m->ChromGroup[1].dConcen, 100, 1e-9);
 }
 
 TEST_F(HostTest, RefusesWithoutTouchingTheInput) {

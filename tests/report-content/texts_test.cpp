@@ -62,12 +62,32 @@ TEST(ContentTexts, DatesRejectWhatIsNotADate) {
     EXPECT_EQ(DateText(45000.5, f), QStringLiteral("15.03.2023"));
     EXPECT_EQ(TimeText(45000.5, f), QStringLiteral("12:00:00"));
     EXPECT_TRUE(DateTimeValue(45000.5).isValid());
-    for (double bad : {std::nan(""), 1e300, -1e300, std::numeric_limits<double>::infinity(),
+    // 0 is a date that was never set (it would print as 30.12.1899).
+    for (double bad : {0.0, std::nan(""), 1e300, -1e300, std::numeric_limits<double>::infinity(),
                        double(std::numeric_limits<int>::max())}) {
         EXPECT_TRUE(DateText(bad, f).isEmpty()) << bad;
         EXPECT_TRUE(TimeText(bad, f).isEmpty()) << bad;
         EXPECT_FALSE(DateTimeValue(bad).isValid()) << bad;
     }
+}
+
+TEST(ContentTexts, TimesPrintWithoutTheirZone) {
+    struct Case {
+        const char* pattern;
+        const char* expected;
+    };
+    const Case cases[] = {{"HH:mm:ss t", "HH:mm:ss"},   {"h:mm:ss AP t", "h:mm:ss AP"},
+                          {"t HH:mm:ss", "HH:mm:ss"},   {"HH:mm:ss tttt", "HH:mm:ss"},
+                          {"HH 'at' mm", "HH 'at' mm"}, {"HH:mm:ss", "HH:mm:ss"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(TimePatternWithoutZone(QString::fromUtf8(c.pattern)),
+                  QString::fromUtf8(c.expected))
+            << c.pattern;
+    // The program's settings come from the system locale, never with a zone.
+    const FormatSettings sys = FormatSettings::system();
+    EXPECT_EQ(TimePatternWithoutZone(sys.longTime), sys.longTime);
+    FormatSettings f = sys;
+    EXPECT_FALSE(TimeText(45000.5, f).contains(QStringLiteral("UTC")));
 }
 
 TEST(ContentTexts, FieldsAndLiterals) {

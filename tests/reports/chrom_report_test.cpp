@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <limits>
+#include <variant>
 
 #include "engine/Prepared.h"
 #include "engine/Report.h"
@@ -17,7 +18,6 @@
 #include "platform/message_sink.h"
 #include "records/text.h"
 #include "reports/data_module1.h"
-#include "reports/rtf_text.h"
 #include "support.h"
 
 using namespace tiberlan;
@@ -99,6 +99,14 @@ class ChromReport : public ::testing::Test {
     void TearDown() override {
         platform::setMessageSink(nullptr);
         LangIndex = 1;
+    }
+    // The text items of all prepared pages.
+    std::vector<const engine::TextItem*> items(const TDataModule1& dm) {
+        std::vector<const engine::TextItem*> out;
+        for (const engine::PreparedPage& page : dm.CommonReport->prepared().pages())
+            for (const engine::Item& it : page.items)
+                if (const auto* t = std::get_if<engine::TextItem>(&it)) out.push_back(t);
+        return out;
     }
     // Prepares the report and returns the text of all pages.
     QString prepare(TDataModule1& dm, TChromModule& chrom) {
@@ -209,9 +217,45 @@ TEST_F(ChromReport, TitleBlockFromAFile) {
                          end.toStdString());
     auto chrom = chromatogram();
     const QString text = prepare(dm, *chrom);
-    EXPECT_TRUE(text.contains(QStringLiteral("Лаборатория\nLab No. 7"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Lab No. 7"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Checked by QA")));
     EXPECT_TRUE(messages.requests.empty());
+    // The rich text keeps its formatting: the first line is bold, the second is not.
+    const engine::PreparedReport& r = dm.CommonReport->prepared();
+    int bold = 0, plain = 0;
+    for (const engine::TextItem* t : items(dm)) {
+        if (t->text.contains(QStringLiteral("Лаборатория")))
+            bold += r.fonts()[std::size_t(t->font)].bold ? 1 : -100;
+        if (t->text.contains(QStringLiteral("Lab No. 7")))
+            plain += r.fonts()[std::size_t(t->font)].bold ? -100 : 1;
+    }
+    EXPECT_EQ(bold, 1);
+    EXPECT_EQ(plain, 1);
+}
+
+TEST_F(ChromReport, ABrokenOrPlainTitleFilePrintsAsText) {
+    TDataModule1 dm(1);
+    dm.PrintInfo = printSettings();
+    dm.PrintInfo.bFlag_PageFirst = 1;
+    dm.PrintInfo.bFlag_PageLast = 1;
+    // RTF that ends inside a group, and an 8-bit plain text file (CP1251).
+    const QString title = write(QStringLiteral("broken.rtf"), "{\\rtf1 {{{ Unfinished title");
+    const QString end =
+        write(QStringLiteral("end.txt"), QByteArray("\xcf\xf0\xee\xe2\xe5\xf0\xe5\xed\xee"));
+    records::setAnsiText(dm.PrintInfo.szFirst_Name, sizeof dm.PrintInfo.szFirst_Name,
+                         title.toStdString());
+    records::setAnsiText(dm.PrintInfo.szLast_Name, sizeof dm.PrintInfo.szLast_Name,
+                         end.toStdString());
+    auto chrom = chromatogram();
+    const QString text = prepare(dm, *chrom);
+    EXPECT_TRUE(text.contains(QStringLiteral("Unfinished title"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Проверено"))) << text.toStdString();
+    EXPECT_TRUE(messages.requests.empty());
+    // Switched off, the blocks print nothing even with their files in place.
+    dm.PrintInfo.bFlag_PageFirst = dm.PrintInfo.bFlag_PageLast = 0;
+    const QString off = prepare(dm, *chrom);
+    EXPECT_FALSE(off.contains(QStringLiteral("Unfinished title")));
+    EXPECT_FALSE(off.contains(QStringLiteral("Проверено")));
 }
 
 TEST_F(ChromReport, AHugeOrUnreadableTitleFileNeverStopsTheReport) {
@@ -263,16 +307,106 @@ TEST_F(ChromReport, ExportsAPdfForExportType6) {
     EXPECT_EQ(messages.requests[0].icon, platform::MessageIcon::Question);
 }
 
-TEST(RtfText, PlainTextOfRichText) {
-    using reports::rtfToPlainText;
-    EXPECT_EQ(rtfToPlainText("just text \r\n"), QStringLiteral("just text"));
-    EXPECT_EQ(rtfToPlainText("{\\rtf1{\\*\\generator x;}{\\colortbl;\\red0;}A\\tab B\\par C}"),
-              QStringLiteral("A\tB\nC"));
-    EXPECT_EQ(rtfToPlainText("{\\rtf1\\uc1\\u1055?\\u1088?\\'e8 \\{x\\}}"),
-              QStringLiteral("Пр"
-                             "и {x}"));
-    // Broken input keeps what can be read and never reads past the end.
-    EXPECT_EQ(rtfToPlainText("{\\rtf1 abc\\'"), QStringLiteral("abc"));
-    EXPECT_EQ(rtfToPlainText("{\\rtf1 {{{{ x").trimmed(), QStringLiteral("x"));
-    EXPECT_EQ(rtfToPlainText("{\\rtf1 \\u99999999999999 ?y}"), QStringLiteral("y"));
+TEST_F(ChromReport, UnsetSampleDateAndClockTimesPrintPlainly) {
+    TDataModule1 dm(1);
+    dm.PrintInfo = printSettings();
+    auto chrom = chromatogram();
+    chrom->Chrom.dtDateTimeProba = 0;  // never set
+    const QString text = prepare(dm, *chrom);
+    EXPECT_TRUE(text.contains(QStringLiteral("Проба")));
+    EXPECT_FALSE(text.contains(QStringLiteral("1899"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("UTC"))) << text.toStdString();
+}
+
+TEST_F(ChromReport, ProcessingParametersAndEventsPrintPerMethodDetector) {
+    TDataModule1 dm(1);
+    dm.PrintInfo = printSettings();
+    auto chrom = chromatogram();
+    TYPE_METHOD& m = chrom->method;
+    chrom->DetectorsCount = 2;
+    chrom->Detectors[1] = TDetector{"ДТП", 1, 1, 3, 0, true, true, 1, 1, 0};
+    m.iProc_NumEvent[0] = 2;
+    m.bProc_TypeEvent[0] = 0;  // event e of detector d: element 10 e + d
+    m.dProc_TimeEvent[0] = 0.5;
+    m.dProc_ValueEvent[0] = 4;
+    m.bProc_TypeEvent[10] = 10;
+    m.dProc_TimeEvent[10] = 2.25;
+    m.iProc_NumInvert[1] = 1;
+    m.bProc_TypeInvert[1] = 1;
+    m.dProc_TimeInvert[1] = 3.5;
+    m.bFlag_FiltrOut[0] = 1;
+    m.iFiltr_WidthOut[0] = 7;
+    m.bFlag_FiltrMed[1] = 1;
+    m.iFiltr_WidthMed[1] = 9;
+    m.dProc_ThresH[1] = 0.125;
+    const QString text = prepare(dm, *chrom);
+    for (const char* s :
+         {"Интегрирование - ", "Отрицательные пики", "Пороги", "0.125", "Фильтрация - Детектор",
+          "Фильтр выбросов: Порог, точки", "Фильтр по медиане: Ширина, точки",
+          "События интегрирования -", "Ширина пика, сек", "Наездник", "2.25", "События инверсии -",
+          "Конец инвертирования", "3.5"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s << "\n" << text.toStdString();
+    // Each detector shows only its own filters; the second has no integration events.
+    EXPECT_EQ(text.count(QStringLiteral("Фильтр выбросов")), 1);
+    EXPECT_EQ(text.count(QStringLiteral("Фильтр по медиане")), 1);
+    EXPECT_EQ(text.count(QString::fromUtf8("События интегрирования -")), 1);
+    EXPECT_EQ(text.count(QString::fromUtf8("События инверсии -")), 1);
+    // The processing switch of the method decides.
+    m.bPrint_Proc = 0;
+    const QString off = prepare(dm, *chrom);
+    EXPECT_FALSE(off.contains(QStringLiteral("События интегрирования")));
+    EXPECT_FALSE(off.contains(QStringLiteral("Интегрирование - ")));
+}
+
+TEST_F(ChromReport, TableCellsKeepToTheirColumnsAndThePage) {
+    TDataModule1 dm(1);
+    dm.PrintInfo = printSettings();
+    for (int i = 1; i < 12; ++i) dm.PrintInfo.fWidth_TabPeak[i] = 10;
+    dm.PrintInfo.bNum_TabPeak[6] = 5;  // area with six decimals
+    auto chrom = chromatogram();
+    chrom->ChromPeak[0].dArea = 123456.75;
+    prepare(dm, *chrom);
+    const engine::PreparedReport& r = dm.CommonReport->prepared();
+    const QString wide = QStringLiteral("123456.750000");
+    bool sawWide = false, sawHeader = false;
+    for (const engine::TextItem* t : items(dm)) {
+        // Nothing runs past the right margin (A4 portrait, 10 mm).
+        EXPECT_LE(t->rect.right(), 793.7 - engine::mmToUnits(10) + 0.5) << t->text.toStdString();
+        if (t->text == wide) {
+            sawWide = true;
+            EXPECT_FALSE(t->wordWrap);
+            EXPECT_LT(r.fonts()[std::size_t(t->font)].size, 8.0) << "shrunk to its column";
+        }
+        if (t->text.startsWith(QStringLiteral("Площадь,\nм"))) {
+            sawHeader = true;
+            EXPECT_EQ(t->text, QStringLiteral("Площадь,\nмв*мин")) << "broken after its comma";
+        }
+    }
+    EXPECT_TRUE(sawWide);
+    EXPECT_TRUE(sawHeader);
+}
+
+TEST_F(ChromReport, TwoGraphsEachPrintTheirOwnChart) {
+    TDataModule1 dm(1);
+    dm.PrintInfo = printSettings();
+    auto chrom = chromatogram();
+    chrom->method.bPrint_AddCalc = 1;
+    chrom->AddCalcGraphCount = 2;
+    for (int g = 0; g < 2; ++g) {
+        TAB_GRAPH& t = chrom->AddCalcGraphData[std::size_t(g)];
+        setText(t.szTitle, g == 0 ? "Density curve" : "Pressure curve");
+        setText(t.szAxisX_Title, g == 0 ? "T, C" : "P, kPa");
+        t.bShowTitle = t.bShowAxisX_Title = t.bShowLabels = 1;
+        t.iNumPoints = 3;
+        chrom->AddCalcGraphDataArray[std::size_t(g)] = {{1, 1}, {2, 4.0 + g}, {3, 9}};
+    }
+    const QString text = prepare(dm, *chrom);
+    EXPECT_EQ(text.count(QStringLiteral("Density curve")), 1) << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("Pressure curve")), 1);
+    EXPECT_EQ(text.count(QStringLiteral("P, kPa")), 1);
+    EXPECT_LT(text.indexOf(QStringLiteral("Density curve")),
+              text.indexOf(QStringLiteral("Pressure curve")));
+    // Switched off in the method: no chart.
+    chrom->method.bPrint_AddCalc = 0;
+    EXPECT_FALSE(prepare(dm, *chrom).contains(QStringLiteral("Density curve")));
 }

@@ -17,6 +17,7 @@
 
 #include <QDateTime>
 #include <QImage>
+#include <QPointF>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -36,6 +37,7 @@ class TChromModule;
 namespace tiberlan::engine {
 class Report;
 class Object;
+class Chart;
 struct PrintPlace;
 }  // namespace tiberlan::engine
 
@@ -46,6 +48,7 @@ namespace tiberlan::reports {
 // ---------------------------------------------------------------------------------------------
 
 // The program's format settings: decimal separator, short date and long time (Qt patterns).
+// The time pattern of the system locale is taken without its time-zone part.
 struct FormatSettings {
     char decimalSep = '.';
     QString shortDate = QStringLiteral("dd.MM.yyyy");
@@ -71,8 +74,12 @@ QString PressureText(double value, double factor, const FormatSettings& fmt);
 // 14.696157 when the job prints psi and the device type is 0 or 10, else 1.
 double PressureFactor(const INFORM_PRINT& pi, int deviceType);
 
-// Date-time values stored as day counts since 1899-12-30. Values that are not finite or fall
-// outside the years 1..9999 give an empty text / a null date-time.
+// A Qt time pattern without its time-zone letters ("HH:mm:ss t" -> "HH:mm:ss").
+QString TimePatternWithoutZone(const QString& pattern);
+
+// Date-time values stored as day counts since 1899-12-30. A day count of 0 (a date never set),
+// values that are not finite and values outside the years 1..9999 give an empty text / a null
+// date-time.
 QDateTime DateTimeValue(double dayCount);
 QString DateText(double dayCount, const FormatSettings& fmt);  // short date
 QString TimeText(double dayCount, const FormatSettings& fmt);  // long time
@@ -170,6 +177,27 @@ std::vector<int> AddCalcColumnWidths(const AddCalcTable& table, int limitPageWid
 // for column 0 and 0 for the others.
 int AddCalcCellWidth(const AddCalcTable& table, const std::vector<int>& widths, int column, int row,
                      int limitPageWidth);
+
+// The curve of an additional-calculation graph: both coordinate lists as the chart takes them
+// ("0;" first when the curve starts at the origin, then each kept point's value followed by
+// ";", in the shortest decimal form) and the points they give. A stored point is kept when the
+// graph plots zero coordinates or both of its coordinates are non-zero; at most the points
+// actually read are used, whatever the stored count says.
+struct AddCalcCurve {
+    QString xList, yList;
+    std::vector<QPointF> points;
+};
+AddCalcCurve AddCalcGraphCurve(const TAB_GRAPH& graph, const std::vector<TAB_GRAPH_POINT>& points);
+// Sets the chart "AddCalcChart" up for one graph: titles and their visibility, labels, grid,
+// axis scales and label format, and the one curve (with circle markers when the graph asks).
+// A format code other than 0, 1, 2 leaves the label format as it was.
+void ConfigureAddCalcChart(tiberlan::engine::Chart& chart, const TAB_GRAPH& graph,
+                           const std::vector<TAB_GRAPH_POINT>& points);
+
+// Design-time row counts of the table datasets (what the template editor shows): 10 peaks in
+// 3 detector blocks, 5 identification, group and statistics rows, 10 journal rows, and the
+// full column sets. Registers the datasets that do not exist yet.
+void RegisterDesignTimeDatasets(tiberlan::engine::Report& report);
 
 // Rows of the first column's pressure program: up to the last step (of 10) whose pressure, time
 // or rate is not 0, so a zero step between two set steps never hides the later one.
@@ -284,6 +312,10 @@ inline constexpr const char* AddCalcExcelColumnDataSet =
     "Коэффициенты дополнительного расчета-колонки_AddCalcExcelColumnDataSet";
 inline constexpr const char* PressProgrColumn1DataSet =
     "Изобары давления колонки 1_PressProgrColumn1DataSet";
+inline constexpr const char* AddCalcGraphsDataSet = "Графики доп.расчетов_AddCalcGraphsDataSet";
+inline constexpr const char* MethDetectorDataset = "Детектора метода_MethDetectorDataset";
+inline constexpr const char* IntegerEventDataset = "События интегрирования_IntegerEventDataset";
+inline constexpr const char* InverseEventDataSet = "События инверсии_InverseEventDataSet";
 }  // namespace ds
 
 class ChromReportContent {

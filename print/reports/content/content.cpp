@@ -1,5 +1,6 @@
 // ChromReportContent: widths, picture, lists and dataset registration.
 #include <cmath>
+#include <utility>
 
 #include "records/text.h"
 #include "reports/content/content_impl.h"
@@ -151,7 +152,32 @@ void ChromReportContent::RegisterDatasets() {
     d.addCalcCols = reg(ds::AddCalcExcelColumnDataSet,
                         addCalc_.rowCount() ? addCalc_.columnCount() : 0, addCalcCell);
 
+    // Graphs of the additional calculation: each row sets the chart up for its own graph.
+    const int graphs = chromJob ? std::clamp(chrom_.AddCalcGraphCount, 0,
+                                             std::min(int(chrom_.AddCalcGraphData.size()),
+                                                      int(chrom_.AddCalcGraphDataArray.size())))
+                                : 0;
+    reg(ds::AddCalcGraphsDataSet, graphs, [this, graphs](engine::UserDataset& ds) {
+        const int g = ds.recNo();
+        if (job_.designMode || g < 0 || g >= graphs) return;
+        if (engine::Object* o = report_.findObject(QStringLiteral("AddCalcChart")))
+            if (engine::Chart* chart = o->asChart())
+                ConfigureAddCalcChart(*chart, chrom_.AddCalcGraphData[std::size_t(g)],
+                                      chrom_.AddCalcGraphDataArray[std::size_t(g)]);
+    });
+
     d.methodTables->RegisterDatasets();
+    // Each method detector row switches its filter and rider lines.
+    d.methodTables->OnDetectorRow = [this](const MethodParamTables::DetectorSwitches& s) {
+        const std::pair<const char*, bool> rows[] = {
+            {"Фильтры-порог выбросов_OutFilterPrint", s.out},
+            {"Фильтры-Медиана_MedianFilterPrint", s.median},
+            {"Филтры-Среднее_MidFilterPrint", s.mid},
+            {"Фильтры-полином_PolFilterPrint", s.pol},
+            {"Автопоиск наездника", s.riderAuto}};
+        for (const auto& [name, on] : rows)
+            report_.registerDataset(QString::fromUtf8(name), on ? 1 : 0);
+    };
 
     // Picture strips: the cursor restarts with the dataset.
     d.strips =
@@ -161,6 +187,9 @@ void ChromReportContent::RegisterDatasets() {
                                      : 0);
     d.strips->onFirst = d.strips->onNext =
         d.strips->onPrior = [&d](engine::UserDataset& ds) { d.stripIndex = ds.recNo(); };
+
+    // The template editor shows fixed row counts.
+    if (job_.designMode) RegisterDesignTimeDatasets(report_);
 }
 
 }  // namespace tiberlan::reports

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <unordered_map>
 
 #include "engine/Model.h"
 #include "engine/Report.h"
@@ -52,6 +53,9 @@ struct ChromReportContent::Impl {
     QString identCell(int row, int col) const;
     QString identSum(int col) const;
     QString groupHeader(int col) const;
+    // Columns 6..11 shared by the identification and group tables: the four concentration
+    // names of the chromatogram, height and area.
+    QString resultHeader(int col) const;
     QString groupCell(int row, int col) const;
     QString journCell(int row, int col) const;
     QString statCell(int row, int col) const;
@@ -86,6 +90,20 @@ struct ChromReportContent::Impl {
     double pressureFactor() const;
 
     // ---- events (events.cpp) ----
+    // A table cell as the definition styles it; a cell whose text is too wide for its column
+    // prints smaller, and gets its own look back before its next instance.
+    struct CellLook {
+        QString text;
+        bool expressions = true;
+        QString style;
+        engine::FontSpec font;
+        std::uint32_t textColor = engine::kBlack;
+        std::uint32_t fill = engine::kNoColor;
+        engine::Frame frame;
+    };
+    std::unordered_map<const engine::Object*, CellLook> cellLooks;
+    void restoreCell(engine::Memo& memo);
+    void fitCell(engine::Memo& memo, bool wrap);
     void loadStrip(engine::Object& obj);
     int currentColumnWidth(const QString& name, bool* isColumnObject) const;
 };

@@ -1,6 +1,11 @@
 // Before-print and after-print actions of the chromatogram report, by object name.
+#include <QFontMetricsF>
 #include <QHash>
+#include <QImage>
+#include <QRegularExpression>
 
+#include "engine/Render.h"
+#include "engine/Value.h"
 #include "records/text.h"
 #include "reports/content/content_impl.h"
 
@@ -54,6 +59,87 @@ void applyWidth(engine::Object& obj, int width) {
     obj.width = width;
 }
 
+// Text room of a memo: the engine keeps this much blank inside each edge.
+constexpr double kPadX = 2.0, kPadY = 1.0;
+// A cell never prints smaller than this.
+constexpr double kMinCellPoints = 5.0;
+
+const QImage& measuringDevice() {
+    static const QImage device = [] {
+        QImage img(1, 1, QImage::Format_ARGB32);
+        img.setDotsPerMeterX(3780);  // 96 dpi: one pixel is one report unit
+        img.setDotsPerMeterY(3780);
+        return img;
+    }();
+    return device;
+}
+
+// What a memo shows: the value of its one variable, or its literal text.
+QString shownText(const engine::Report& report, const engine::Memo& m) {
+    static const QRegularExpression tag(QStringLiteral("^\\[([^\\[\\]]+)\\]$"));
+    if (!m.expressionsEnabled) return m.text;
+    const QRegularExpressionMatch match = tag.match(m.text);
+    if (!match.hasMatch()) return m.text;
+    engine::Value v;
+    return report.findVariable(match.captured(1), &v) ? v.toText(report.decimalSeparator())
+                                                      : QString();
+}
+
+// Whether `text` fits a cell of the given size: on its lines as they are, or (wrap) broken at
+// blanks, with no word wider than the cell.
+bool textFits(const engine::FontSpec& font, const QString& text, double width, double height,
+              bool wrap) {
+    engine::installFontSubstitutions();
+    const QFontMetricsF fm(engine::makeFont(font, 96.0), &measuringDevice());
+    const double inner = width - 2 * kPadX;
+    if (!wrap) {
+        for (const QString& line : text.split(u'\n'))
+            if (fm.horizontalAdvance(line) > inner) return false;
+        return true;
+    }
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    for (const QString& word : text.split(blanks, Qt::SkipEmptyParts))
+        if (fm.horizontalAdvance(word) > inner) return false;
+    const QRectF r = fm.boundingRect(QRectF(0, 0, inner, 1e6),
+                                     int(Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap), text);
+    return r.height() <= height - 2 * kPadY + 0.5;
+}
+
+// A header word wider than its cell ("Площадь,мв*мин") is broken after its last punctuation
+// mark that leaves a first part narrow enough, so the header wraps there instead of shrinking.
+QString breakLongWords(const engine::FontSpec& font, const QString& text, double width) {
+    engine::installFontSubstitutions();
+    const QFontMetricsF fm(engine::makeFont(font, 96.0), &measuringDevice());
+    const double inner = width - 2 * kPadX;
+    QStringList lines;
+    for (const QString& line : text.split(u'\n')) {
+        QStringList words;
+        for (QString word : line.split(u' ')) {
+            while (fm.horizontalAdvance(word) > inner) {
+                qsizetype cut = -1;
+                for (qsizetype i = word.size() - 1; i > 0; --i) {
+                    if (!QStringLiteral(",;/*").contains(word[i - 1])) continue;
+                    if (fm.horizontalAdvance(word.left(i)) <= inner) {
+                        cut = i;
+                        break;
+                    }
+                }
+                if (cut < 0) break;
+                words << word.left(cut) + u'\n';
+                word = word.mid(cut);
+            }
+            words << word;
+        }
+        QString joined;
+        for (const QString& w : words) {
+            if (!joined.isEmpty() && !joined.endsWith(u'\n')) joined += u' ';
+            joined += w;
+        }
+        lines << joined;
+    }
+    return lines.join(u'\n');
+}
+
 void setMemoText(engine::Object& obj, const QString& text) {
     if (engine::Memo* m = obj.asMemo()) {
         m->text = text;
@@ -83,6 +169,57 @@ int ChromReportContent::Impl::currentColumnWidth(const QString& name, bool* isCo
     return 0;
 }
 
+void ChromReportContent::Impl::restoreCell(engine::Memo& memo) {
+    const auto it = cellLooks.find(&memo);
+    if (it == cellLooks.end()) return;
+    memo.text = it->second.text;
+    memo.expressionsEnabled = it->second.expressions;
+    memo.style = it->second.style;
+    memo.font = it->second.font;
+    memo.textColor = it->second.textColor;
+    memo.fill = it->second.fill;
+    memo.frame = it->second.frame;
+}
+
+void ChromReportContent::Impl::fitCell(engine::Memo& memo, bool wrap) {
+    if (!memo.visible || !(memo.width > 0)) return;
+    auto it = cellLooks.find(&memo);
+    if (it == cellLooks.end())
+        it = cellLooks
+                 .emplace(&memo, CellLook{memo.text, memo.expressionsEnabled, memo.style, memo.font,
+                                          memo.textColor, memo.fill, memo.frame})
+                 .first;
+    CellLook look = it->second;
+    if (const engine::Style* st = o.report_.definition().findStyle(memo.style)) {
+        look.font = st->font;
+        look.textColor = st->textColor;
+        look.fill = st->fill;
+        look.frame = st->frame;
+    }
+    QString text = shownText(o.report_, memo);
+    if (text.isEmpty() || textFits(look.font, text, memo.width, memo.height, wrap)) return;
+    if (wrap) {
+        const QString broken = breakLongWords(look.font, text, memo.width);
+        if (broken != text) {
+            text = broken;
+            memo.text = broken;
+            memo.expressionsEnabled = false;  // the value as shown, not the tag
+            if (textFits(look.font, text, memo.width, memo.height, wrap)) return;
+        }
+    }
+    engine::FontSpec font = look.font;
+    while (font.size > kMinCellPoints) {
+        font.size = std::max(kMinCellPoints, font.size - 0.5);
+        if (textFits(font, text, memo.width, memo.height, wrap)) break;
+    }
+    // The style would put the size back: the cell carries its look itself.
+    memo.style.clear();
+    memo.font = font;
+    memo.textColor = look.textColor;
+    memo.fill = look.fill;
+    memo.frame = look.frame;
+}
+
 void ChromReportContent::Impl::loadStrip(engine::Object& obj) {
     engine::Picture* pic = obj.asPicture();
     if (!pic) return;
@@ -108,6 +245,7 @@ void ChromReportContent::BeforePrint(engine::Object& obj) {
     if (job_.designMode) return;
     Impl& d = *d_;
     const TYPE_METHOD& m = chrom_.method;
+    if (engine::Memo* memo = obj.asMemo()) d.restoreCell(*memo);
     if (job_.matrixMode) {
         if (engine::Memo* memo = obj.asMemo()) {
             memo->fill = engine::kWhite;
@@ -126,18 +264,32 @@ void ChromReportContent::BeforePrint(engine::Object& obj) {
         if (!band && obj.parent()) band = obj.parent()->asBand();
         if (band) band->startNewPage = m.bPrint_NewList != 0;
     } else if (name == QStringLiteral("AddCalcRichView")) {
-        // Rich text comes with a later engine; a memo of that name shows the plain text.
+        // The text is RTF or, as a print job hands it over, a plain TAB table: both show.
         if (m.bPrint_AddCalc) {
             const std::int32_t len = chrom_.Chrom.iLong_Calc;
-            setMemoText(obj, len >= 1 ? QString::fromStdString(records::fromAnsi(chrom_.CalcInfo))
-                                      : QString());
+            const bool has = len >= 1 && !chrom_.CalcInfo.empty();
+            if (engine::RichText* rt = obj.asRichText()) {
+                if (has)
+                    rt->loadFromData(
+                        QByteArray(chrom_.CalcInfo.data(), qsizetype(chrom_.CalcInfo.size())));
+                else
+                    rt->clear();
+            } else {
+                setMemoText(obj, has ? QString::fromStdString(records::fromAnsi(chrom_.CalcInfo))
+                                     : QString());
+            }
         }
     } else if (name == QStringLiteral("UserFormulaMemo")) {
         setMemoText(obj, FieldText(m.szUser_Formula));
     }
     bool isColumn = false;
     const int w = d.currentColumnWidth(name, &isColumn);
-    if (isColumn) applyWidth(obj, w);
+    if (isColumn) {
+        applyWidth(obj, w);
+        // Headers break at blanks; numbers and names stay on their line. Both shrink to fit.
+        if (engine::Memo* memo = obj.asMemo())
+            d.fitCell(*memo, name.endsWith(QStringLiteral("HeaderMemo")));
+    }
     if (name == QStringLiteral("AddCalcTableVerticalMasterData") ||
         name == QStringLiteral("AddCalcTableValueMemo")) {
         const int col = d.addCalcCols ? d.addCalcCols->recNo() : 0;

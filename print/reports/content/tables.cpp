@@ -213,7 +213,6 @@ void ChromReportContent::Impl::updateIdent() {
 
 QString ChromReportContent::Impl::identHeader(int col) const {
     const TYPE_METHOD& m = o.chrom_.method;
-    const INFORM_CHROM& c = o.chrom_.Chrom;
     switch (col) {
         case 1:
             return L("№\r\nN");
@@ -231,6 +230,14 @@ QString ChromReportContent::Impl::identHeader(int col) const {
             return {};
         case 5:
             return L("Окно\r\nWindow") + (m.bIdent_Type == 0 ? L(",мин\r\n,min") : QString());
+        default:
+            return resultHeader(col);
+    }
+}
+
+QString ChromReportContent::Impl::resultHeader(int col) const {
+    const INFORM_CHROM& c = o.chrom_.Chrom;
+    switch (col) {
         case 6:
             return text(FieldText(c.szName_Conc1));
         case 7:
@@ -369,7 +376,6 @@ void ChromReportContent::Impl::updateGroups() {
 
 QString ChromReportContent::Impl::groupHeader(int col) const {
     const bool byIndex = o.chrom_.method.bIdent_Type == 2;
-    const INFORM_CHROM& c = o.chrom_.Chrom;
     switch (col) {
         case 1:
             return L("№\r\nN");
@@ -383,20 +389,8 @@ QString ChromReportContent::Impl::groupHeader(int col) const {
         case 5:
             return byIndex ? L("Индекс конца, мин\r\nIndex end,min")
                            : L("Время конца, мин\r\nTime end,min");
-        case 6:
-            return text(FieldText(c.szName_Conc1));
-        case 7:
-            return text(FieldText(c.szName_Conc2));
-        case 8:
-            return text(FieldText(c.szName_Conc3));
-        case 9:
-            return text(FieldText(c.szName_Conc4));
-        case 10:
-            return L("Высота,мв\r\nHeigth,mv");
-        case 11:
-            return L("Площадь,мв*мин\r\nArea,mv*min");
         default:
-            return {};
+            return resultHeader(col);
     }
 }
 

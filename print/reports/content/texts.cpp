@@ -12,13 +12,33 @@ namespace tiberlan::reports {
 
 namespace rec = tiberlan::records;
 
+QString TimePatternWithoutZone(const QString& pattern) {
+    // Qt patterns: 't' letters outside quoted literals name the zone ("UTC", "CET").
+    QString out;
+    bool quoted = false;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar ch = pattern[i];
+        if (ch == u'\'') quoted = !quoted;
+        if (!quoted && ch == u't') {
+            // The zone and the blanks that set it apart.
+            while (out.endsWith(u' ')) out.chop(1);
+            while (i + 1 < pattern.size() && pattern[i + 1] == u't') ++i;
+            while (i + 1 < pattern.size() && pattern[i + 1] == u' ') ++i;
+            continue;
+        }
+        out += ch;
+    }
+    return out.trimmed();
+}
+
 FormatSettings FormatSettings::system() {
     FormatSettings f;
     const QLocale loc = QLocale::system();
     const QString point = loc.decimalPoint();
     f.decimalSep = point.size() == 1 && point[0].unicode() < 128 ? char(point[0].unicode()) : '.';
     f.shortDate = loc.dateFormat(QLocale::ShortFormat);
-    f.longTime = loc.timeFormat(QLocale::LongFormat);
+    // The lab reads its own clock: the time prints without a zone.
+    f.longTime = TimePatternWithoutZone(loc.timeFormat(QLocale::LongFormat));
     return f;
 }
 
@@ -72,6 +92,8 @@ double PressureFactor(const INFORM_PRINT& pi, int deviceType) {
 }
 
 QDateTime DateTimeValue(double dayCount) {
+    // Day 0 is the value of a date that was never set.
+    if (dayCount == 0) return {};
     const auto c = rec::fromDayCount(dayCount);
     if (!c) return {};
     return QDateTime(QDate(c->year, c->month, c->day),

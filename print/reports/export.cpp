@@ -13,6 +13,7 @@
 #include "engine/Report.h"
 #include "exchange/com_str.h"
 #include "lang/lang_text.h"
+#include "lims/lims_xml.h"
 #include "loader/chrom_module.h"
 #include "loader/stream.h"
 #include "platform/message_sink.h"
@@ -21,6 +22,8 @@
 #include "reports/content/chrom_content.h"
 #include "reports/content/data_export.h"
 #include "reports/data_module1.h"
+#include "reports/textexport/text_exports.h"
+#include "reports/workbook/results_workbook.h"
 
 namespace tiberlan::reports {
 
@@ -129,8 +132,7 @@ struct DataContent {
     std::unique_ptr<ChromReportContent> content;
 };
 
-[[maybe_unused]] std::unique_ptr<DataContent> dataContent(const TDataModule1& dm,
-                                                          const TChromModule& chrom) {
+std::unique_ptr<DataContent> dataContent(const TDataModule1& dm, const TChromModule& chrom) {
     auto d = std::make_unique<DataContent>();
     ChromJob cj;
     cj.lang = LangIndex;
@@ -196,17 +198,32 @@ void ExportReport(TDataModule1& dm, TChromModule& chrom, const TComStrEncode& jo
             return;
         }
         ok = writeRendered(dm, type, file, &error);
+    } else if (type == kExportWorkbook || type == kExportTextAnsi || type == kExportTextOem) {
+        // The report is assembled (widths, lists, picture) but not prepared: these write data.
+        std::unique_ptr<ChromReportContent> content;
+        if (!PrepareChromReport(dm, chrom, job, &error, &content, false)) {
+            exportFailed(file, error);
+            return;
+        }
+        const DataExportInput in{chrom, pi, *content, LangIndex, FormatSettings::system()};
+        if (type == kExportWorkbook)
+            ok = WriteResultsWorkbook(in, dm.ReportBitmap, file, &error);
+        else
+            ok = writeBytes(file, TextReport(in, type == kExportTextOem), &error);
     } else if (type == kExportSignal) {
         std::string text;
         if (!chrom.SignalTextAmpersand(text))
             error = LangText("Сигнал не загружен\r\nThe signal is not loaded");
         else
             ok = writeBytes(file, QByteArray::fromStdString(text), &error);
+    } else if (type == kExportLims) {
+        ok = lims::ExportLimsXml(chrom, pi, FormatSettings::system(), file, &error);
     } else {
-        error = LangText(
-                    "Экспорт этого типа в этой версии программы печати недоступен\r\n"
-                    "This export type is not available in this build of the print program") +
-                QStringLiteral(" (%1)").arg(type);
+        // Protocol and values: the tables without the report.
+        const auto data = dataContent(dm, chrom);
+        const DataExportInput in{chrom, pi, *data->content, LangIndex, FormatSettings::system()};
+        ok = writeBytes(file, type == kExportProtocol ? ProtocolText(in) : SemicolonValues(in),
+                        &error);
     }
     if (!ok) exportFailed(file, error);
 }

@@ -165,8 +165,10 @@ struct Job {
 };
 
 QImage picture(int w, int h) {
-    QImage image(w, h, QImage::Format_RGB32);
+    QImage image(w, h, QImage::Format_RGB888);
     image.fill(Qt::white);
+    image.setDotsPerMeterX(2835);  // 72 dpi, as pictures from files often say
+    image.setDotsPerMeterY(2835);
     for (int x = 0; x < w; ++x) image.setPixel(x, h / 2 + int(h / 3 * std::sin(x / 20.0)), 0);
     return image;
 }

@@ -207,38 +207,34 @@ void peakSheets(Workbook& book, const Formats& f, const DataExportInput& in) {
     }
 }
 
-void identSheet(Workbook& book, const Formats& f, const DataExportInput& in) {
+// Identification and groups: column 1 the row number, 2 and 3 texts, the others numbers.
+void identAndGroupSheets(Workbook& book, const Formats& f, const DataExportInput& in) {
+    ChromReportContent& content = in.content;
+    const INFORM_PRINT& pi = in.pi;
+    const TYPE_METHOD& m = in.chrom.method;
     const std::int32_t idents = in.chrom.Chrom.iChrom_Ident;
-    if (idents < 0 || !in.chrom.method.bPrint_Ident) return;
-    ChromReportContent& content = in.content;
-    Sheet& s = *book.addSheet(LangLine("Идентификация\r\nIdentification", in.lang));
-    TableSheet t;
-    t.columns = 11;
-    t.shown = in.pi.bOut_TabComp;
-    t.formats = in.pi.bNum_TabComp;
-    t.widths = content.Widths().ident.data();
-    t.rows = content.IdentRowCount();
-    t.isText = [](int c) { return c == 2 || c == 3; };
-    t.header = [&](int c) { return content.IdentHeaderText(c); };
-    t.cell = [&](int r, int c) { return content.IdentCellText(r, c); };
-    writeTable(s, f, t, in.fmt.decimalSep);
-}
-
-void groupSheet(Workbook& book, const Formats& f, const DataExportInput& in) {
     const std::int32_t groups = in.chrom.Chrom.iChrom_Group;
-    if (groups < 0 || !in.chrom.method.bPrint_Group) return;
-    ChromReportContent& content = in.content;
-    Sheet& s = *book.addSheet(LangLine("Группы\r\nGroups", in.lang));
-    TableSheet t;
-    t.columns = 11;
-    t.shown = in.pi.bOut_TabGroup;
-    t.formats = in.pi.bNum_TabGroup;
-    t.widths = content.Widths().group.data();
-    t.rows = content.GroupRowCount();
-    t.isText = [](int c) { return c == 2 || c == 3; };
-    t.header = [&](int c) { return content.GroupHeaderText(c); };
-    t.cell = [&](int r, int c) { return content.GroupCellText(r, c); };
-    writeTable(s, f, t, in.fmt.decimalSep);
+    auto sheet = [&](const char* name, TableSheet t) {
+        t.columns = 11;
+        t.isText = [](int c) { return c == 2 || c == 3; };
+        writeTable(*book.addSheet(LangLine(name, in.lang)), f, t, in.fmt.decimalSep);
+    };
+    if (idents >= 0 && m.bPrint_Ident)
+        sheet("Идентификация\r\nIdentification",
+              {.shown = pi.bOut_TabComp,
+               .formats = pi.bNum_TabComp,
+               .widths = content.Widths().ident.data(),
+               .rows = content.IdentRowCount(),
+               .header = [&](int c) { return content.IdentHeaderText(c); },
+               .cell = [&](int r, int c) { return content.IdentCellText(r, c); }});
+    if (groups >= 0 && m.bPrint_Group)
+        sheet("Группы\r\nGroups",
+              {.shown = pi.bOut_TabGroup,
+               .formats = pi.bNum_TabGroup,
+               .widths = content.Widths().group.data(),
+               .rows = content.GroupRowCount(),
+               .header = [&](int c) { return content.GroupHeaderText(c); },
+               .cell = [&](int r, int c) { return content.GroupCellText(r, c); }});
 }
 
 // ---- additional calculation ----
@@ -282,10 +278,14 @@ void addCalcSheet(Workbook& book, const Formats& f, const DataExportInput& in) {
 // ---- chromatogram picture ----
 
 QByteArray jpegOf(const QImage& picture) {
-    QImage image = picture.convertToFormat(QImage::Format_RGB32);
-    // 96 dpi, so the picture keeps its pixel size in the sheet.
-    image.setDotsPerMeterX(3780);
-    image.setDotsPerMeterY(3780);
+    // 96 dpi, so the picture keeps its pixel size in the sheet (the library scales by the
+    // stored density). The JPEG writer takes any pixel format; the picture is copied at most
+    // once, when its density must change.
+    QImage image = picture;
+    if (image.dotsPerMeterX() != 3780 || image.dotsPerMeterY() != 3780) {
+        image.setDotsPerMeterX(3780);
+        image.setDotsPerMeterY(3780);
+    }
     QByteArray bytes;
     QBuffer buffer(&bytes);
     if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "JPG")) return {};
@@ -354,8 +354,7 @@ bool WriteResultsWorkbook(const DataExportInput& in, const QImage& picture, cons
     const Formats f = makeFormats(book);
     passportSheet(book, f, in);
     peakSheets(book, f, in);
-    identSheet(book, f, in);
-    groupSheet(book, f, in);
+    identAndGroupSheets(book, f, in);
     addCalcSheet(book, f, in);
     chromSheet(book, f, in, picture);
     return book.save(fileName, error);

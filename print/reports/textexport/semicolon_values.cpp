@@ -167,9 +167,7 @@ QString cellText(const QString& reportText, const Value& value, const FormatSett
 }
 
 QString valuesLine(const std::vector<TableColumn>& cols, const std::function<QString(int)>& text) {
-    QString line;
-    for (const TableColumn& c : cols) line += CsvField(text(c.col));
-    return line;
+    return TableLine(cols, FieldKind::Values, text);
 }
 
 QStringList valuesLines(const DataExportInput& in) {

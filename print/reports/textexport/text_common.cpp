@@ -2,6 +2,7 @@
 #include "text_common.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 
@@ -59,22 +60,10 @@ QStringList ProtocolPadded(const QString& text) {
 }
 
 QStringList TextLines(const QString& text) {
-    QStringList lines;
-    QString current;
-    bool open = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == u'\r' || c == u'\n') {
-            lines << current;
-            current.clear();
-            open = false;
-            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-        } else {
-            current += c;
-            open = true;
-        }
-    }
-    if (open) lines << current;
+    static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
+    if (text.isEmpty()) return {};
+    QStringList lines = text.split(breaks);
+    if (lines.last().isEmpty()) lines.removeLast();  // a final break adds no line
     return lines;
 }
 
@@ -111,6 +100,14 @@ std::vector<TableColumn> TableColumns(const INFORM_PRINT& pi, Table table) {
         if (on) cols.push_back({i + 1, i == 0 ? 5 : TextFieldWidth(setting)});
     }
     return cols;
+}
+
+QString TableLine(const std::vector<TableColumn>& cols, FieldKind kind,
+                  const std::function<QString(int)>& text) {
+    QString line;
+    for (const TableColumn& c : cols)
+        line += kind == FieldKind::Text ? TextField(text(c.col), c.width) : CsvField(text(c.col));
+    return line;
 }
 
 QString SystemDateTimeText(double dayCount, const FormatSettings& fmt) {

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 #include "reports/content/data_export.h"
@@ -38,6 +39,11 @@ struct TableColumn {
 };
 enum class Table { Peaks, Ident, Groups };
 std::vector<TableColumn> TableColumns(const INFORM_PRINT& pi, Table table);
+// One line of a table: the text of every switched-on column as a fixed-width field or as a
+// semicolon-separated one.
+enum class FieldKind { Text, Values };
+QString TableLine(const std::vector<TableColumn>& cols, FieldKind kind,
+                  const std::function<QString(int)>& text);
 
 // The date-time text of the platform: short date, and the long time unless it is midnight.
 QString SystemDateTimeText(double dayCount, const FormatSettings& fmt);

@@ -12,9 +12,7 @@ using namespace textexport;
 namespace {
 
 QString tableLine(const std::vector<TableColumn>& cols, const std::function<QString(int)>& text) {
-    QString line;
-    for (const TableColumn& c : cols) line += TextField(text(c.col), c.width);
-    return line;
+    return TableLine(cols, FieldKind::Text, text);
 }
 
 QStringList textReportLines(const DataExportInput& in) {

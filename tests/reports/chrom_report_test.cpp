@@ -384,6 +384,14 @@ TEST_F(ChromReport, TableCellsKeepToTheirColumnsAndThePage) {
     }
     EXPECT_TRUE(sawWide);
     EXPECT_TRUE(sawHeader);
+    // The definition keeps its own cells for the next prepare (or a saved template).
+    const engine::Memo* head =
+        dm.CommonReport->findObject(QStringLiteral("PeakTableHeaderMemo"))->asMemo();
+    EXPECT_EQ(head->text, QStringLiteral("[ChromPeakHeader]"));
+    EXPECT_TRUE(head->expressionsEnabled);
+    EXPECT_EQ(head->style, QStringLiteral("TabHead"));
+    EXPECT_EQ(dm.CommonReport->findObject(QStringLiteral("PeakTableValueMemo"))->asMemo()->style,
+              QStringLiteral("TabCell"));
 }
 
 TEST_F(ChromReport, TwoGraphsEachPrintTheirOwnChart) {
@@ -409,4 +417,40 @@ TEST_F(ChromReport, TwoGraphsEachPrintTheirOwnChart) {
     // Switched off in the method: no chart.
     chrom->method.bPrint_AddCalc = 0;
     EXPECT_FALSE(prepare(dm, *chrom).contains(QStringLiteral("Density curve")));
+}
+
+TEST_F(ChromReport, AdditionalCalculationTextTableAndCoefficients) {
+    TDataModule1 dm(1);
+    dm.PrintInfo = printSettings();
+    auto chrom = chromatogram();
+    INFORM_CHROM& c = chrom->Chrom;
+    chrom->method.bPrint_AddCalc = 1;
+    chrom->CalcInfo =
+        records::toAnsi("Свойства газа\r\nПлотность\t0,7421\tкг/м3\r\nТеплота\t35.2\tМДж/м3\r\n");
+    c.iLong_Calc = std::int32_t(chrom->CalcInfo.size());
+    c.bFlag_Coef = c.bProc_AddProc = 1;
+    c.bFlag_In[0] = 1;
+    records::setAnsiText(c.szCoef_Label, 31, "K сжимаемости");
+    c.dCoef[0] = 0.9975;
+    // Printed: the text as it is, and the coefficients.
+    const QString text = prepare(dm, *chrom);
+    for (const char* s : {"Свойства газа", "Плотность", "0,7421", "Коэффициент", "Значение",
+                          "K сжимаемости", "0.9975"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s << "\n" << text.toStdString();
+    // Exported as a document (type 0): a table, one cell per field, the heading across it.
+    dm.ExportMode = true;
+    job.CS_EXPORT = true;
+    dm.PrintInfo.bImport_Type = 0;
+    prepare(dm, *chrom);
+    double headingWidth = 0, tableRight = 0, tableLeft = 1e9;
+    bool valueCell = false;
+    for (const engine::TextItem* t : items(dm)) {
+        if (t->text == QStringLiteral("Свойства газа")) headingWidth = t->rect.width();
+        if (t->text == QStringLiteral("0,7421")) valueCell = true;
+        if (t->text == QStringLiteral("МДж/м3")) tableRight = t->rect.right();
+        if (t->text == QStringLiteral("Плотность")) tableLeft = t->rect.left();
+    }
+    EXPECT_TRUE(valueCell);
+    EXPECT_NEAR(headingWidth, 650, 0.5);
+    EXPECT_LE(tableRight - tableLeft, 650.5);
 }

@@ -12,6 +12,10 @@ namespace tiberlan::reports {
 
 struct ChromReportContent::Impl {
     explicit Impl(ChromReportContent& owner) : o(owner) {}
+    // The definition outlives the content: cells leave with the look the definition gave them.
+    ~Impl() {
+        for (auto& cell : cellLooks) restoreCell(*cell.first);
+    }
     ChromReportContent& o;
 
     // Datasets served here (null until registered).
@@ -101,7 +105,7 @@ struct ChromReportContent::Impl {
         std::uint32_t fill = engine::kNoColor;
         engine::Frame frame;
     };
-    std::unordered_map<const engine::Object*, CellLook> cellLooks;
+    std::unordered_map<engine::Memo*, CellLook> cellLooks;
     void restoreCell(engine::Memo& memo);
     void fitCell(engine::Memo& memo, bool wrap);
     void loadStrip(engine::Object& obj);

@@ -83,7 +83,8 @@ void completeResults(TChromModule& m) {
 
     // Components: the peak nearest the component's time within its window, on its main
     // detector; a peak serves one component.
-    const int comps = std::clamp<int>(method.iMax_Comp, 0, static_cast<int>(m.methCOMPS.size()));
+    const std::int32_t storedComps = method.iMax_Comp;  // packed: copied, never referenced
+    const int comps = std::clamp<int>(storedComps, 0, static_cast<int>(m.methCOMPS.size()));
     std::vector<bool> taken(m.ChromPeak.size(), false);
     int idents = 0;
     double identSum[6] = {};
@@ -120,8 +121,9 @@ void completeResults(TChromModule& m) {
     for (int i = 0; i < 6; ++i) c.dIdent_SumPar[i] = identSum[i];
 
     // Groups: every peak of the group's detector within its time (or index) window.
+    const std::int32_t storedGroups = method.iMax_Group;
     const int groups = std::clamp<int>(
-        method.iMax_Group, 0, std::min<int>(int(m.methGROUPS.size()), int(m.ChromGroup.size())));
+        storedGroups, 0, std::min<int>(int(m.methGROUPS.size()), int(m.ChromGroup.size())));
     const bool byIndex = method.bIdent_Type == 2;
     double groupSum[6] = {};
     int groupRecords = 0;

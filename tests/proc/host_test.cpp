@@ -114,27 +114,30 @@ TEST_F(HostTest, SynthThenProcess) {
         }
         EXPECT_NEAR(shareH, 100, 1e-9) << d;
         EXPECT_NEAR(shareA, 100, 1e-9) << d;
-        EXPECT_NEAR(m->Chrom.dChrom_SumPar[2 * det.Work], areas, 1e-9 * areas);
-        EXPECT_NEAR(m->Chrom.dChrom_SumPar[2 * det.Work + 1], heights, 1e-9 * heights);
+        EXPECT_NEAR(double(m->Chrom.dChrom_SumPar[2 * det.Work]), areas, 1e-9 * areas);
+        EXPECT_NEAR(double(m->Chrom.dChrom_SumPar[2 * det.Work + 1]), heights, 1e-9 * heights);
     }
 
     // The synthetic method names six peaks of the first detector; each is found once, at its
     // time, and the two groups split the run.
-    ASSERT_EQ(m->method.iMax_Comp, 6);
-    ASSERT_EQ(m->Chrom.iChrom_Ident, 5);
-    for (int i = 0; i <= m->Chrom.iChrom_Ident; ++i) {
+    // Packed fields are copied before the checks take them by reference.
+    ASSERT_EQ(int(m->method.iMax_Comp), 6);
+    const int idents = m->Chrom.iChrom_Ident;
+    ASSERT_EQ(idents, 5);
+    for (int i = 0; i <= idents; ++i) {
         const INFORM_IDENT& id = m->ChromIdent[static_cast<size_t>(i)];
-        ASSERT_GE(id.iNumIdent, 0);
-        const TYPE_COMP& comp = m->methCOMPS[static_cast<size_t>(id.iNumIdent)].CompInfo;
-        EXPECT_EQ(id.bCanMain, m->Detectors[0].Work);
+        const int comp = id.iNumIdent;
+        ASSERT_GE(comp, 0);
+        const TYPE_COMP& k = m->methCOMPS[static_cast<size_t>(comp)].CompInfo;
+        EXPECT_EQ(int(id.bCanMain), m->Detectors[0].Work);
         const INFORM_PEAK& p =
             m->ChromPeak[static_cast<size_t>(m->Detectors[0].Offset + id.iMainPeak)];
-        EXPECT_EQ(p.iComp, id.iNumIdent);
-        EXPECT_LE(std::fabs(double(p.dRetime) - double(comp.dComp_Time)), double(comp.dRTime_DTM));
-        EXPECT_DOUBLE_EQ(id.dConcen, p.dCArea);
+        EXPECT_EQ(int(p.iComp), comp);
+        EXPECT_LE(std::fabs(double(p.dRetime) - double(k.dComp_Time)), double(k.dRTime_DTM));
+        EXPECT_DOUBLE_EQ(double(id.dConcen), double(p.dCArea));
     }
-    ASSERT_EQ(m->Chrom.iChrom_Group, 1);
-    EXPECT_NEAR(m->ChromGroup[0].dConcen + m->ChromGroup[1].dConcen, 100, 1e-9);
+    ASSERT_EQ(int(m->Chrom.iChrom_Group), 1);
+    EXPECT_NEAR(double(m->ChromGroup[0].dConcen) + double(m->ChromGroup[1].dConcen), 100, 1e-9);
 }
 
 TEST_F(HostTest, RefusesWithoutTouchingTheInput) {

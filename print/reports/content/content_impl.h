@@ -12,10 +12,9 @@ namespace tiberlan::reports {
 
 struct ChromReportContent::Impl {
     explicit Impl(ChromReportContent& owner) : o(owner) {}
-    // The definition outlives the content: cells leave with the look the definition gave them.
-    ~Impl() {
-        for (auto& cell : cellLooks) restoreCell(*cell.first);
-    }
+    // Cells of the report's definition get the look the definition gave them back; objects that
+    // are no longer part of it are left alone.
+    ~Impl();
     ChromReportContent& o;
 
     // Datasets served here (null until registered).

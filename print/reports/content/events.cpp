@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QImage>
 #include <QRegularExpression>
+#include <unordered_set>
 
 #include "engine/Render.h"
 #include "engine/Value.h"
@@ -167,6 +168,14 @@ int ChromReportContent::Impl::currentColumnWidth(const QString& name, bool* isCo
             break;
     }
     return 0;
+}
+
+ChromReportContent::Impl::~Impl() {
+    if (cellLooks.empty()) return;
+    const std::vector<engine::Object*> all = o.report_.definition().allObjects();
+    const std::unordered_set<const engine::Object*> alive(all.begin(), all.end());
+    for (auto& cell : cellLooks)
+        if (alive.count(cell.first)) restoreCell(*cell.first);
 }
 
 void ChromReportContent::Impl::restoreCell(engine::Memo& memo) {

@@ -83,26 +83,34 @@ Bytes defaultPrintSettings() {
     p.iPrint_Version = 16;
     // Every column shown, with widths (characters) and number formats (0..5: 1..6 decimals,
     // 6..10: exponent forms) a laboratory would choose; text columns ignore their format.
-    // Packed fields: assigned in place, never bound to references.
-    auto columns = [](auto& shown, auto& width, auto& format, std::initializer_list<float> widths,
-                      std::initializer_list<int> formats) {
-        for (std::size_t i = 0; i < std::size(shown); ++i) {
-            shown[i] = 1;
-            width[i] = i < widths.size() ? widths.begin()[i] : 10.0f;
-            format[i] = static_cast<std::uint8_t>(i < formats.size() ? formats.begin()[i] : 1);
+    // The fields are packed: written through byte offsets, never bound to references.
+    auto* base = reinterpret_cast<unsigned char*>(&p);
+    auto columns = [base](std::size_t shownAt, std::size_t widthAt, std::size_t formatAt,
+                          std::size_t count, std::initializer_list<float> widths,
+                          std::initializer_list<int> formats) {
+        for (std::size_t i = 0; i < count; ++i) {
+            base[shownAt + i] = 1;
+            const float w = i < widths.size() ? widths.begin()[i] : 10.0f;
+            std::memcpy(base + widthAt + i * sizeof w, &w, sizeof w);
+            base[formatAt + i] =
+                static_cast<unsigned char>(i < formats.size() ? formats.begin()[i] : 1);
         }
     };
+#define TIBERLAN_COLUMNS(shown, width, format)                                                    \
+    offsetof(INFORM_PRINT, shown), offsetof(INFORM_PRINT, width), offsetof(INFORM_PRINT, format), \
+        sizeof(INFORM_PRINT::shown)
     // N, time, index, detector, component, height, area, height %, area %, width, type, group.
-    columns(p.bOut_TabPeak, p.fWidth_TabPeak, p.bNum_TabPeak,
+    columns(TIBERLAN_COLUMNS(bOut_TabPeak, fWidth_TabPeak, bNum_TabPeak),
             {5, 9, 9, 10, 16, 11, 12, 9, 9, 8, 7, 7}, {0, 2, 1, 0, 0, 2, 2, 1, 1, 1, 0, 0});
     // N, name, detector, time, window, four concentrations, height, area.
-    columns(p.bOut_TabComp, p.fWidth_TabComp, p.bNum_TabComp,
+    columns(TIBERLAN_COLUMNS(bOut_TabComp, fWidth_TabComp, bNum_TabComp),
             {5, 16, 10, 9, 12, 10, 10, 10, 10, 11, 12}, {0, 0, 0, 2, 2, 3, 3, 3, 3, 2, 2});
-    columns(p.bOut_TabGroup, p.fWidth_TabGroup, p.bNum_TabGroup,
+    columns(TIBERLAN_COLUMNS(bOut_TabGroup, fWidth_TabGroup, bNum_TabGroup),
             {5, 16, 10, 10, 10, 10, 10, 10, 10, 11, 12}, {0, 0, 0, 2, 2, 3, 3, 3, 3, 2, 2});
-    columns(p.bOut_TabStatic, p.fWidth_TabStatic, p.bNum_TabStatic,
+    columns(TIBERLAN_COLUMNS(bOut_TabStatic, fWidth_TabStatic, bNum_TabStatic),
             {5, 14, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6}, {});
-    columns(p.bOut_TabBook, p.fWidth_TabBook, p.bNum_TabBook, {8, 12, 30, 12}, {});
+    columns(TIBERLAN_COLUMNS(bOut_TabBook, fWidth_TabBook, bNum_TabBook), {8, 12, 30, 12}, {});
+#undef TIBERLAN_COLUMNS
     p.bPrint_Met = p.bPrint_Grad = p.bPrint_Comp = p.bPrint_Group = 1;
     std::memset(p.bPrint_MetPar, 1, sizeof p.bPrint_MetPar);
     std::memset(p.bPrint_GradPar, 1, sizeof p.bPrint_GradPar);

@@ -1,5 +1,6 @@
 // Number, date, yes/no and language-line texts shared by the reports.
 #include <QLocale>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -130,9 +131,12 @@ namespace {
 
 // Exponent notation with `digits` significant digits and at least two exponent digits.
 QString exponentText(double x, int digits, char sep) {
+    // to_chars, unlike printf, ignores the C library's numeric locale (Qt sets it from the
+    // environment), so the program's separator is the only one that appears.
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*E", digits - 1, x);
-    QString s = QString::fromLatin1(buf);
+    const auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific,
+                                 std::max(digits - 1, 0));
+    QString s = QString::fromLatin1(buf, r.ec == std::errc() ? int(r.ptr - buf) : 0).toUpper();
     if (sep != '.') s.replace(u'.', QChar::fromLatin1(sep));
     return s;
 }

@@ -14,7 +14,6 @@
 #include "lang/lang_text.h"
 #include "loader/chrom_module.h"
 #include "platform/message_sink.h"
-#include "records/text.h"
 #include "reports/content/chrom_content.h"
 #include "reports/data_module1.h"
 #include "reports/export.h"
@@ -26,23 +25,10 @@ namespace {
 
 constexpr const char* kCannotOpen =
     "Невозможно открыть/загрузить файл \r\nIt is impossible to open/load a file";
-constexpr const char* kPrintError =
-    "При печати отчета произошла ошибка\r\nAt a press of the report there was an error";
 constexpr const char* kNoPreview =
     "Просмотр отчета без экрана невозможен\r\nThe report cannot be previewed without a display";
 constexpr int kMaxGraphs = 100;
 static_assert(kMaxRichTextFile == engine::RichText::kMaxBytes);
-
-void errorBox(const QString& text) {
-    platform::MessageRequest r;
-    r.icon = platform::MessageIcon::Error;
-    r.text = text;
-    platform::messageSink().show(r);
-}
-
-QString fixedField(const char* p, std::size_t n) {
-    return QString::fromStdString(records::ansiText(p, n));
-}
 
 // The temperature program tables: one cursor for both, rows as the method's programs hold them.
 void registerTempPrograms(TDataModule1& dm, engine::Report& report, const ColumnPrograms& p,
@@ -108,12 +94,12 @@ QByteArray ReadRichTextBlock(const QString& fileName) {
     QFile f(fileName);
     const qint64 size = QFileInfo(fileName).size();
     if (size > kMaxRichTextFile || !f.open(QIODevice::ReadOnly)) {
-        errorBox(LangText(kCannotOpen) + fileName);
+        platform::showErrorMessage(LangText(kCannotOpen) + fileName);
         return {};
     }
     const QByteArray bytes = f.read(kMaxRichTextFile + 1);
     if (bytes.size() > kMaxRichTextFile || f.error() != QFileDevice::NoError) {
-        errorBox(LangText(kCannotOpen) + fileName);
+        platform::showErrorMessage(LangText(kCannotOpen) + fileName);
         return {};
     }
     return bytes.trimmed();
@@ -133,8 +119,8 @@ bool PrepareChromReport(TDataModule1& dm, TChromModule& chrom, const TComStrEnco
     dm.TitleRTF.clear();
     dm.EndRTF.clear();
     if (!dm.DesignMode) {
-        const QString first = fixedField(pi.szFirst_Name, sizeof pi.szFirst_Name);
-        const QString last = fixedField(pi.szLast_Name, sizeof pi.szLast_Name);
+        const QString first = FieldText(pi.szFirst_Name, sizeof pi.szFirst_Name);
+        const QString last = FieldText(pi.szLast_Name, sizeof pi.szLast_Name);
         if (pi.bFlag_PageFirst && !first.isEmpty() && QFileInfo(first).isFile())
             dm.TitleRTF = QString::fromLatin1(ReadRichTextBlock(first));
         if (pi.bFlag_PageLast && !last.isEmpty() && QFileInfo(last).isFile())
@@ -264,15 +250,14 @@ void ShowChromReport(TDataModule1& dm, TChromModule& chrom, const TComStrEncode&
     }
     QString error;
     if (!PrepareChromReport(dm, chrom, job, &error)) {
-        if (error != QStringLiteral("cancelled"))
-            errorBox(LangText(kPrintError) + QStringLiteral("\r\n") + error);
+        if (error != QStringLiteral("cancelled")) ShowPrintError(error);
         return;
     }
     auto pages = dm.CommonReport->preparedShared();
     if (job.CS_PREVIEW) {
         if (!platform::interactive()) {
             // Nobody could close a preview window here: the job ends with a note instead.
-            errorBox(LangText(kNoPreview));
+            platform::showErrorMessage(LangText(kNoPreview));
             return;
         }
         engine::PreviewOptions po;
@@ -284,15 +269,13 @@ void ShowChromReport(TDataModule1& dm, TChromModule& chrom, const TComStrEncode&
         return;
     }
     if (!dm.PrinterInstalled) {
-        errorBox(LangText(kPrintError) + QStringLiteral("\r\n") +
-                 LangText("Принтер не установлен\r\nNo printer is installed"));
+        ShowPrintError(LangText("Принтер не установлен\r\nNo printer is installed"));
         return;
     }
     // The printer dialog needs a user; without one the job prints on the chosen printer.
     const bool dialog = job.CS_SELPRINT && platform::interactive();
     const engine::PrintResult pr = engine::printReport(*pages, dm.JobPrinter, dialog);
-    if (!pr.ok && !pr.cancelled)
-        errorBox(LangText(kPrintError) + QStringLiteral("\r\n") + pr.error);
+    if (!pr.ok && !pr.cancelled) ShowPrintError(pr.error);
 }
 
 }  // namespace tiberlan::reports

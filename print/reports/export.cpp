@@ -17,7 +17,6 @@
 #include "loader/chrom_module.h"
 #include "loader/stream.h"
 #include "platform/message_sink.h"
-#include "records/text.h"
 #include "reports/chrom_report.h"
 #include "reports/content/chrom_content.h"
 #include "reports/content/data_export.h"
@@ -159,8 +158,7 @@ bool ExportTargetUsable(const QString& fileName) {
 void ExportReport(TDataModule1& dm, TChromModule& chrom, const TComStrEncode& job) {
     const int type = dm.ExportType();
     const INFORM_PRINT& pi = dm.PrintInfo;
-    const QString file =
-        QString::fromStdString(records::ansiText(pi.szImport_Name, sizeof pi.szImport_Name));
+    const QString file = FieldText(pi.szImport_Name);
     dm.MatrixMode = !dm.DesignMode && pi.bPrintSimple != 0;
     if (type < kExportRtf || type > kExportLims) {
         messageBox(platform::MessageIcon::Warning,
@@ -192,9 +190,7 @@ void ExportReport(TDataModule1& dm, TChromModule& chrom, const TComStrEncode& jo
     if (type <= kExportPdf || type == kExportPrepared) {
         if (!PrepareChromReport(dm, chrom, job, &error)) {
             // Nothing is written when the pages cannot be prepared.
-            if (error != QStringLiteral("cancelled"))
-                messageBox(platform::MessageIcon::Error,
-                           LangText(kPrintError) + QStringLiteral("\r\n") + error);
+            if (error != QStringLiteral("cancelled")) ShowPrintError(error);
             return;
         }
         ok = writeRendered(dm, type, file, &error);
@@ -246,8 +242,14 @@ bool AllReportSave(const TDataModule1& dm, const QString& folder) {
     return all;
 }
 
+void ShowPrintError(const QString& reason) {
+    QString text = LangText(kPrintError);
+    if (!reason.isEmpty()) text += QStringLiteral("\r\n") + reason;
+    platform::showErrorMessage(text);
+}
+
 bool HandlePrintException() {
-    messageBox(platform::MessageIcon::Error, LangText(kPrintError));
+    ShowPrintError();
     return true;
 }
 

@@ -44,6 +44,9 @@ bool ExportTargetUsable(const QString& fileName);
 // others are still written.
 bool AllReportSave(const TDataModule1& dm, const QString& folder = QString());
 
+// The print-error box, with the reason on a line of its own when there is one.
+void ShowPrintError(const QString& reason = QString());
+
 // HandlePrintException: the print-error box; always true (the error is handled).
 bool HandlePrintException();
 

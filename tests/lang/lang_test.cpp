@@ -100,7 +100,11 @@ TEST(LangModule, HandsTheEngineTheTextsOfItsLanguage) {
         const char* preview;
     } cases[] = {{"1", "Предварительный просмотр"}, {"2", "Preview"}, {"3", "Vista previa"}};
     for (const Case& c : cases) {
-        writeLang(user.path(), c.lang);
+        // A folder per case: Qt caches a settings file by path and may miss a rewrite of the
+        // same size within one timestamp tick (the workstation's setting is read once per job).
+        QTemporaryDir caseDir;
+        qputenv("XDG_CONFIG_HOME", caseDir.path().toUtf8());
+        writeLang(caseDir.path(), c.lang);
         TLangModule module;
         EXPECT_EQ(texts.text("PreviewTitle"), QString::fromUtf8(c.preview)) << c.lang;
         EXPECT_FALSE(module.RusFrc.isEmpty());

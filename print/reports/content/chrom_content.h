@@ -95,6 +95,10 @@ QString FieldText(const char (&field)[N]) {
 // text also loses CR and LF; a multi-line text keeps its line breaks.
 QString LiteralShown(const QString& text);
 
+// The lines of a multi-line text, broken at CR LF, a lone CR or a lone LF; a final break adds no
+// empty line, and an empty text has none.
+QStringList TextLines(const QString& text);
+
 // Table cell number by format index (0..5 fixed with index+1 decimals, 6..10 exponent with
 // index-3 significant digits); other indexes give "" (statistics: above 10 counts as 10); a
 // value that cannot be formatted gives "0" (statistics: "").
@@ -376,6 +380,9 @@ class ChromReportContent {
     QString IdentHeaderText(int col) const;
     QString IdentCellText(int row, int col) const;
     int GroupRowCount() const;
+    // The values export writes the numbers of these cells in the shortest full-precision form
+    // instead of the print settings' formats.
+    void SetFullPrecisionNumbers(bool on) { fullPrecision_ = on; }
     QString GroupHeaderText(int col) const;
     QString GroupCellText(int row, int col) const;
 
@@ -399,6 +406,7 @@ class ChromReportContent {
     QString identAddOn_, chromPeakAddOn_;
     int intStandart_ = -1;
     bool strips_ = false;
+    bool fullPrecision_ = false;
     int peakCol_ = 1, detector_ = 0;
     int firstStripHeight_ = 0;
     friend struct ContentAccess;

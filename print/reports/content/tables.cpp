@@ -31,6 +31,7 @@ int ChromReportContent::Impl::detectorOfWork(int work) const {
 
 QString ChromReportContent::Impl::number(double x, int col, const std::uint8_t* formats,
                                          int n) const {
+    if (o.fullPrecision_) return ShortestText(x, o.job_.fmt);
     const int idx = col >= 1 && col <= n ? formats[col - 1] : -1;
     return TableCellNumber(x, idx, o.job_.fmt);
 }

@@ -1,5 +1,6 @@
 // Number, date, yes/no and language-line texts shared by the reports.
 #include <QLocale>
+#include <QRegularExpression>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -157,6 +158,14 @@ QString fixedText12(double x, int decimals, char sep) {
 }
 
 }  // namespace
+
+QStringList TextLines(const QString& text) {
+    static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
+    if (text.isEmpty()) return {};
+    QStringList lines = text.split(breaks);
+    if (lines.last().isEmpty()) lines.removeLast();
+    return lines;
+}
 
 QString TableCellNumber(double x, int formatIndex, const FormatSettings& fmt, bool statistics) {
     if (statistics && formatIndex > 10) formatIndex = 10;

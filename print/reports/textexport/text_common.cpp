@@ -2,7 +2,6 @@
 #include "text_common.h"
 
 #include <QDateTime>
-#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 
@@ -57,14 +56,6 @@ QStringList ProtocolPadded(const QString& text) {
     constexpr int kWidth = 56;
     if (text.size() <= kWidth) return {text.leftJustified(kWidth, u' ')};
     return {text.left(kWidth), QString(8, u' ') + text.mid(kWidth)};
-}
-
-QStringList TextLines(const QString& text) {
-    static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
-    if (text.isEmpty()) return {};
-    QStringList lines = text.split(breaks);
-    if (lines.last().isEmpty()) lines.removeLast();  // a final break adds no line
-    return lines;
 }
 
 namespace textexport {

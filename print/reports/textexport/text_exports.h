@@ -42,8 +42,4 @@ QString CsvField(const QString& text);
 // first 56 characters, and the rest follows on a continuation line after eight blanks.
 QStringList ProtocolPadded(const QString& text);
 
-// The lines of a multi-line text, broken at CR LF, a lone CR or a lone LF; a final break adds no
-// empty line, and an empty text has none.
-QStringList TextLines(const QString& text);
-
 }  // namespace tiberlan::reports

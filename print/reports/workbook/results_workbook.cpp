@@ -4,7 +4,6 @@
 #include <xlsxwriter/format.h>
 
 #include <QBuffer>
-#include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
 #include <array>
@@ -126,11 +125,8 @@ void passportSheet(Workbook& book, const Formats& f, const DataExportInput& in) 
     else
         number("Номер анализа\r\nNumber of analys", double(c.iNumAnalysis));
     // Each line of the sample name followed by a blank; a final line break adds no line.
-    QStringList lines =
-        FieldText(c.szProba).split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
-    if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
     QString sample;
-    for (const QString& line : lines) sample += line + u' ';
+    for (const QString& line : TextLines(FieldText(c.szProba))) sample += line + u' ';
     text("Наименование пробы\r\nName of sample", sample);
     text("Имя оператора\r\nName of operator", FieldText(c.szNameMan));
     text("Имя доп.расчета\r\nName of add.calc",

@@ -194,15 +194,17 @@ TEST_F(DesignerGui, DataTreeListsDesignTimeDataAndDropsTags) {
     EXPECT_TRUE(variables.contains(QStringLiteral("[SampleName]")));
 
     // Bands and objects of every kind can be inserted from the toolbar.
-    PageScene* scene = window->currentScene();
-    scene->setCurrentBand(report.findObject(QStringLiteral("Rows"))->asBand());
     for (ObjectKind k : {ObjectKind::Memo, ObjectKind::Picture, ObjectKind::Line, ObjectKind::Shape,
                          ObjectKind::RichText, ObjectKind::Chart, ObjectKind::Subreport}) {
-        scene->setCurrentBand(report.findObject(QStringLiteral("Rows"))->asBand());
+        // A subreport on the only page adds a page for it: the tabs (and scenes) are new then.
+        window->currentScene()->setCurrentBand(report.findObject(QStringLiteral("Rows"))->asBand());
         Object* o = window->insertObject(k);
         ASSERT_NE(o, nullptr) << elementName(k).toStdString();
         EXPECT_EQ(o->kind(), k);
     }
+    EXPECT_EQ(report.pageCount(), 3);
+    EXPECT_EQ(window->tabs()->count(), 3);
+    PageScene* scene = window->currentScene();
     scene->selectObjects({report.findObject(QStringLiteral("Rows"))});
     Band* header = window->insertBand(BandKind::Header);
     ASSERT_NE(header, nullptr);

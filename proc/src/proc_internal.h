@@ -39,8 +39,9 @@ inline int32_t sat32(int64_t v) {
     if (v < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
     return static_cast<int32_t>(v);
 }
+// Clears the sign bit: no branch, where a compare-and-negate would mispredict on noise.
 inline double absd(double x) {
-    return x < 0 ? -x : x;
+    return std::fabs(x);
 }
 
 // Noise is capped so that its growth after a never-ending plateau cannot reach infinity.

@@ -1,6 +1,7 @@
 // Slope processing (Fproc_Real_Slope): real-time and method filters, blank subtraction,
 // negative-dip removal and the noise/drift statistics that detection starts from.
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "proc_internal.h"
@@ -187,6 +188,12 @@ void removeDips(const Column& c, int64_t P, int64_t Q, int64_t n, double oneMV) 
 
 namespace {
 
+// v when c is set, else +0.0, without a branch. Adding +0.0 leaves a sum that is not -0.0 as it
+// is.
+inline double keepIf(unsigned c, double v) {
+    return std::bit_cast<double>(std::bit_cast<uint64_t>(v) & (uint64_t{0} - c));
+}
+
 struct StatWalk {
     DetState s;
     int64_t n = 1;
@@ -210,54 +217,99 @@ struct Stats {
 void statPass(const Work& w, const Events& ev, int d, int m, int pass, StatWalk& sw, Stats& st) {
     const Column c = column(w, d);
     DetState& s = sw.s;
+    const int64_t n = sw.n;
     const double p = w.acp * 60;
-    auto S = [&](int i) { return s.S(i); };
+    const bool events = ev.count() != 0;
+    const double noProcPts = w.method->dProc_TimeNoProc[m] * p;
+    // The walk runs on local copies: stores into the statistics then cannot force the ring and
+    // the counters to be reloaded after every bunch.
+    double ring[24], raw[24];
+    std::memcpy(ring, s.dSum, sizeof ring);
+    std::memcpy(raw, s.dSumArea, sizeof raw);
+    int r = s.iRing;
+    int warm = s.iWarmup;
+    int64_t pos = s.iPos, countdown = s.iCountdown;
+    uint8_t hold = s.bHold;
+    double acc = s.dAccum;
+    const double spikeNoise = s.dNoise;
+    double sum = st.sum[d], noise = st.noise[d];
+    const double mean = st.mean[d];
+    const double passLimit = 5 * std::max(absd(mean), 14.0);
+    int32_t num = st.num[d];
+    unsigned up = st.up[d];
     for (int64_t j = 0; j < c.len;) {
         // The rest of the bunch in one go; integer sums below 2^53 are exact in double.
-        const int64_t k = std::min(s.iCountdown, c.len - j);
-        int64_t sum = 0;
+        const int64_t k = std::min(countdown, c.len - j);
+        int64_t bunch = 0;
         const int32_t* p0 = c.base + j * c.stride;
         if (c.stride == 1) {
-            for (int64_t i = 0; i < k; ++i) sum += p0[i];
+            for (int64_t i = 0; i < k; ++i) bunch += p0[i];
         } else {
-            for (int64_t i = 0; i < k; ++i) sum += p0[i * c.stride];
+            for (int64_t i = 0; i < k; ++i) bunch += p0[i * c.stride];
         }
-        s.dAccum += static_cast<double>(sum);
+        acc += static_cast<double>(bunch);
         j += k;
-        s.iCountdown -= k;
-        if (s.iCountdown != 0) continue;
-        s.pushBunch(s.dAccum);
-        s.dAccum = 0;
-        s.iCountdown = sw.n;
-        s.iWarmup += 1;
-        s.bHold = heldAt(ev, *w.method, m, p, s.iPos, s.markCursor) ? 1 : 0;
-        if (s.iWarmup <= -6) continue;
-        const double q = (4 * (S(8) + S(10)) - S(7) - S(11)) / 6;
-        const double dev = absd(S(9) - q);
-        if (dev > s.dNoise && dev > 2 * absd(S(7) + S(11) - S(8) - S(10))) s.setS(9, q);
-        if (s.iWarmup <= -2) continue;
-        s.iWarmup = 0;
-        s.iPos += sw.n;
-        if (s.bHold) continue;
-        double dv = 3 * (S(9) - S(3)) + 2 * (S(8) - S(4)) + (S(7) - S(5));
-        if (absd(dv) < 1.0) continue;
-        const int32_t N = st.num[d];
-        // A run that keeps going the way of the last accepted step adds nothing new.
-        if (N > 1 && ((st.up[d] == 0 && S(5) > S(6) && S(6) > S(7)) ||
-                      (st.up[d] == 1 && S(5) < S(6) && S(6) < S(7))))
-            continue;
-        if (N == 0) {
-            dv = std::clamp(dv, -70.0, 70.0);
-        } else {
-            st.up[d] = S(5) < S(6) ? 1 : 0;
-            const double ref = pass == 1 ? st.mean[d] : st.sum[d] / N;
-            const double mu = std::max(absd(ref), 14.0);
-            if (absd(dv) > 5 * mu) continue;
-            if (pass == 1) st.noise[d] += absd(dv - ref);
+        countdown -= k;
+        if (countdown != 0) continue;
+        ring[r] = ring[r + 12] = raw[r] = raw[r + 12] = acc;
+        r = r == 11 ? 0 : r + 1;
+        acc = 0;
+        countdown = n;
+        warm += 1;
+        hold = (events ? heldAt(ev, *w.method, m, p, pos, s.markCursor)
+                       : static_cast<double>(pos) < noProcPts)
+                   ? 1
+                   : 0;
+        if (warm <= -6) continue;
+        const double* S = ring + r;  // S[0] oldest .. S[11] newest
+        {
+            const double q = (4 * (S[8] + S[10]) - S[7] - S[11]) / 6;
+            const double dev = absd(S[9] - q);
+            // A real branch: the usual answer (no spike) then need not wait for the division.
+            if (dev > spikeNoise && dev > 2 * absd(S[7] + S[11] - S[8] - S[10])) {
+                const int at = r + 9 >= 12 ? r - 3 : r + 9;
+                ring[at] = ring[at + 12] = q;
+            }
         }
-        st.sum[d] += dv;
-        st.num[d] += 1;
+        if (warm <= -2) continue;
+        warm = 0;
+        pos += n;
+        if (hold) continue;
+        double dv = 3 * (S[9] - S[3]) + 2 * (S[8] - S[4]) + (S[7] - S[5]);
+        if (absd(dv) < 1.0) continue;
+        if (num == 0) {
+            sum += std::clamp(dv, -70.0, 70.0);
+            num = 1;
+            continue;
+        }
+        // On noise the outcomes below are coin tosses, so they are combined without branches.
+        // A run that keeps going the way of the last accepted step adds nothing new.
+        const unsigned rising = S[5] < S[6], falling = S[5] > S[6];
+        const unsigned goesOn = (up & rising & (S[6] < S[7])) | ((up ^ 1) & falling & (S[6] > S[7]));
+        const unsigned skip = static_cast<unsigned>(num > 1) & goesOn;
+        // Values far from the reference are rejected. In pass 0 the reference is the running
+        // mean; while it stays well inside +-14 the limit is 5 * 14 without dividing.
+        double limit = passLimit;
+        if (pass == 0)
+            limit = absd(sum) < 13.5 * num ? 70.0 : 5 * std::max(absd(sum / num), 14.0);
+        const unsigned take = (skip ^ 1) & static_cast<unsigned>(!(absd(dv) > limit));
+        up = skip ? up : rising;
+        sum += keepIf(take, dv);
+        num += static_cast<int32_t>(take);
+        if (pass == 1) noise += keepIf(take, absd(dv - mean));
     }
+    std::memcpy(s.dSum, ring, sizeof ring);
+    std::memcpy(s.dSumArea, raw, sizeof raw);
+    s.iRing = r;
+    s.iWarmup = warm;
+    s.iPos = pos;
+    s.iCountdown = countdown;
+    s.bHold = hold;
+    s.dAccum = acc;
+    st.sum[d] = sum;
+    st.noise[d] = noise;
+    st.num[d] = num;
+    st.up[d] = static_cast<uint8_t>(up);
 }
 
 }  // namespace

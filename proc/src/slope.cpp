@@ -157,18 +157,21 @@ int64_t clampedSum(const Column& c, int64_t a, int64_t b) {
 }  // namespace
 
 void removeDips(const Column& c, int64_t P, int64_t Q, int64_t n, double oneMV) {
+    // A range that starts before the data starts at point 0. One that runs past the end keeps
+    // its length and its end window for the level line (points past the end read as the last
+    // point), and only the writes stop at the end.
     P = std::max<int64_t>(P, 0);
-    Q = std::min<int64_t>(Q, c.len);
     const int64_t np = Q - P;
-    if (np <= 0) return;
+    if (np <= 0 || P >= c.len) return;
     const int64_t L = 6 * n;
     const int64_t s1 = clampedSum(c, P, P + L), s2 = clampedSum(c, Q - L, Q);
     const int64_t base = s1 / L;
     const double slope =
         (static_cast<double>(s2 - s1) / static_cast<double>(L)) / static_cast<double>(np);
+    const int64_t last = std::min<int64_t>(Q, c.len);
     bool below = false;
     int64_t r = 0;
-    for (int64_t j = P; j < Q; ++j) {
+    for (int64_t j = P; j < last; ++j) {
         const int64_t level =
             satTrunc(static_cast<double>(base) + static_cast<double>(j - P) * slope - 0.5 * oneMV);
         const int64_t v = c.ref(j);

@@ -133,6 +133,43 @@ TEST(ProcEvents, LastInListOrderWins) {
     EXPECT_EQ(ev.lastBefore(13, 4800, true), 2);
 }
 
+TEST(ProcEvents, MarkingIntervalsOnePerBunch) {
+    // Marking disabled over points 100 .. 200.5 and again from 200.2 to the end. The bunch at
+    // 201 sees the first interval over and moves the cursor past it: it is not held. The next
+    // bunch looks at the second interval.
+    Fixture f(1, 10);
+    f.head->lChrom_Long = 1000;
+    f.addEvent(0, 1, 100.0 / 600);
+    f.addEvent(0, 2, 200.5 / 600);
+    f.addEvent(0, 1, 200.2 / 600);
+    const proc::Events ev = eventsOf(f);
+    struct Row {
+        int64_t pos;
+        bool held;
+        size_t cursor;
+    };
+    const Row rows[] = {{50, false, 0}, {150, true, 0}, {201, false, 2}, {202, true, 2},
+                        {900, true, 2}};
+    size_t cursor = 0;
+    for (const Row& r : rows) {
+        EXPECT_EQ(proc::heldAt(ev, *f.method, 0, 600, r.pos, cursor), r.held) << r.pos;
+        EXPECT_EQ(cursor, r.cursor) << r.pos;
+    }
+    // The statistics see that one free bunch: a ramp of 2 per point, bunch size 1, counts one
+    // slope of 56 there and nothing else.
+    std::vector<int32_t> a(1000);
+    for (int j = 0; j < 1000; ++j) a[static_cast<size_t>(j)] = 1000 + 2 * j;
+    f.method->iProc_NumEvent[0] = 0;
+    f.addEvent(0, 1, 0);
+    f.addEvent(0, 2, 200.5 / 600);
+    f.addEvent(0, 1, 200.2 / 600);
+    f.setSignal({a});
+    f.bind();
+    proc::runSlope(f.ctx, f.params);
+    EXPECT_EQ(+f.slope.iSlopeNum[0], 1);
+    EXPECT_EQ(+f.slope.dSlopeSum[0], 56);
+}
+
 TEST(ProcEvents, TimeToPointUsesTheFloat) {
     // 0.7f * 60 = 41.99999928...: 41 points per minute for the paired intervals.
     Fixture f(1, 0.7);
@@ -297,6 +334,35 @@ TEST(ProcDips, VDipIsLiftedToTheLevel) {
     for (int j = 0; j < 200; ++j) {
         EXPECT_GE(v[static_cast<size_t>(j)], 900) << j;
         EXPECT_LE(v[static_cast<size_t>(j)], 1000) << j;
+    }
+}
+
+TEST(ProcDips, RangePastTheEndKeepsItsLevelLine) {
+    // A ramp of 2 per point over 400 points with one point dropped to 0 at 350; bunch size 1,
+    // so the end windows are 6 points; oneMV = 100 lowers the level by 50. The first window of
+    // [300, Q) sums 9630, base 1605. A range that runs past the end keeps its length, and its
+    // last window reads the last point (1798) six times: 10788.
+    struct Row {
+        int64_t P, Q;
+        int32_t at350;
+    };
+    const Row rows[] = {
+        {300, 400, 1649},  // N' = 100, last window 10758: slope 1.88, level 1605 + 94 - 50
+        {300, 500, 1603},  // N' = 200, slope 0.965: level trunc(1605 + 48.25 - 50)
+        {400, 600, 0},     // wholly past the end: nothing to do
+    };
+    for (const Row& r : rows) {
+        std::vector<int32_t> v(400);
+        for (int j = 0; j < 400; ++j) v[static_cast<size_t>(j)] = 1000 + 2 * j;
+        v[350] = 0;
+        const std::vector<int32_t> before = v;
+        proc::removeDips(columnOf(v), r.P, r.Q, 1, 100);
+        EXPECT_EQ(v[350], r.at350) << r.Q;
+        for (size_t j = 0; j < v.size(); ++j) {
+            if (j != 350) {
+                EXPECT_EQ(v[j], before[j]) << r.Q << " at " << j;
+            }
+        }
     }
 }
 

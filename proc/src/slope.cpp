@@ -2,6 +2,7 @@
 // negative-dip removal and the noise/drift statistics that detection starts from.
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "proc_internal.h"
@@ -200,6 +201,7 @@ inline double keepIf(unsigned c, double v) {
 struct StatWalk {
     DetState s;
     int64_t n = 1;
+    int64_t next = 0;  // the first point not yet walked
 };
 
 void initStat(StatWalk& sw, int64_t n) {
@@ -209,6 +211,7 @@ void initStat(StatWalk& sw, int64_t n) {
     sw.s.iGroup = 1;
     sw.s.iWarmup = -10;
     sw.s.markCursor = 0;
+    sw.next = 0;
 }
 
 struct Stats {
@@ -217,15 +220,26 @@ struct Stats {
     uint8_t up[10] = {};
 };
 
-void statPass(const Work& w, const Events& ev, int d, int m, int pass, StatWalk& sw, Stats& st) {
-    const Column c = column(w, d);
+// What the acceptance rules need of a bunch besides its slope value.
+enum SampleBits : unsigned {
+    kRising = 1,     // S5 < S6
+    kGoesOnUp = 2,   // S5 < S6 < S7
+    kGoesOnDown = 4  // S5 > S6 > S7
+};
+
+// Walks one detector's signal from sw.next on in bunches (holds, spike filter) and hands every
+// slope value that reaches the acceptance rules to sink(d, bits). Stops after maxSamples of them,
+// keeping the walk state in sw to go on from there, or at the end of the data. Returns the
+// number handed over.
+template <class Sink>
+int64_t walkStat(const Column& c, const Work& w, const Events& ev, int m, StatWalk& sw,
+                 int64_t maxSamples, Sink&& sink) {
     DetState& s = sw.s;
     const int64_t n = sw.n;
     const double p = w.acp * 60;
     const bool events = ev.count() != 0;
     const double noProcPts = w.method->dProc_TimeNoProc[m] * p;
-    // The walk runs on local copies: stores into the statistics then cannot force the ring and
-    // the counters to be reloaded after every bunch.
+    // The walk runs on local copies, which the compiler can keep in registers.
     double ring[24], raw[24];
     std::memcpy(ring, s.dSum, sizeof ring);
     std::memcpy(raw, s.dSumArea, sizeof raw);
@@ -235,12 +249,9 @@ void statPass(const Work& w, const Events& ev, int d, int m, int pass, StatWalk&
     uint8_t hold = s.bHold;
     double acc = s.dAccum;
     const double spikeNoise = s.dNoise;
-    double sum = st.sum[d], noise = st.noise[d];
-    const double mean = st.mean[d];
-    const double passLimit = 5 * std::max(absd(mean), 14.0);
-    int32_t num = st.num[d];
-    unsigned up = st.up[d];
-    for (int64_t j = 0; j < c.len;) {
+    int64_t handed = 0;
+    int64_t j = sw.next;
+    while (j < c.len && handed < maxSamples) {
         // The rest of the bunch in one go; integer sums below 2^53 are exact in double.
         const int64_t k = std::min(countdown, c.len - j);
         int64_t bunch = 0;
@@ -278,28 +289,12 @@ void statPass(const Work& w, const Events& ev, int d, int m, int pass, StatWalk&
         warm = 0;
         pos += n;
         if (hold) continue;
-        double dv = 3 * (S[9] - S[3]) + 2 * (S[8] - S[4]) + (S[7] - S[5]);
+        const double dv = 3 * (S[9] - S[3]) + 2 * (S[8] - S[4]) + (S[7] - S[5]);
         if (absd(dv) < 1.0) continue;
-        if (num == 0) {
-            sum += std::clamp(dv, -70.0, 70.0);
-            num = 1;
-            continue;
-        }
-        // On noise the outcomes below are coin tosses, so they are combined without branches.
-        // A run that keeps going the way of the last accepted step adds nothing new.
-        const unsigned rising = S[5] < S[6], falling = S[5] > S[6];
-        const unsigned goesOn = (up & rising & (S[6] < S[7])) | ((up ^ 1) & falling & (S[6] > S[7]));
-        const unsigned skip = static_cast<unsigned>(num > 1) & goesOn;
-        // Values far from the reference are rejected. In pass 0 the reference is the running
-        // mean; while it stays well inside +-14 the limit is 5 * 14 without dividing.
-        double limit = passLimit;
-        if (pass == 0)
-            limit = absd(sum) < 13.5 * num ? 70.0 : 5 * std::max(absd(sum / num), 14.0);
-        const unsigned take = (skip ^ 1) & static_cast<unsigned>(!(absd(dv) > limit));
-        up = skip ? up : rising;
-        sum += keepIf(take, dv);
-        num += static_cast<int32_t>(take);
-        if (pass == 1) noise += keepIf(take, absd(dv - mean));
+        const unsigned rising = S[5] < S[6];
+        const unsigned up = rising & (S[6] < S[7]), down = (S[5] > S[6]) & (S[6] > S[7]);
+        sink(dv, rising | (up << 1) | (down << 2));
+        ++handed;
     }
     std::memcpy(s.dSum, ring, sizeof ring);
     std::memcpy(s.dSumArea, raw, sizeof raw);
@@ -309,11 +304,57 @@ void statPass(const Work& w, const Events& ev, int d, int m, int pass, StatWalk&
     s.iCountdown = countdown;
     s.bHold = hold;
     s.dAccum = acc;
-    st.sum[d] = sum;
-    st.noise[d] = noise;
-    st.num[d] = num;
-    st.up[d] = static_cast<uint8_t>(up);
+    sw.next = j;
+    return handed;
 }
+
+// The acceptance rules of one detector in pass 0 or 1, on its share of the statistics.
+template <int Pass>
+struct Acceptance {
+    double& sum;
+    double& noise;
+    int32_t& num;
+    uint8_t& upFlag;
+    double mean;  // pass 1: the mean of pass 0
+    double sumL, noiseL, limit1;
+    int32_t numL;
+    unsigned up;
+
+    Acceptance(double& s, double& nz, int32_t& nm, uint8_t& u, double mn)
+        : sum(s), noise(nz), num(nm), upFlag(u), mean(mn), sumL(s), noiseL(nz),
+          limit1(5 * std::max(absd(mn), 14.0)), numL(nm), up(u) {}
+    ~Acceptance() {
+        sum = sumL;
+        noise = noiseL;
+        num = numL;
+        upFlag = static_cast<uint8_t>(up);
+    }
+    Acceptance(const Acceptance&) = delete;
+    Acceptance& operator=(const Acceptance&) = delete;
+
+    void operator()(double dv, unsigned bits) {
+        if (numL == 0) {
+            sumL += std::clamp(dv, -70.0, 70.0);
+            numL = 1;
+            return;
+        }
+        // On noise the outcomes below are coin tosses, so they are combined without branches.
+        // A run that keeps going the way of the last accepted step adds nothing new.
+        const unsigned rising = bits & kRising;
+        const unsigned goesOn = (bits >> (2 - up)) & 1;  // kGoesOnUp while up, else kGoesOnDown
+        const unsigned skip = static_cast<unsigned>(numL > 1) & goesOn;
+        // Values far from the reference are rejected. In pass 0 the reference is the running
+        // mean; while it stays well inside +-14 the limit is 5 * 14 without dividing.
+        double limit = limit1;
+        if (Pass == 0)
+            limit = absd(sumL) < 13.5 * numL ? 70.0 : 5 * std::max(absd(sumL / numL), 14.0);
+        const unsigned take = (skip ^ 1) & static_cast<unsigned>(!(absd(dv) > limit));
+        up ^= (up ^ rising) & (skip ^ 1);
+        sumL += keepIf(take, dv);
+        numL += static_cast<int32_t>(take);
+        if (Pass == 1) noiseL += keepIf(take, absd(dv - mean));
+    }
+};
 
 }  // namespace
 
@@ -436,23 +477,48 @@ void runSlope(Context& ctx, PROC_PARAMS& params) {
     }
     if (whole) c.bFlag_MinusChrom = 1;
 
-    // Noise and drift statistics, two passes.
+    // Noise and drift statistics, two passes over the same bunches: pass 0 keeps the slope
+    // values it hands to its rules, and pass 1 applies its rules to them without walking the
+    // signal again, as far as the kept values reach. The detectors are independent.
     Stats st;
-    for (int pass = 0; pass < 2; ++pass) {
-        for (int d = 0; d < 10; ++d) {
-            if (!w.usable[d]) continue;
-            const int m = w.basWrkMet[d];
-            if (pass == 1) initStat(walks[d], bunch[d]);
-            statPass(w, ctx.ev[m], d, m, pass, walks[d], st);
+    for (int d = 0; d < 10; ++d) {
+        if (!w.usable[d]) continue;
+        const int m = w.basWrkMet[d];
+        const Events& ev = ctx.ev[m];
+        const Column col = column(w, d);
+        StatWalk& walk = walks[d];
+        const int64_t room = std::min(ctx.statKeepLimit, col.len / walk.n + 1);
+        std::vector<double> kept;
+        std::vector<uint8_t> keptBits;
+        kept.reserve(static_cast<size_t>(room));
+        keptBits.reserve(static_cast<size_t>(room));
+        {
+            Acceptance<0> rules(st.sum[d], st.noise[d], st.num[d], st.up[d], 0.0);
+            walkStat(col, w, ev, m, walk, room, [&](double dv, unsigned bits) {
+                kept.push_back(dv);
+                keptBits.push_back(static_cast<uint8_t>(bits));
+                rules(dv, bits);
+            });
         }
-        if (pass == 0)
-            for (int d = 0; d < 10; ++d) {
-                if (!w.usable[d]) continue;
-                if (st.num[d] != 0) st.sum[d] /= st.num[d];
-                st.mean[d] = st.sum[d];
-                st.sum[d] = 0;
-                st.num[d] = 0;
+        // Where the room ran out, the rest is walked again in pass 1 from here.
+        const StatWalk resume = walk;
+        {
+            Acceptance<0> rules(st.sum[d], st.noise[d], st.num[d], st.up[d], 0.0);
+            walkStat(col, w, ev, m, walk, INT64_MAX, rules);
+        }
+        if (st.num[d] != 0) st.sum[d] /= st.num[d];
+        st.mean[d] = st.sum[d];
+        st.sum[d] = 0;
+        st.num[d] = 0;
+        {
+            Acceptance<1> rules(st.sum[d], st.noise[d], st.num[d], st.up[d], st.mean[d]);
+            for (size_t i = 0; i < kept.size(); ++i) rules(kept[i], keptBits[i]);
+            if (resume.next < col.len) {
+                // The walk's own state at the end is the same in both passes.
+                StatWalk again = resume;
+                walkStat(col, w, ev, m, again, INT64_MAX, rules);
             }
+        }
     }
     SLOPE_STAT r;
     std::memset(&r, 0, sizeof r);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "fixture.h"
 
@@ -318,6 +319,47 @@ TEST(ProcStatistics, LinearRampIsExact) {
     f.bind();
     proc::runSlope(f.ctx, f.params);
     EXPECT_EQ(+f.slope.iSlopeNum[0], 0);
+}
+
+TEST(ProcStatistics, KeptSlopeValuesGiveWhatAFreshWalkGives) {
+    // Pass 1 runs on the slope values pass 0 kept, and walks the signal again past the last
+    // of them. However few are kept, the statistics and the states come out the same bytes.
+    std::mt19937 noise(7);
+    std::vector<int32_t> cols[2];
+    for (int d = 0; d < 2; ++d) {
+        cols[d].resize(30000);
+        for (size_t j = 0; j < cols[d].size(); ++j)
+            cols[d][j] = 20000 + static_cast<int32_t>(j / (4 + d)) +
+                         static_cast<int32_t>(noise() % 61) - 30;
+        for (int k = 0; k < 12; ++k) addGauss(cols[d], 1000 + 2400 * k + 300 * d, 3000, 15);
+    }
+    std::vector<uint8_t> results[4];
+    const int64_t limits[] = {int64_t{1} << 21, 0, 1, 333};
+    for (int run = 0; run < 4; ++run) {
+        Fixture f(2, 10);
+        f.method->dPeak_Width[0] = 4.7;  // bunch size 3
+        f.method->dPeak_Width[2] = 9;    // bunch size 5
+        for (int m = 0; m < 2; ++m) {
+            f.addEvent(m, 9, 0.05);
+            f.addEvent(m, 1, 10.0);
+            f.addEvent(m, 2, 15.0);
+            f.addEvent(m, 1, 14.9);
+            f.addEvent(m, 2, 20.0);
+        }
+        f.setSignal({cols[0], cols[1]});
+        f.bind();
+        f.ctx.statKeepLimit = limits[run];
+        proc::runSlope(f.ctx, f.params);
+        for (int d = 0; d < 2; ++d) EXPECT_GT(+f.slope.iSlopeNum[d], 500) << d;
+        auto& r = results[run];
+        const auto* slope = reinterpret_cast<const uint8_t*>(&f.slope);
+        r.assign(slope, slope + sizeof f.slope);
+        const auto* states = reinterpret_cast<const uint8_t*>(f.states);
+        r.insert(r.end(), states, states + sizeof f.states);
+        if (run > 0) {
+            EXPECT_EQ(r, results[0]) << "keeping " << limits[run];
+        }
+    }
 }
 
 TEST(ProcDips, VDipIsLiftedToTheLevel) {

@@ -56,8 +56,8 @@ double PointTime(const INFORM_RTL& r, int k, int i) {
 }
 
 QString PressureHeader(const INFORM_RTL& r, int lang) {
-    return LangLine(r.bPressure_PSI ? "Давление,psi\r\nPressure,psi" : "Давление,атм\r\nPressure,atm",
-                    lang);
+    return LangLine(
+        r.bPressure_PSI ? "Давление,psi\r\nPressure,psi" : "Давление,атм\r\nPressure,atm", lang);
 }
 
 QString SpeedHeader(const INFORM_RTL& r, int lang) {
@@ -107,7 +107,8 @@ void RTLReportContent::Bind() {
     report_.setText(QStringLiteral("RTL_Pressure_Atm_Or_Psi_Header"), PressureHeader(r, lang_));
     report_.setText(QStringLiteral("RTL_Speed_Atm_Or_Psi_Header"), SpeedHeader(r, lang_));
 
-    engine::UserDataset& points = report_.registerDataset(QString::fromUtf8(kPointDataset), kPoints);
+    engine::UserDataset& points =
+        report_.registerDataset(QString::fromUtf8(kPointDataset), kPoints);
     points.setRangeEndCount(kPoints);
     points.onFirst = points.onNext = points.onPrior = [this](engine::UserDataset& d) {
         dm_.Counter.CalibrPoint = d.recNo();
@@ -125,9 +126,10 @@ void RTLReportContent::Bind() {
         if (bitmap.isNull()) {
             pic->clear();
             if (sw.calibr[std::size_t(k - 1)])
-                qWarning("RTL report: calibration %d has no readable graph picture; it prints "
-                         "without it",
-                         k);
+                qWarning(
+                    "RTL report: calibration %d has no readable graph picture; it prints "
+                    "without it",
+                    k);
         } else {
             pic->setImage(std::make_shared<const QImage>(bitmap));
         }

@@ -8,7 +8,9 @@
 #include "engine/Report.h"
 #include "exchange/com_str.h"
 #include "lang/lang_text.h"
+#include "platform/message_sink.h"
 #include "reports/data_module1.h"
+#include "reports/statist/statist_workbook.h"
 
 namespace tiberlan::reports::statist {
 
@@ -16,17 +18,16 @@ namespace {
 
 constexpr int kFileNameWidth = 51;  // characters of one szStat_File slot
 
-constexpr const char* kSourceHeaders[kSourceColumns] = {
-    "№\r\nN",
-    "Площадь\r\nArea",
-    "Высота\r\nHeight",
-    "Время\r\nTime",
-    "Концен.1\r\nConcen.1",
-    "Концен.2\r\nConcen.2",
-    "Концен.3\r\nConcen.3",
-    "Концент.П.\r\nConcen.U.",
-    "Калькул.\r\nCalcul.",
-    "Файл\r\nFile"};
+constexpr const char* kSourceHeaders[kSourceColumns] = {"№\r\nN",
+                                                        "Площадь\r\nArea",
+                                                        "Высота\r\nHeight",
+                                                        "Время\r\nTime",
+                                                        "Концен.1\r\nConcen.1",
+                                                        "Концен.2\r\nConcen.2",
+                                                        "Концен.3\r\nConcen.3",
+                                                        "Концент.П.\r\nConcen.U.",
+                                                        "Калькул.\r\nCalcul.",
+                                                        "Файл\r\nFile"};
 constexpr const char* kResultRowCaptions[kResultRows] = {
     "Доверительная вероятность\r\nTrusted probability",
     "Объем выборки\r\nSelection Count",
@@ -38,25 +39,37 @@ constexpr const char* kResultRowCaptions[kResultRows] = {
     "Доверительный интервал\r\nTrusted interval",
     "Число анорм.результатов\r\nAbnormal amount of data"};
 constexpr const char* kResultHeaders[kResultColumns] = {
-    "Параметр\r\nParameter",   "Площадь\r\nArea",      "Высота\r\nHeight",
-    "Время\r\nTime",           "Концент.1\r\nConcen.1", "Концент.2\r\nConcen.2",
-    "Концент.3\r\nConcen.3",   "Концент.П.\r\nConcen.U.", "Калькул.\r\nCalcul."};
+    "Параметр\r\nParameter", "Площадь\r\nArea",         "Высота\r\nHeight",
+    "Время\r\nTime",         "Концент.1\r\nConcen.1",   "Концент.2\r\nConcen.2",
+    "Концент.3\r\nConcen.3", "Концент.П.\r\nConcen.U.", "Калькул.\r\nCalcul."};
 
 constexpr const char* kSwitchNotCalc = "Статистика-печать не калькулятора";
 constexpr const char* kSwitchAnorm = "Статистика-анормальные результаты включены";
 constexpr const char* kSwitchCalc = "Статистика-печать калькулятора";
 
+constexpr const char* kExportError =
+    "Ошибка экспорта в файл\r\nIt is impossible to get export to a file";
+
 const double* valuesOf(const INFORM_STATIC_PRINT& s, int p) {
     switch (p) {
-        case 0: return s.dStat_Area;
-        case 1: return s.dStat_Height;
-        case 2: return s.dStat_Retime;
-        case 3: return s.dStat_Conc1;
-        case 4: return s.dStat_Conc2;
-        case 5: return s.dStat_Conc3;
-        case 6: return s.dStat_ConcUser;
-        case 7: return s.dStat_Calcul;
-        default: return nullptr;
+        case 0:
+            return s.dStat_Area;
+        case 1:
+            return s.dStat_Height;
+        case 2:
+            return s.dStat_Retime;
+        case 3:
+            return s.dStat_Conc1;
+        case 4:
+            return s.dStat_Conc2;
+        case 5:
+            return s.dStat_Conc3;
+        case 6:
+            return s.dStat_ConcUser;
+        case 7:
+            return s.dStat_Calcul;
+        default:
+            return nullptr;
     }
 }
 
@@ -189,18 +202,27 @@ QString ResultCell(const INFORM_STATIC_PRINT& s, int resultRow, int column, int 
     const std::size_t p = std::size_t(column - 2);
     const auto g = [&fmt](double x) { return GeneralText(x, 4, 2, fmt); };
     switch (resultRow) {
-        case 1: return QStringLiteral("0.95");
-        case 2: return integerText(s.bStat_Size[p]);
+        case 1:
+            return QStringLiteral("0.95");
+        case 2:
+            return integerText(s.bStat_Size[p]);
         case 3:
             return p == kUserConc ? GeneralText(s.dStat_Middle[p], 7, 3, fmt)
                                   : g(s.dStat_Middle[p]);
-        case 4: return g(s.dStat_Disp[p]);
-        case 5: return g(s.dStat_SCO[p]);
-        case 6: return g(s.dStat_RelSCO[p]);
-        case 7: return g(s.dStat_ValSCO[p]);
-        case 8: return g(s.dStat_IntSCO[p]);
-        case 9: return integerText(s.bStat_SizeAn[p]);
-        default: return {};
+        case 4:
+            return g(s.dStat_Disp[p]);
+        case 5:
+            return g(s.dStat_SCO[p]);
+        case 6:
+            return g(s.dStat_RelSCO[p]);
+        case 7:
+            return g(s.dStat_ValSCO[p]);
+        case 8:
+            return g(s.dStat_IntSCO[p]);
+        case 9:
+            return integerText(s.bStat_SizeAn[p]);
+        default:
+            return {};
     }
 }
 
@@ -213,8 +235,7 @@ Switches ComputeSwitches(const INFORM_STATIC_PRINT& s) {
 
 // ---- the report ----
 
-StatistReport::StatistReport(TDataModule1& dm, engine::Report& report, int lang,
-                             FormatSettings fmt)
+StatistReport::StatistReport(TDataModule1& dm, engine::Report& report, int lang, FormatSettings fmt)
     : dm_(dm), report_(report), lang_(lang), fmt_(std::move(fmt)) {}
 
 StatistReport::~StatistReport() = default;
@@ -237,7 +258,7 @@ void StatistReport::Bind() {
 
     // Cursors: the chromatogram row is 0-based, columns and result rows 1-based. The column and
     // result-row counts are the tables' own, whatever a template's dataset says.
-    auto bind = [this](const char* name, int rows, int TCounter::* cursor, int base) {
+    auto bind = [this](const char* name, int rows, int TCounter::*cursor, int base) {
         engine::UserDataset& d = report_.registerDataset(QString::fromUtf8(name), rows);
         d.setRangeEndCount(rows);
         d.onFirst = d.onNext = d.onPrior = [this, cursor, base](engine::UserDataset& ds) {
@@ -295,6 +316,20 @@ bool PrepareStatistReport(TDataModule1& dm, const TComStrEncode& job, QString* e
     for (const QString& w : r.warnings) qWarning("StaticReport: %s", qPrintable(w));
     if (!r.ok && error) *error = r.error;
     return r.ok;
+}
+
+bool ExportStatistWorkbook(TDataModule1& dm, const TComStrEncode& job) {
+    dm.SetAlbumOrientation(job);
+    const QString target = FieldText(dm.Statist.szImport_Name);
+    QString why;
+    if (WriteStatistWorkbook(dm.Statist, LangIndex, target, &why)) return true;
+    platform::MessageRequest box;
+    box.icon = platform::MessageIcon::Warning;
+    box.text = target + QLatin1Char(' ') + LangText(kExportError);
+    // The reason on a line of its own, so that the user can act on it.
+    if (!why.isEmpty()) box.text += QStringLiteral("\r\n") + why;
+    platform::messageSink().show(box);
+    return false;
 }
 
 }  // namespace tiberlan::reports::statist

@@ -73,7 +73,7 @@ QString ResultCell(const INFORM_STATIC_PRINT& s, int resultRow, int column, int 
 // The section switches the statistics report sets.
 struct Switches {
     bool notCalcPrint = false;  // "Статистика-печать не калькулятора": some parameter printed
-    bool anormPrint = false;    // "Статистика-анормальные результаты включены"
+    bool anormPrint = false;  // "Статистика-анормальные результаты включены"
 };
 Switches ComputeSwitches(const INFORM_STATIC_PRINT& s);
 
@@ -104,5 +104,10 @@ class StatistReport {
 // Prepares StaticReport for the job (page setup, switches, variables, pages). False with
 // *error when the engine could not prepare it.
 bool PrepareStatistReport(TDataModule1& dm, const TComStrEncode& job, QString* error = nullptr);
+
+// Export mode: writes the statistics workbook to the block's file name. A failure shows the
+// export-error warning (file name, blank, language line) and nothing is printed instead.
+// True when the workbook was written.
+bool ExportStatistWorkbook(TDataModule1& dm, const TComStrEncode& job);
 
 }  // namespace tiberlan::reports::statist

@@ -23,8 +23,8 @@ void writeValue(Sheet& sheet, int row, int col, double v, lxw_format* format) {
         sheet.writeText(row, col, GeneralText(v, 15, 0, FormatSettings{}), format);
 }
 
-void headerSheet(xlsx::Workbook& book, const xlsx::StandardFormats& f,
-                 const INFORM_STATIC_PRINT& s, int lang) {
+void headerSheet(xlsx::Workbook& book, const xlsx::StandardFormats& f, const INFORM_STATIC_PRINT& s,
+                 int lang) {
     Sheet& sheet = *book.addSheet(LangLine("Заголовок\r\nHeader", lang));
     sheet.setColumn(0, 50);
     sheet.setColumn(1, 50);
@@ -70,10 +70,15 @@ void parameterSheet(xlsx::Workbook& book, const xlsx::StandardFormats& f,
     if (calculator || !s.bFlag_ResultExcel) return;
     sheet.writeText(n + 2, 0, LangLine("Результаты\r\nResults", lang), f.caption);
     const std::size_t q = std::size_t(p);
-    const double results[kResultRows] = {
-        0.95,           double(s.bStat_Size[q]), s.dStat_Middle[q],
-        s.dStat_Disp[q], s.dStat_SCO[q],          s.dStat_RelSCO[q],
-        s.dStat_ValSCO[q], s.dStat_IntSCO[q],     double(s.bStat_SizeAn[q])};
+    const double results[kResultRows] = {0.95,
+                                         double(s.bStat_Size[q]),
+                                         s.dStat_Middle[q],
+                                         s.dStat_Disp[q],
+                                         s.dStat_SCO[q],
+                                         s.dStat_RelSCO[q],
+                                         s.dStat_ValSCO[q],
+                                         s.dStat_IntSCO[q],
+                                         double(s.bStat_SizeAn[q])};
     for (int r = 0; r < kResultRows; ++r) {
         sheet.writeText(n + 4 + r, 0, ResultRowCaption(r + 1, lang), f.caption);
         writeValue(sheet, n + 4 + r, 1, results[r], f.plain);

@@ -13,14 +13,19 @@ namespace tiberlan::reports::rtl {
 
 namespace {
 
-const double* pressures(const INFORM_RTL& r, int k) {
-    return k == 1 ? r.dPress1 : k == 2 ? r.dPress2 : k == 3 ? r.dPress3 : nullptr;
-}
-const double* times(const INFORM_RTL& r, int k) {
-    return k == 1 ? r.dTimes1 : k == 2 ? r.dTimes2 : k == 3 ? r.dTimes3 : nullptr;
-}
-double pointOf(const double* a, int i) {
-    return a && i >= 0 && i < kPoints ? a[i] : std::numeric_limits<double>::quiet_NaN();
+// The record is packed: its arrays are read element by element, never through a pointer.
+double pointOf(const INFORM_RTL& r, int k, int i, bool pressure) {
+    if (i < 0 || i >= kPoints) return std::numeric_limits<double>::quiet_NaN();
+    switch (k) {
+        case 1:
+            return pressure ? r.dPress1[i] : r.dTimes1[i];
+        case 2:
+            return pressure ? r.dPress2[i] : r.dTimes2[i];
+        case 3:
+            return pressure ? r.dPress3[i] : r.dTimes3[i];
+        default:
+            return std::numeric_limits<double>::quiet_NaN();
+    }
 }
 
 const QImage& bitmapOf(const TDataModule1& dm, int k) {
@@ -48,11 +53,11 @@ Switches ComputeSwitches(const INFORM_RTL& r) {
 }
 
 double PointPressure(const INFORM_RTL& r, int k, int i) {
-    return pointOf(pressures(r, k), i);
+    return pointOf(r, k, i, true);
 }
 
 double PointTime(const INFORM_RTL& r, int k, int i) {
-    return pointOf(times(r, k), i);
+    return pointOf(r, k, i, false);
 }
 
 QString PressureHeader(const INFORM_RTL& r, int lang) {

@@ -50,26 +50,28 @@ constexpr const char* kSwitchCalc = "Статистика-печать каль�
 constexpr const char* kExportError =
     "Ошибка экспорта в файл\r\nIt is impossible to get export to a file";
 
-const double* valuesOf(const INFORM_STATIC_PRINT& s, int p) {
+// Value i (0..14) of parameter p. The record is packed: its arrays are read element by element,
+// never through a pointer to one of them.
+double valueAt(const INFORM_STATIC_PRINT& s, int p, int i) {
     switch (p) {
         case 0:
-            return s.dStat_Area;
+            return s.dStat_Area[i];
         case 1:
-            return s.dStat_Height;
+            return s.dStat_Height[i];
         case 2:
-            return s.dStat_Retime;
+            return s.dStat_Retime[i];
         case 3:
-            return s.dStat_Conc1;
+            return s.dStat_Conc1[i];
         case 4:
-            return s.dStat_Conc2;
+            return s.dStat_Conc2[i];
         case 5:
-            return s.dStat_Conc3;
+            return s.dStat_Conc3[i];
         case 6:
-            return s.dStat_ConcUser;
+            return s.dStat_ConcUser[i];
         case 7:
-            return s.dStat_Calcul;
+            return s.dStat_Calcul[i];
         default:
-            return nullptr;
+            return std::numeric_limits<double>::quiet_NaN();
     }
 }
 
@@ -98,9 +100,8 @@ int SourceRowCount(const INFORM_STATIC_PRINT& s) {
 }
 
 double Value(const INFORM_STATIC_PRINT& s, int p, int i) {
-    const double* v = valuesOf(s, p);
-    if (!v || i < 0 || i >= kMaxRuns) return std::numeric_limits<double>::quiet_NaN();
-    return v[i];
+    if (!paramIndex(p) || i < 0 || i >= kMaxRuns) return std::numeric_limits<double>::quiet_NaN();
+    return valueAt(s, p, i);
 }
 
 QString FileName(const INFORM_STATIC_PRINT& s, int i) {

@@ -4,6 +4,7 @@
 #include "loader/chrom_module.h"
 #include "reports/chrom_report.h"
 #include "reports/data_module1.h"
+#include "reports/method/method_report.h"
 
 extern TChromModule* ChromModule;
 
@@ -17,6 +18,15 @@ void ChromReportOperations::LoadCustomReportTemplate(const TComStrEncode& job) {
 void ChromReportOperations::ShowChromReport(const TComStrEncode& job) {
     if (!DataModule1 || !ChromModule) return;
     tiberlan::reports::ShowChromReport(*DataModule1, *ChromModule, job);
+}
+
+}  // namespace tiberlan::reports
+
+namespace tiberlan::reports {
+
+void ChromReportOperations::ShowMethodReport(const TComStrEncode& job) {
+    if (!DataModule1 || !ChromModule) return;
+    tiberlan::reports::ShowMethodReport(*DataModule1, *ChromModule, job);
 }
 
 }  // namespace tiberlan::reports

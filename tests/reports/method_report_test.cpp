@@ -481,3 +481,23 @@ TEST_F(MethodReport, HostileCountsAndIndexesReadNothingOutside) {
     EXPECT_TRUE(text.contains(QStringLiteral("Этан")));
     EXPECT_FALSE(text.contains(QStringLiteral("NAN")));
 }
+
+TEST_F(MethodReport, GasolinePageShowsOnlyColumnsWithValues) {
+    auto ch = method();
+    TYPE_METHOD& m = ch->method;
+    m.bType_Calcul = 1;
+    m.bType_CalculAdd = 3;
+    ch->methCOMPS[1].CompInfo.dComp_Density = 0.572;
+    ch->methCOMPS[1].CompInfo.iGroup_Num[1] = 2;
+    ch->methGROUPS[1].GroupInfo.dGroup_Oktan = 92.5;
+    TDataModule1 dm(1);
+    dm.PrintInfo = printSettings();
+    for (int i = 0; i < 4; ++i) dm.PrintInfo.bPrint_CompPar[i] = i == 1;  // properties only
+    dm.PrintInfo.bPrint_Group = 0;
+    const QString text = prepare(dm, *ch);
+    EXPECT_TRUE(text.contains(QStringLiteral("Плотность кг/л")));
+    EXPECT_TRUE(text.contains(QStringLiteral("0.572")));
+    EXPECT_TRUE(text.contains(QStringLiteral("92.5")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Молек. масса г/моль")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Компонент   №")));  // not the full page
+}

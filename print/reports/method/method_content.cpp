@@ -86,6 +86,15 @@ void MethodReportContent::SetMethodReportVisibles() {
         setSwitch(v.name, v.on);
 }
 
+void MethodReportContent::SetMethodTitleVariables() {
+    if (!active()) return;
+    QStringList names;
+    const int n = std::clamp(chrom_.DetectorsCount, 0, int(chrom_.Detectors.size()));
+    for (int i = 0; i < n; ++i)
+        names << QString::fromStdString(chrom_.Detectors[std::size_t(i)].Name).trimmed();
+    setText("bWork_Dets", names.join(QStringLiteral(" / ")));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Rows and points
 // ---------------------------------------------------------------------------------------------

@@ -57,6 +57,9 @@ class MethodReportContent {
     void RegisterDatasets();
     // The switches set once, before the report is prepared (nothing in design mode).
     void SetMethodReportVisibles();
+    // Title variables a method job has no chromatogram for: the working detectors are those of
+    // the method. Call after the common variables.
+    void SetMethodTitleVariables();
     // Row hooks of the component and group header bands.
     void BeforePrint(tiberlan::engine::Object& object);
 

@@ -66,6 +66,7 @@ bool PrepareMethodReport(TDataModule1& dm, TChromModule& chrom, const TComStrEnc
     method.SetMethodReportVisibles();
     // 9. The common switches and variables.
     content.SetCommonReportVariables();
+    method.SetMethodTitleVariables();
     VisiblesInput in;
     in.chrom = &chrom.Chrom;
     in.method = &chrom.method;

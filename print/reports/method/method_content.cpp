@@ -149,63 +149,70 @@ void MethodReportContent::groupPoint(int recNo) {
 
 namespace {
 
-// Calibration variables shared by component and group rows; `p` names them ("Comp_..." or
-// "Group_..."). A row without points, or with a detector or base outside the arrays, gets empty
-// texts rather than those of the row before.
+// The names of the calibration variables of component rows and of group rows.
+struct GradNames {
+    const char *pointCount, *func, *unit, *sko, *kcor, *number, *conc, *volume, *out, *chrom,
+        *date, *time, *base;
+};
+constexpr GradNames kCompGrad = {
+    "Comp_PointCount", "Comp_bGrad_Func",    "Comp_bSize_Grad", "Comp_dGrad_SKO",
+    "Comp_dGrad_KCor", "Comp_NumberGradPoint", "Comp_dGrad_Conc", "Comp_dGrad_Volume",
+    "Comp_bFlag_Out",  "Comp_szName_Chrom",  "Comp_szDate",     "Comp_szTime",
+    "Comp_Base"};
+constexpr GradNames kGroupGrad = {
+    "Group_PointCount", "Group_bGrad_Func",    "Group_bSize_Grad", "Group_dGrad_SKO",
+    "Group_dGrad_KCor", "Group_NumberGradPoint", "Group_dGrad_Conc", "Group_dGrad_Volume",
+    "Group_bFlag_Out",  "Group_szName_Chrom",  "Group_szDate",     "Group_szTime",
+    "Group_Base"};
+
+// Calibration variables shared by component and group rows. A row without points, or with a
+// detector or base outside the arrays, gets empty texts rather than those of the row before.
 template <class Grad, class Point>
 void gradVariables(const TYPE_METHOD& m, const Grad& grad, const std::vector<Point>& points,
                    int pointIndex, int d, int b, bool group, const ChromJob& job,
-                   const std::function<void(const QString&, const QString&)>& text,
-                   const std::function<void(const QString&, long long)>& integer) {
-    const QString p = group ? QStringLiteral("Group_") : QStringLiteral("Comp_");
+                   const std::function<void(const char*, const QString&)>& text,
+                   const std::function<void(const char*, long long)>& integer) {
+    const GradNames& n = group ? kGroupGrad : kCompGrad;
     const FormatSettings& fmt = job.fmt;
     const bool has = !points.empty() && pointIndex >= 0 && pointIndex < int(points.size());
     const bool cal = has && CalibrationIndexValid(d, b);
     const int k = cal ? 2 * d + b : 0;
-    auto clear = [&](const QString& name) { text(name, QString()); };
     if (!has) {
-        for (const char* n : {"PointCount", "bGrad_Func", "bSize_Grad", "dGrad_SKO", "dGrad_KCor",
-                              "NumberGradPoint", "dGrad_Conc", "dGrad_Volume", "bFlag_Out",
-                              "szName_Chrom", "szDate", "szTime", "Base"})
-            clear(p + QString::fromUtf8(n));
-        for (const char* n : {"VolumeName", "kAll", "dGrad_Error"}) clear(QString::fromUtf8(n));
+        for (const char* name : {n.pointCount, n.func, n.unit, n.sko, n.kcor, n.number, n.conc,
+                                 n.volume, n.out, n.chrom, n.date, n.time, n.base, "VolumeName",
+                                 "kAll", "dGrad_Error"})
+            text(name, QString());
         return;
     }
     const Point& pt = points[std::size_t(pointIndex)];
     const int f = grad.bGrad_Func;
-    integer(p + QStringLiteral("PointCount"), (long long)points.size());
-    text(p + QStringLiteral("bGrad_Func"), GradFunctionText(m, f, job.lang));
-    text(p + QStringLiteral("bSize_Grad"),
-         GradUnitText(m, grad.bSize_Grad_Norm, grad.bSize_Grad_Stand, grad.bSize_Grad_StandInt,
-                      group, job.lang));
-    text(p + QStringLiteral("dGrad_SKO"),
-         cal ? QString::fromStdString(
-                   records::formatFixed(grad.dGrad_SKO[k], 2, 2, fmt.decimalSep))
-             : QString());
-    text(p + QStringLiteral("dGrad_KCor"),
-         cal ? QString::fromStdString(
-                   records::formatFixed(grad.dGrad_KCor[k], 4, 4, fmt.decimalSep))
-             : QString());
-    integer(p + QStringLiteral("NumberGradPoint"), pointIndex + 1);
-    text(p + QStringLiteral("dGrad_Conc"), NumberText(pt.dGrad_Conc, fmt));
-    text(p + QStringLiteral("dGrad_Volume"),
-         VolumeShown(m) ? NumberText(pt.dGrad_Volume, fmt) : QStringLiteral("-"));
-    text(QStringLiteral("VolumeName"), VolumeNameText(m, job.lang));
-    text(p + QStringLiteral("bFlag_Out"), YesNoText(pt.bFlag_Out != 0, job.lang));
-    text(p + QStringLiteral("szName_Chrom"), FieldText(pt.szName_Chrom));
-    text(QStringLiteral("kAll"),
-         cal ? CoefficientsText(m, f,
-                                {double(grad.dGrad_K0[k]), double(grad.dGrad_K1[k]),
-                                 double(grad.dGrad_K2[k]), double(grad.dGrad_K3[k])},
-                                fmt)
-             : QString());
-    text(p + QStringLiteral("szDate"), FieldText(pt.szDate));
-    text(p + QStringLiteral("szTime"), FieldText(pt.szTime));
+    integer(n.pointCount, (long long)points.size());
+    text(n.func, GradFunctionText(m, f, job.lang));
+    text(n.unit, GradUnitText(m, grad.bSize_Grad_Norm, grad.bSize_Grad_Stand,
+                              grad.bSize_Grad_StandInt, group, job.lang));
+    text(n.sko, cal ? QString::fromStdString(
+                          records::formatFixed(grad.dGrad_SKO[k], 2, 2, fmt.decimalSep))
+                    : QString());
+    text(n.kcor, cal ? QString::fromStdString(
+                           records::formatFixed(grad.dGrad_KCor[k], 4, 4, fmt.decimalSep))
+                     : QString());
+    integer(n.number, pointIndex + 1);
+    text(n.conc, NumberText(pt.dGrad_Conc, fmt));
+    text(n.volume, VolumeShown(m) ? NumberText(pt.dGrad_Volume, fmt) : QStringLiteral("-"));
+    text("VolumeName", VolumeNameText(m, job.lang));
+    text(n.out, YesNoText(pt.bFlag_Out != 0, job.lang));
+    text(n.chrom, FieldText(pt.szName_Chrom));
+    text("kAll", cal ? CoefficientsText(m, f,
+                                        {double(grad.dGrad_K0[k]), double(grad.dGrad_K1[k]),
+                                         double(grad.dGrad_K2[k]), double(grad.dGrad_K3[k])},
+                                        fmt)
+                     : QString());
+    text(n.date, FieldText(pt.szDate));
+    text(n.time, FieldText(pt.szTime));
     const bool det = d >= 0 && d < 10;
-    text(QStringLiteral("dGrad_Error"), det ? NumberText(pt.dGrad_Error[d], fmt) : QString());
+    text("dGrad_Error", det ? NumberText(pt.dGrad_Error[d], fmt) : QString());
     const double resp = det ? (b == 0 ? double(pt.dGrad_RespS[d]) : double(pt.dGrad_RespH[d])) : 0;
-    text(p + QStringLiteral("Base"), det && b >= 0 && b < 2 ? GeneralText(resp, 15, 10, fmt)
-                                                           : QString());
+    text(n.base, det && b >= 0 && b < 2 ? GeneralText(resp, 15, 10, fmt) : QString());
 }
 
 }  // namespace
@@ -323,8 +330,8 @@ void MethodReportContent::SetMethCompVariables(Kind kind) {
         setText("ConstCoef", QStringLiteral(" "));
     gradVariables(
         m, g, cc.GradPointList, counter_.GradCompPoint, c.bComp_MainD, c.bComp_Base, false, job_,
-        [this](const QString& n, const QString& v) { report_.setText(n, LiteralShown(v)); },
-        [this](const QString& n, long long v) { report_.setInteger(n, v); });
+        [this](const char* n, const QString& v) { setText(n, v); },
+        [this](const char* n, long long v) { setInteger(n, v); });
 }
 
 void MethodReportContent::SetMethGroupVariables(Kind kind) {
@@ -396,8 +403,8 @@ void MethodReportContent::SetMethGroupVariables(Kind kind) {
         setText("ConstCoef", QString());
     gradVariables(
         m, gg, cg.GradPointList, counter_.GradCompPoint, g.bGroup_MainD, g.bGroup_Base, true,
-        job_, [this](const QString& n, const QString& v) { report_.setText(n, LiteralShown(v)); },
-        [this](const QString& n, long long v) { report_.setInteger(n, v); });
+        job_, [this](const char* n, const QString& v) { setText(n, v); },
+        [this](const char* n, long long v) { setInteger(n, v); });
 }
 
 // ---------------------------------------------------------------------------------------------

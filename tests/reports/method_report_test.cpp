@@ -501,3 +501,35 @@ TEST_F(MethodReport, GasolinePageShowsOnlyColumnsWithValues) {
     EXPECT_FALSE(text.contains(QStringLiteral("Молек. масса г/моль")));
     EXPECT_FALSE(text.contains(QStringLiteral("Компонент   №")));  // not the full page
 }
+
+TEST_F(MethodReport, HeatValuesAndLiquefiedGasTables) {
+    auto ch = method();
+    TYPE_METHOD& m = ch->method;
+    m.bType_Calcul = 2;
+    m.bType_CalculAdd = 2;  // natural gas: heat of combustion
+    TYPE_COMP& c = ch->methCOMPS[0].CompInfo;
+    c.dComp_Molekula = 16.043;
+    c.dDjoul_T20[0] = 37.06;
+    c.dDjoul_T20[1] = 8851;
+    c.dDjoul_T0[2] = 35.82;
+    c.dSqrtB[0] = 0.0447;
+    c.dComp_RelDensity[0] = 0.5548;
+    TDataModule1 dm(1);
+    dm.PrintInfo = printSettings();
+    QString text = prepare(dm, *ch);
+    for (const char* want : {"Теплота сгорания", "Молекулярная масса", "16.043", "37.06", "8851",
+                             "35.82", "0.0447", "0.5548", "МДж/м3"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(want))) << want;
+    EXPECT_FALSE(text.contains(QStringLiteral("Фугитивность")));
+
+    m.bType_Calcul = 1;  // liquefied gas: density and fugacity tables
+    c.dDensity_Gaz[0] = 0.621;
+    c.dFug_Gaz[8 * 3 + 7] = 1.875;
+    TDataModule1 dm2(1);
+    dm2.PrintInfo = printSettings();
+    text = prepare(dm2, *ch);
+    for (const char* want : {"Фугитивность", "Плотность ,кг/м3", "0.621", "-50", "50", "1.875",
+                             "- 40 град."})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(want))) << want;
+    EXPECT_FALSE(text.contains(QStringLiteral("Теплота сгорания")));
+}

@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "engine/Model.h"
-#include "engine/Preview.h"
 #include "engine/Printing.h"
 #include "engine/Report.h"
 #include "exchange/com_str.h"
@@ -20,8 +19,6 @@ namespace tiberlan::reports {
 
 namespace {
 
-constexpr const char* kNoPreview =
-    "Просмотр отчета без экрана невозможен\r\nThe report cannot be previewed without a display";
 constexpr int kProgressComps = 200;
 
 }  // namespace
@@ -115,26 +112,7 @@ void ShowMethodReport(TDataModule1& dm, TChromModule& chrom, const TComStrEncode
         if (error != QStringLiteral("cancelled")) ShowPrintError(error);
         return;
     }
-    auto pages = dm.CommonReport->preparedShared();
-    if (job.CS_PREVIEW) {
-        if (!platform::interactive()) {
-            platform::showErrorMessage(LangText(kNoPreview));
-            return;
-        }
-        engine::PreviewOptions po;
-        po.printButton = dm.PrinterInstalled;
-        po.hiddenFilters = {QStringLiteral("xml"), QStringLiteral("xls"), QStringLiteral("rtf")};
-        po.title = QStringLiteral("Tiberlan");
-        engine::showPreview(pages, po, dm.JobPrinter);
-        return;
-    }
-    if (!dm.PrinterInstalled) {
-        ShowPrintError(LangText("Принтер не установлен\r\nNo printer is installed"));
-        return;
-    }
-    const bool dialog = job.CS_SELPRINT && platform::interactive();
-    const engine::PrintResult pr = engine::printReport(*pages, dm.JobPrinter, dialog);
-    if (!pr.ok && !pr.cancelled) ShowPrintError(pr.error);
+    OutputPreparedReport(dm, *dm.CommonReport, job, false);
 }
 
 }  // namespace tiberlan::reports

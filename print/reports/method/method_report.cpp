@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/Model.h"
+#include "engine/Preview.h"
 #include "engine/Printing.h"
 #include "engine/Report.h"
 #include "exchange/com_str.h"

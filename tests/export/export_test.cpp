@@ -95,7 +95,7 @@ TEST_F(Export, ExistingTargetIsKeptUnlessTheOverwriteIsConfirmed) {
         else
             ::unsetenv(platform::kOverwriteSetting);
         write("out.pdf", "old");
-        write("out.chrom", "old signal");
+        write("out.chrom", "          9\t\r\n");  // an old signal text
         dm.PrintInfo.bExportSignal = 1;
         target(reports::kExportPdf, "out.pdf");
         run();
@@ -110,7 +110,7 @@ TEST_F(Export, ExistingTargetIsKeptUnlessTheOverwriteIsConfirmed) {
         } else {
             EXPECT_EQ(read("out.pdf"), "old");
             // Cancel ends the export before the old signal file is touched.
-            EXPECT_EQ(read("out.chrom"), "old signal");
+            EXPECT_EQ(read("out.chrom"), "          9\t\r\n");
         }
     }
 }
@@ -132,7 +132,7 @@ TEST_F(Export, SignalFileBesideReportExportsOnly) {
         SCOPED_TRACE(c.type);
         QDir(dir.path()).removeRecursively();
         QDir().mkpath(dir.path());
-        write("a.chrom", "stale");
+        write("a.chrom", "         -2\t\r\n");  // a stale signal text
         dm.PrintInfo.bExportSignal = c.signalAsked;
         target(c.type, c.name);
         run();

@@ -44,7 +44,7 @@ class JobKinds : public ::testing::Test {
         env.remove("TIBERLAN_PRINT_TO_PDF");
         p.setProcessEnvironment(env);
         p.setWorkingDirectory(dir.path());
-        args << "--program" << PRINT_PATH;
+        if (args.value(0) == "print") args << "--program" << PRINT_PATH;
         p.start(HOST_PATH, args);
         EXPECT_TRUE(p.waitForFinished(300000));
         return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
@@ -92,8 +92,9 @@ TEST_F(JobKinds, SynthesizedInputIsTheJobsInput) {
         << r.out.toStdString();
     r = host({"synth", "--job", "nonsense", "--out", path("x.bin")});
     EXPECT_EQ(r.exitCode, 2);
-    r = host({"print", "--job", "method", path("grad.bin")});
-    EXPECT_EQ(r.exitCode, 1) << "a calibration block is no method stream";
+    r = host({"print", "--job", "method", path("missing.bin")});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.err.contains("cannot read")) << r.err.toStdString();
 }
 
 // The signal text beside a report export takes the place of an old signal text, never of

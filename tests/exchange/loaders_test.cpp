@@ -54,7 +54,8 @@ TEST_F(Loaders, CalibrationElementsOfEveryStoredLength) {
         {626, 80, 2, 2, 626, 2, false},          // newer, longer elements: the rest skipped
         {700, 68, 2, 2, 700, 2, false},          // longer header: elements start at 700
         {626, 68, 0, 0, 626, 0, false},          // no elements
-        {626, 68, 1000000000, 2, 626, 2, true},  // announced far more than the block holds
+        {626, 68, 1000000000, 2, 626, 0, true},  // far more than a calibration holds: refused
+        {626, 68, 5, 2, 626, 2, true},           // more than the block holds: what is there
         {626, 0, 2, 2, 626, 0, true},            // an element length that cannot be
         {10, 68, 2, 2, 626, 0, true},            // a header shorter than its own prefix
         {5000, 68, 0, 0, 626, 0, true},          // a header beyond the block

@@ -32,19 +32,23 @@ class JobKinds : public ::testing::Test {
     }
     QString path(const QString& name) const { return dir.path() + "/" + name; }
 
-    HostRun host(QStringList args) {
+    HostRun host(QStringList args, bool runtimeFolder = true) {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_CONFIG_HOME", path("config"));
         env.insert("XDG_CONFIG_DIRS", path("none"));
-        env.insert("XDG_RUNTIME_DIR", path("runtime"));
+        if (runtimeFolder)
+            env.insert("XDG_RUNTIME_DIR", path("runtime"));
+        else
+            env.remove("XDG_RUNTIME_DIR");
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.remove("DISPLAY");
         env.remove("WAYLAND_DISPLAY");
         env.remove("TIBERLAN_PRINT_TO_PDF");
         p.setProcessEnvironment(env);
         p.setWorkingDirectory(dir.path());
-        if (args.value(0) == "print") args << "--program" << PRINT_PATH;
+        if (args.value(0) == "print" && !args.contains("--program"))
+            args << "--program" << PRINT_PATH;
         p.start(HOST_PATH, args);
         EXPECT_TRUE(p.waitForFinished(300000));
         return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
@@ -77,6 +81,25 @@ TEST_F(JobKinds, EveryKindPrintsIntoAPdfOrSaysItIsNotAvailable) {
             EXPECT_TRUE(f.read(5) == "%PDF-") << log;
         }
     }
+}
+
+// Without a runtime folder from the session (root over ssh, a service) the programs make their
+// own, say nothing about it, and the end message still finds the host.
+TEST_F(JobKinds, NoRuntimeFolderFromTheSession) {
+    const HostRun r = host({"print", "--job", "peak", "--pdf", path("peak.pdf")}, false);
+    EXPECT_TRUE(r.out.contains("end message 1127 received")) << r.out.toStdString();
+    EXPECT_FALSE(r.err.contains("XDG_RUNTIME_DIR")) << r.err.toStdString();
+}
+
+// A program that does not end within the limit the user gave: the host says so, stops it and
+// still removes its blocks.
+TEST_F(JobKinds, TimeLimitReachedStillRemovesTheBlocks) {
+    const HostRun r =
+        host({"print", "--job", "noise", "--timeout", "1", "--program", "/bin/sleep"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.out.contains("no end message within 1 s")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("program still running; stopped"));
+    EXPECT_TRUE(r.out.contains("removed 2 blocks"));
 }
 
 // What the host writes for `synth --job` is what `print --job` stages without a file.

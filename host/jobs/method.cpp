@@ -52,7 +52,9 @@ Bytes calibrationPictures(const List& list, int count) {
     for (int i = 0; i < count && i < static_cast<int>(list.size()); ++i) {
         const auto& item = list[static_cast<std::size_t>(i)];
         std::vector<std::pair<double, double>> pts;
-        for (const auto& p : item.GradPointList) pts.emplace_back(p.dGrad_RespS[0], p.dGrad_Conc);
+        // Packed records: values are copied out, never bound to references.
+        for (const auto& p : item.GradPointList)
+            pts.emplace_back(double(p.dGrad_RespS[0]), double(p.dGrad_Conc));
         if (pts.empty()) pts = {{0, 0}, {1, 1}};
         append(out, plotBitmap(320, 200, {pts}));
     }

@@ -9,6 +9,8 @@
 
 #include "engine/Export.h"
 #include "engine/Prepared.h"
+#include "engine/Preview.h"
+#include "engine/Printing.h"
 #include "engine/Render.h"
 #include "engine/Report.h"
 #include "exchange/com_str.h"

@@ -10,6 +10,10 @@ struct TComStrEncode;
 class TDataModule1;
 class TChromModule;
 
+namespace tiberlan::engine {
+class Report;
+}
+
 namespace tiberlan::reports {
 
 // Export types of the print settings.

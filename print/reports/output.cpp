@@ -8,6 +8,7 @@
 #include "engine/Prepared.h"
 #include "engine/Preview.h"
 #include "engine/Printing.h"
+#include "engine/Report.h"
 #include "exchange/com_str.h"
 #include "lang/lang_text.h"
 #include "platform/message_sink.h"
@@ -55,8 +56,9 @@ QString PrintToPdfFile() {
     return qEnvironmentVariable(platform::kPrintToPdfSetting);
 }
 
-bool OutputReport(TDataModule1& dm, std::shared_ptr<const engine::PreparedReport> pages,
-                  const TComStrEncode& job, int reportKind) {
+bool OutputPreparedReport(TDataModule1& dm, engine::Report& report, const TComStrEncode& job,
+                          bool chromKind) {
+    const std::shared_ptr<const engine::PreparedReport> pages = report.preparedShared();
     if (!pages) {
         ShowPrintError();
         return false;
@@ -69,7 +71,7 @@ bool OutputReport(TDataModule1& dm, std::shared_ptr<const engine::PreparedReport
         engine::PreviewOptions po;
         po.printButton = dm.PrinterInstalled || !pdf.isEmpty();
         po.hiddenFilters = {QStringLiteral("xml"), QStringLiteral("xls"), QStringLiteral("rtf")};
-        if (reportKind == 1) po.hiddenFilters << QStringLiteral("biff") << QStringLiteral("html");
+        if (chromKind) po.hiddenFilters << QStringLiteral("biff") << QStringLiteral("html");
         po.title = QStringLiteral("Tiberlan");
         engine::showPreview(pages, po, printer);
         return true;

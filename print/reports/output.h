@@ -10,7 +10,7 @@ struct TComStrEncode;
 class TDataModule1;
 
 namespace tiberlan::engine {
-class PreparedReport;
+class Report;
 }
 
 namespace tiberlan::reports {
@@ -18,13 +18,14 @@ namespace tiberlan::reports {
 // The PDF file the job prints into (TIBERLAN_PRINT_TO_PDF), or empty for a printer.
 QString PrintToPdfFile();
 
-// Prints or previews the prepared pages of report kind `reportKind` (1 chromatogram, 2 method,
-// 4 statistics, 8 noise, 16 RTL, 32 calibration, 64 protocol, 128 packet, 256 convergence,
-// 512 peak property, 2048 sample passport) as the job's flags say, with the printer settings
-// of the page setup (dm.JobPrinter). Failures show the print-error box; a cancelled printer
-// dialog is no failure. Returns true when the pages were printed, written or shown.
-bool OutputReport(TDataModule1& dm, std::shared_ptr<const engine::PreparedReport> pages,
-                  const TComStrEncode& job, int reportKind);
+// Print or preview of a prepared report (not in export mode), as the job's flags say: the
+// preview with CS_PREVIEW (without the XML, XLS and RTF filters, and for the chromatogram report,
+// `chromKind`, also without BIFF and HTML), else the job's printer (dm.JobPrinter), with the
+// printer dialog for CS_SELPRINT; with TIBERLAN_PRINT_TO_PDF the PDF file instead of a printer.
+// Failures show the print-error box; a cancelled printer dialog is no failure. Returns true
+// when the pages were printed, written or shown.
+bool OutputPreparedReport(TDataModule1& dm, engine::Report& report, const TComStrEncode& job,
+                          bool chromKind);
 
 // The print-error box, with the reason on a line of its own when there is one.
 void ShowPrintError(const QString& reason = QString());

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <algorithm>
 #include <QImage>
 #include <QPointF>
 #include <QString>
@@ -104,6 +105,13 @@ QStringList TextLines(const QString& text);
 // value that cannot be formatted gives "0" (statistics: "").
 QString TableCellNumber(double x, int formatIndex, const FormatSettings& fmt,
                         bool statistics = false);
+
+// A table column object at width `width`: shown (a memo also printable) with that width when it
+// is above 0, hidden otherwise.
+void ApplyColumnWidth(engine::Object& obj, int width);
+// Simple (dot-matrix) printing: a memo gets a white fill, a black frame all round, no style and
+// no highlight; other objects are left alone.
+void SimplePrintObject(engine::Object& obj);
 
 // Six-character peak type code of the status bits (baseline letters, "-", "*", R/T mark).
 QString PeakTypeCode(std::uint16_t wStype, int lang);
@@ -215,6 +223,14 @@ struct ProgramRow {
 std::vector<ProgramRow> ColumnProgram1(const TYPE_METHOD& m);
 // Second column: the steps up to the first all-zero one (<= 5).
 std::vector<ProgramRow> ColumnProgram2(const TYPE_METHOD& m);
+// Copies program rows into a fixed table (temperature, time, rate); returns the rows copied.
+template <std::size_t N>
+int CopyProgram(const std::vector<ProgramRow>& rows, std::array<std::array<double, 3>, N>& out) {
+    const std::size_t n = std::min(rows.size(), N);
+    out = {};
+    for (std::size_t r = 0; r < n; ++r) out[r] = {rows[r].temp, rows[r].time, rows[r].rate};
+    return int(n);
+}
 // Name of an integration event code (0..19), "" for others.
 QString IntegrationEventName(int code, int lang);
 
@@ -255,6 +271,13 @@ class MethodParamTables {
     };
     DetectorSwitches CurrentSwitches() const;
     std::function<void(const DetectorSwitches&)> OnDetectorRow;
+    // The column temperature programs, built once per job by RegisterDatasets.
+    const std::vector<ProgramRow>& Program1() const { return prog1_; }
+    const std::vector<ProgramRow>& Program2() const { return prog2_; }
+    // True while the current row of a temperature program table is that table's last step.
+    bool OnFinalProgramStep() const;
+    // Row hook of the program tables: hides the time and rate memos of the final step.
+    void BeforePrint(tiberlan::engine::Object& object);
     // Density/fugacity rows read the current method group instead of the component when set.
     bool FugitivGroup = false;
     int CurrentComp = 0, CurrentGroup = 0;
@@ -274,6 +297,8 @@ class MethodParamTables {
     tiberlan::engine::Report& report_;
     const ChromJob& job_;
     std::vector<ProgramRow> prog1_, prog2_;
+    int programTable_ = 0;  // 1 or 2: the temperature program table that moved last
+    int programRow_ = 0;
     int detRow_ = 0;
 };
 

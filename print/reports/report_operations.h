@@ -1,6 +1,7 @@
 #pragma once
-// The report seam of this build: the chromatogram report is built; the other report kinds
-// still tell the user that they are not available here.
+// The report seam of this build: the chromatogram, packet, convergence, peak-property and
+// sample-passport reports and the gasoline protocol are built; the other report kinds still tell the user that they are
+// not available here.
 #include "exchange/report_operations.h"
 
 namespace tiberlan::reports {
@@ -9,6 +10,11 @@ class ChromReportOperations : public exchange::UnavailableReportOperations {
   public:
     void LoadCustomReportTemplate(const TComStrEncode& job) override;
     void ShowChromReport(const TComStrEncode& job) override;
+    void ShowPacketReport(const TComStrEncode& job) override;
+    void ShowShodReport(const TComStrEncode& job) override;
+    void ShowPeakReport(const TComStrEncode& job) override;
+    void ShowPasportProbeReport(const TComStrEncode& job) override;
+    void ShowBenzinProtolReport(const TComStrEncode& job) override;
 };
 
 }  // namespace tiberlan::reports

@@ -3,6 +3,7 @@
 // the built-in definitions (every tag written, every band's dataset registered).
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QRegularExpression>
 #include <QSet>
 #include <cmath>
@@ -12,6 +13,7 @@
 
 #include "engine/Model.h"
 #include "engine/Prepared.h"
+#include "engine/Render.h"
 #include "engine/Report.h"
 #include "exchange/com_str.h"
 #include "lang/lang_text.h"
@@ -161,10 +163,16 @@ class AuxReport : public ::testing::Test {
         platform::setMessageSink(nullptr);
         LangIndex = 1;
     }
-    // Every text of the prepared pages, pages joined by "#", items by "|".
-    static QString prepared(engine::Report& report) {
+    // Every text of the prepared pages, pages joined by "#", items by "|". With `pdf` the pages
+    // are also kept as that file of the test output, for a look at them.
+    static QString prepared(engine::Report& report, const char* pdf = nullptr) {
         const engine::PrepareResult r = report.prepare();
         EXPECT_TRUE(r.ok) << r.error.toStdString();
+        if (pdf) {
+            QDir().mkpath(QStringLiteral(TEST_OUTPUT_DIR));
+            const QString file = QStringLiteral(TEST_OUTPUT_DIR "/") + QLatin1String(pdf);
+            EXPECT_TRUE(engine::exportPdf(report.prepared(), file).ok) << pdf;
+        }
         const engine::PreparedReport& pr = report.prepared();
         QStringList pages;
         for (int p = 0; p < pr.pageCount(); ++p) pages << pr.pageTexts(p).join(QLatin1Char('|'));
@@ -230,7 +238,7 @@ TEST_F(AuxReport, PacketShowsEveryEntryAndSection) {
     fillPacket(dm);
     job.CS_PACKET = true;
     SetupPacketReport(dm, chrom, job);
-    const QString text = prepared(*dm.PacketReport);
+    const QString text = prepared(*dm.PacketReport, "packet-ru.pdf");
     expectContract(*dm.PacketReport, {"PacketCommentMemo"});
     for (const char* want : {"Название пакета", "Ночная серия", "night.pkt", "Хроматограф",
                              "Модуль детекторов", "Комментарий", "Проверка [без выражений]",
@@ -273,7 +281,7 @@ TEST_F(AuxReport, PacketInEnglish) {
     fillPacket(dm);
     job.CS_PACKET = true;
     SetupPacketReport(dm, chrom, job);
-    const QString text = prepared(*dm.PacketReport);
+    const QString text = prepared(*dm.PacketReport, "packet-en.pdf");
     for (const char* want : {"Packet name", "Method name", "Repeat", "Monday", "March",
                              "Saturday", "November", "No"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(want))) << want;
@@ -303,7 +311,7 @@ TEST_F(AuxReport, ConvergenceTablesAndSignature) {
     fillShod(dm, 5, {0.42, -1, 0, 1.7});
     job.CS_SHOD = true;
     SetupShodReport(dm, job);
-    const QString text = prepared(*dm.ShodReport);
+    const QString text = prepared(*dm.ShodReport, "shod-ru.pdf");
     expectContract(*dm.ShodReport, {});
     for (const char* want : {"Расчет сходимости", "Кристалл 2000М", "Абсолютная калибровка",
                              "series-1.chr", "series-5.chr", "Компонент 4", "0.42",
@@ -364,7 +372,8 @@ TEST_F(AuxReport, PeakPropertiesShowEveryValue) {
         p.dAssimetry = 1.0876;
         job.CS_PEAK = true;
         SetupPeakReport(dm, job);
-        const QString text = prepared(*dm.PeakPropertyReport);
+        const QString text =
+            prepared(*dm.PeakPropertyReport, lang == 1 ? "peak-ru.pdf" : "peak-en.pdf");
         expectContract(*dm.PeakPropertyReport, {});
         for (const char* want : {"run-0012.chr", "Метан", "ПИД-1", "1.23", "1.30", "1.46", "0.51",
                                  "152.35", "0.50", "2.346", "30.0", "0.85", "45231.46",
@@ -401,7 +410,7 @@ TEST_F(AuxReport, PassportShowsEverySample) {
     fillPassport(dm, 3);
     job.CS_PASPORT_PROBE = true;
     SetupPasportProbeReport(dm, job);
-    const QString text = prepared(*dm.PasportProbeReport);
+    const QString text = prepared(*dm.PasportProbeReport, "passport-ru.pdf");
     expectContract(*dm.PasportProbeReport,
                    {"ProbePasportCommentMemo", "ProbeCommentMemo"});
     for (const char* want : {"Паспорт проб", "Сидоров В.В.", "Отбор по графику [цех 3]", "007",

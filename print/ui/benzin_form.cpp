@@ -13,11 +13,13 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <exception>
 
 #include "engine/Report.h"
 #include "exchange/com_str.h"
 #include "lang/lang_text.h"
 #include "platform/message_sink.h"
+#include "reports/export.h"
 #include "ui/benzin_report.h"
 
 namespace tiberlan::ui {
@@ -240,10 +242,14 @@ void TBenzinForm::done(int result) {
 
 void ShowBenzinProtocol(const TBenzinProtocol& record, const INFORM_PRINT& pi,
                         const TComStrEncode& job) {
-    TBenzinForm form;
-    if (platform::interactive() && form.exec() != QDialog::Accepted) return;
-    form.ShowBenzinProtolReport(record, pi, job);
-    form.close();
+    try {
+        TBenzinForm form;
+        if (platform::interactive() && form.exec() != QDialog::Accepted) return;
+        form.ShowBenzinProtolReport(record, pi, job);
+        form.close();
+    } catch (const std::exception&) {
+        reports::HandlePrintException();
+    }
 }
 
 }  // namespace tiberlan::ui

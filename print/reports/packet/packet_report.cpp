@@ -62,7 +62,8 @@ void SetupPacketReport(TDataModule1& dm, TChromModule& chrom, const TComStrEncod
     chrom.method.bType_Device = p.bType_Device;
     chrom.method.bType_MultiDet = p.bType_MultiDet;
     // 2. Rows: never more than the entries actually read.
-    const int rows = std::clamp(p.iMax_Method, 0, std::min(dm.PacketCount, TDataModule1::kMaxPackets));
+    const int announced = p.iMax_Method;  // a copy: the record is packed
+    const int rows = std::clamp(announced, 0, std::min(dm.PacketCount, TDataModule1::kMaxPackets));
     BindRows(report, kPacketDataSet, rows, &dm.Counter.Packet, [&dm, &report, lang](int r) {
         if (r < 0 || r >= dm.PacketCount) return;
         const PacketEntryTexts t = PacketEntryTextsOf((*dm.PACKETS)[static_cast<std::size_t>(r)], lang);

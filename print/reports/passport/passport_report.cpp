@@ -69,7 +69,8 @@ void SetupPasportProbeReport(TDataModule1& dm, const TComStrEncode& job) {
     dm.JobPrinter.paperCode = 0;
     dm.JobPrinter.paperWidth = dm.JobPrinter.paperLength = 0;
     // 1. Header variables.
-    const int rows = std::clamp(p.iMax_Passport, 0, static_cast<int>(dm.PasportProbeOne.size()));
+    const int announced = p.iMax_Passport;  // a copy: the record is packed
+    const int rows = std::clamp(announced, 0, static_cast<int>(dm.PasportProbeOne.size()));
     report.setInteger(QStringLiteral("iMax_Passport"), rows);
     report.setText(QStringLiteral("szNameMan"), FieldText(p.szNameMan));
     // 2. The passport comment, shown only when there is one.

@@ -49,8 +49,10 @@ void SetupShodReport(TDataModule1& dm, const TComStrEncode& job) {
     dm.SetAlbumOrientation(job);
     dm.MatrixMode = false;
     dm.Counter.ShodChrom = dm.Counter.ShodComp = 0;
-    const int chroms = std::clamp(s.iNum_Chrom, 0, kMaxChromNames);
-    const int comps = std::clamp(s.iNum_Comp, 0, std::min(dm.ShodCount, TDataModule1::kMaxShodRows));
+    // Copies: the record is packed.
+    const int numChrom = s.iNum_Chrom, numComp = s.iNum_Comp;
+    const int chroms = std::clamp(numChrom, 0, kMaxChromNames);
+    const int comps = std::clamp(numComp, 0, std::min(dm.ShodCount, TDataModule1::kMaxShodRows));
     auto rows = [&dm, &report, lang](int) { setRowVariables(dm, report, lang); };
     BindRows(report, kChromDataSet, chroms, &dm.Counter.ShodChrom, rows);
     BindRows(report, kCompDataSet, comps, &dm.Counter.ShodComp, rows);

@@ -3,25 +3,12 @@
 #include <algorithm>
 
 #include "engine/Model.h"
-#include "engine/Prepared.h"
-#include "engine/Preview.h"
-#include "engine/Printing.h"
 #include "engine/Report.h"
 #include "exchange/com_str.h"
-#include "lang/lang_text.h"
-#include "platform/message_sink.h"
 #include "reports/data_module1.h"
 #include "reports/export.h"
 
 namespace tiberlan::reports {
-
-namespace {
-
-constexpr const char* kNoPreview =
-    "Просмотр отчета без экрана невозможен\r\nThe report cannot be previewed without a display";
-constexpr const char* kNoPrinter = "Принтер не установлен\r\nNo printer is installed";
-
-}  // namespace
 
 FormatSettings AuxReportFormat() {
     return FormatSettings{};
@@ -61,29 +48,7 @@ void PrintOrPreview(TDataModule1& dm, engine::Report& report, const TComStrEncod
         if (!r.cancelled) ShowPrintError(r.error);
         return;
     }
-    auto pages = report.preparedShared();
-    if (job.CS_PREVIEW) {
-        if (!platform::interactive()) {
-            // Nobody could close a preview window here: the job ends with a note instead.
-            platform::showErrorMessage(LangText(kNoPreview));
-            return;
-        }
-        engine::PreviewOptions po;
-        po.printButton = dm.PrinterInstalled;
-        po.hiddenFilters = {QStringLiteral("xml"), QStringLiteral("xls"), QStringLiteral("rtf")};
-        po.title = QStringLiteral("Tiberlan");
-        engine::showPreview(pages, po, dm.JobPrinter);
-        return;
-    }
-    engine::PrintSettings ps = dm.JobPrinter;
-    if (!dm.PrinterInstalled) {
-        ShowPrintError(LangText(kNoPrinter));
-        return;
-    }
-    // The printer dialog needs a user; without one the job prints on the chosen printer.
-    const bool dialog = job.CS_SELPRINT && platform::interactive();
-    const engine::PrintResult pr = engine::printReport(*pages, ps, dialog);
-    if (!pr.ok && !pr.cancelled) ShowPrintError(pr.error);
+    OutputPreparedReport(dm, report, job, false);
 }
 
 }  // namespace tiberlan::reports

@@ -19,18 +19,6 @@ QString FileNamePart(const QString& path) {
     return cut >= 0 ? path.mid(cut + 1) : path;
 }
 
-void AdjustForSimplePrinting(engine::Object& o, bool matrixMode) {
-    if (!matrixMode) return;
-    if (engine::Memo* memo = o.asMemo()) {
-        memo->fill = engine::kWhite;
-        memo->textColor = engine::kBlack;
-        memo->frame.lines = engine::Frame::All;
-        memo->frame.color = engine::kBlack;
-        memo->style.clear();
-        memo->highlight = engine::Highlight{};
-    }
-}
-
 void BindRows(engine::Report& report, const char* userName, int rows, int* cursor,
               std::function<void(int)> row) {
     engine::UserDataset& d = report.registerDataset(QString::fromUtf8(userName), std::max(rows, 0));

@@ -25,10 +25,6 @@ FormatSettings AuxReportFormat();
 // ("C:\Methods\gas.met" -> "gas.met") or a Unix one.
 QString FileNamePart(const QString& path);
 
-// The common adjustment of an object before it prints: in simple (dot-matrix) printing every
-// memo is drawn black on white with a full frame, without style or highlight.
-void AdjustForSimplePrinting(engine::Object& o, bool matrixMode);
-
 // Registers a user dataset of `rows` rows whose first, next and prior events all run `row` with
 // the new record number; `cursor` follows the record number. Negative counts give no rows.
 void BindRows(engine::Report& report, const char* userName, int rows, int* cursor,

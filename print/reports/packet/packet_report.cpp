@@ -94,7 +94,10 @@ void SetupPacketReport(TDataModule1& dm, TChromModule& chrom, const TComStrEncod
     report.setText(QStringLiteral("bType_MultiDet"), QString::fromStdString(chrom.GetMyltiDetType()));
     report.setText(QStringLiteral("szNameFile"), FileNamePart(FieldText(dm.PrintInfo.szNameFile)));
     const bool matrix = dm.MatrixMode;
-    report.onBeforePrint = [matrix](engine::Object& o) { AdjustForSimplePrinting(o, matrix); };
+    // Simple (dot-matrix) printing: every memo black on white with a full frame.
+    report.onBeforePrint = [matrix](engine::Object& o) {
+        if (matrix) SimplePrintObject(o);
+    };
     report.onAfterPrint = nullptr;
 }
 

@@ -89,7 +89,7 @@ void SetupPasportProbeReport(TDataModule1& dm, const TComStrEncode& job) {
     };
     BindRows(report, kProbeChromDataSet, p.bChrom ? 1 : 0, nullptr, sample);
     BindRows(report, kProbeDataSet, rows, nullptr, sample);
-    report.onBeforePrint = [](engine::Object& o) { AdjustForSimplePrinting(o, false); };
+    report.onBeforePrint = nullptr;  // never printed in simple mode
     report.onAfterPrint = nullptr;
 }
 

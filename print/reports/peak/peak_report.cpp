@@ -66,7 +66,10 @@ void SetupPeakReport(TDataModule1& dm, const TComStrEncode& job) {
     for (const PeakValueText& v : PeakValueTexts(p))
         report.setText(QString::fromLatin1(v.name), v.text);
     const bool matrix = dm.MatrixMode;
-    report.onBeforePrint = [matrix](engine::Object& o) { AdjustForSimplePrinting(o, matrix); };
+    // Simple (dot-matrix) printing: every memo black on white with a full frame.
+    report.onBeforePrint = [matrix](engine::Object& o) {
+        if (matrix) SimplePrintObject(o);
+    };
     report.onAfterPrint = nullptr;
 }
 

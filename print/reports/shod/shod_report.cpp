@@ -60,7 +60,7 @@ void SetupShodReport(TDataModule1& dm, const TComStrEncode& job) {
     report.setText(QStringLiteral("szNameChrom"), FieldText(s.szNameChrom));
     report.setText(QStringLiteral("Operator"), FieldText(s.szNameMan));
     report.setText(QStringLiteral("Conc"), FieldText(s.szNameConc));
-    report.onBeforePrint = [](engine::Object& o) { AdjustForSimplePrinting(o, false); };
+    report.onBeforePrint = nullptr;  // never printed in simple mode
     report.onAfterPrint = nullptr;
 }
 

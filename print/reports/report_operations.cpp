@@ -6,6 +6,7 @@
 #include "reports/chrom_report.h"
 #include "reports/data_module1.h"
 #include "reports/export.h"
+#include "reports/method/method_report.h"
 #include "reports/packet/packet_report.h"
 #include "reports/passport/passport_report.h"
 #include "reports/peak/peak_report.h"
@@ -78,6 +79,15 @@ void ChromReportOperations::ShowPasportProbeReport(const TComStrEncode& job) {
 
 void ChromReportOperations::ShowBenzinProtolReport(const TComStrEncode& job) {
     if (DataModule1) ui::ShowBenzinProtocol(DataModule1->BenzinResult, DataModule1->PrintInfo, job);
+}
+
+}  // namespace tiberlan::reports
+
+namespace tiberlan::reports {
+
+void ChromReportOperations::ShowMethodReport(const TComStrEncode& job) {
+    if (!DataModule1 || !ChromModule) return;
+    tiberlan::reports::ShowMethodReport(*DataModule1, *ChromModule, job);
 }
 
 }  // namespace tiberlan::reports

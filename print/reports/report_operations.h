@@ -1,7 +1,7 @@
 #pragma once
-// The report seam of this build: the reports built so far (chromatogram, statistics, RTL,
-// packet, convergence, peak-property, sample-passport, gasoline protocol); the other report
-// kinds still tell the user that they are not available here.
+// The report seam of this build: the reports built so far (chromatogram, method, statistics,
+// RTL, packet, convergence, peak-property, sample-passport, gasoline protocol); the other
+// report kinds still tell the user that they are not available here.
 #include "exchange/report_operations.h"
 
 namespace tiberlan::reports {
@@ -10,6 +10,7 @@ class ChromReportOperations : public exchange::UnavailableReportOperations {
   public:
     void LoadCustomReportTemplate(const TComStrEncode& job) override;
     void ShowChromReport(const TComStrEncode& job) override;
+    void ShowMethodReport(const TComStrEncode& job) override;
     void ShowStatistReport(const TComStrEncode& job) override;
     void ShowRTLReport(const TComStrEncode& job) override;
     void ShowPacketReport(const TComStrEncode& job) override;

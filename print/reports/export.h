@@ -3,6 +3,7 @@
 // types of the print settings, the definition files of the template window, and the error box
 // of reports whose printing can fail.
 #include <QString>
+#include <functional>
 
 #include "reports/output.h"  // ShowPrintError, HandlePrintException
 
@@ -44,6 +45,12 @@ void ExportReport(TDataModule1& dm, TChromModule& chrom, const TComStrEncode& jo
 // Whether the file beside an export may be replaced by the signal text: an empty file or a signal
 // text written before (either form). Anything else is a user's file and is kept.
 bool IsSignalTextFile(const QString& fileName);
+
+// Export of a report that has only its pages to give (the method report): the rendered types
+// (0 to 6 and 8) of the job's print settings, with the overwrite question; `prepare` prepares
+// CommonReport (false with the reason: nothing is written). The data types of a chromatogram
+// say that the report has no such data.
+void ExportRenderedReport(TDataModule1& dm, const std::function<bool(QString* error)>& prepare);
 
 // The reports of jobs that have no target of their own (convergence, peak properties) must not
 // export under an empty name: they say so instead. True when `fileName` may be exported to.

@@ -219,8 +219,32 @@ constexpr SwitchDef kMethodReportVisibles2[] = {
     {"GradFGCPrintNo", "(ПГХ)градуировка Выкл"},
 };
 
+// The sections of the noise report, then the statistics switches the same module holds.
+constexpr SwitchDef kNoiseReportVisibles[] = {
+    {"NoisePrintPage1", "Шум-Анализ"},
+    {"NoisePrintPage2", "Шум-поверка"},
+    {"NoisePrintPage3", "Шум-предел"},
+    {"NoisePrintN1", "Шум-Вывод шума Анализа"},
+    {"NoisePrintN2", "Шум-Вывод дрейфа Анализа"},
+    {"NoisePrintN3", "Шум-ДТП"},
+    {"NoisePrintN4", "Шум-Нет ДТП"},
+    {"NoisePrintN5", "Шум-Вывод шума Поверки и Предела"},
+    {"NoisePrintN6", "Шум-Вывод дрейфа Поверки и Предела"},
+    {"NoisePrintN7", "Шум-Вывод ручного задания шума Предела"},
+    {"NoisePrintN8", "Шум-Включения расчета по пропану"},
+    {"NoisePrintN9", "Шум-Вывод Сн"},
+    {"NoisePrintPGH", "Шум-ПГХ"},
+    {"EZDInput", "Шум-печать напряжения ЭЗД"},
+    {"StaticNotCalcPrint", "Статистика-печать не калькулятора"},
+    {"StaticAnormPrint", "Статистика-анормальные результаты включены"},
+    {"StaticCalcPrint", "Статистика-печать калькулятора"},
+};
+
 }  // namespace
 
+std::span<const SwitchDef> noiseReportVisiblesDefs() {
+    return kNoiseReportVisibles;
+}
 std::span<const SwitchDef> reportVisiblesDefs() {
     return kReportVisibles;
 }

@@ -50,6 +50,8 @@ struct ReportSwitches {
 std::span<const SwitchDef> reportVisiblesDefs();
 std::span<const SwitchDef> methodReportVisiblesDefs();
 std::span<const SwitchDef> methodReportVisibles2Defs();
+// The noise report's 14 switches and the 3 statistics switches of the same module.
+std::span<const SwitchDef> noiseReportVisiblesDefs();
 
 }  // namespace tiberlan::reports
 
@@ -64,4 +66,8 @@ class TMethodReportVisibles : public tiberlan::reports::SwitchModule {
 class TMethodReportVisibles2 : public tiberlan::reports::SwitchModule {
   public:
     TMethodReportVisibles2() : SwitchModule(tiberlan::reports::methodReportVisibles2Defs()) {}
+};
+class TNoiseReportVisiblesModule : public tiberlan::reports::SwitchModule {
+  public:
+    TNoiseReportVisiblesModule() : SwitchModule(tiberlan::reports::noiseReportVisiblesDefs()) {}
 };

@@ -69,6 +69,12 @@ QString GeneralText(double x, int precision, int expDigits, const FormatSettings
 QString NumberText(double x, const FormatSettings& fmt);
 // Shortest decimal form (general 15/0), as windows and group bounds show a value.
 QString ShortestText(double x, const FormatSettings& fmt);
+// Scientific notation with p significant digits, an exponent sign and at least two exponent
+// digits ("4.560000E-08").
+QString ScientificText(double x, int precision, const FormatSettings& fmt);
+// Fixed notation with d decimals and at most 12 significant digits ("12.500"); a value with
+// more than 12 integer digits prints in the general form.
+QString FixedText12(double x, int decimals, const FormatSettings& fmt);
 // P: pressure times the factor, "#0.###".
 QString PressureText(double value, double factor, const FormatSettings& fmt);
 // 14.696157 when the job prints psi and the device type is 0 or 10, else 1.
@@ -107,6 +113,10 @@ QString TableCellNumber(double x, int formatIndex, const FormatSettings& fmt,
 
 // Six-character peak type code of the status bits (baseline letters, "-", "*", R/T mark).
 QString PeakTypeCode(std::uint16_t wStype, int lang);
+
+// The adjustment every report makes to an object before it prints: in simple (dot-matrix)
+// printing a memo gets a white fill, a black frame and neither style nor highlight.
+void CommonObjectAdjustment(engine::Object& obj, bool matrixMode);
 
 // ---------------------------------------------------------------------------------------------
 // Column widths of the five tables

@@ -255,15 +255,7 @@ void ChromReportContent::BeforePrint(engine::Object& obj) {
     Impl& d = *d_;
     const TYPE_METHOD& m = chrom_.method;
     if (engine::Memo* memo = obj.asMemo()) d.restoreCell(*memo);
-    if (job_.matrixMode) {
-        if (engine::Memo* memo = obj.asMemo()) {
-            memo->fill = engine::kWhite;
-            memo->frame.lines = engine::Frame::All;
-            memo->frame.color = engine::kBlack;
-            memo->style.clear();
-            memo->highlight = engine::Highlight{};
-        }
-    }
+    CommonObjectAdjustment(obj, job_.matrixMode);
     const QString& name = obj.name;
     if (name == QStringLiteral("SplitPicture")) {
         if (!job_.methodPrint) d.loadStrip(obj);

@@ -159,6 +159,14 @@ QString fixedText12(double x, int decimals, char sep) {
 
 }  // namespace
 
+QString ScientificText(double x, int precision, const FormatSettings& fmt) {
+    return exponentText(x, precision, fmt.decimalSep);
+}
+
+QString FixedText12(double x, int decimals, const FormatSettings& fmt) {
+    return fixedText12(x, decimals, fmt.decimalSep);
+}
+
 QStringList TextLines(const QString& text) {
     static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
     if (text.isEmpty()) return {};

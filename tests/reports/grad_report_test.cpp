@@ -4,14 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
 #include <limits>
 
 #include "engine/Model.h"
 #include "engine/Prepared.h"
 #include "engine/Report.h"
 #include "exchange/com_str.h"
+#include "exchange/report_print_module.h"
 #include "lang/lang_text.h"
 #include "platform/message_sink.h"
 #include "records/text.h"
@@ -190,19 +193,24 @@ TEST_F(GradReport, EnglishProgramPrintsEnglishCaptionsAndUnits) {
     EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("Номер|Концентрация|Гелий"))));
 }
 
-TEST_F(GradReport, ATemplateWithoutTheCommentMemoPrintsWithoutIt) {
+// The user's template of slot 5 replaces the built-in one; it need not have the comment memo.
+TEST_F(GradReport, TheTemplateOfSlotFiveReplacesTheBuiltInOne) {
     TDataModule1 dm(1);
     fillCertificate(dm);
-    QString error;
-    ASSERT_TRUE(dm.GRAD1Report->loadFromData(
-        R"(<Report version="1" name="Mine"><Page name="P">
+    QTemporaryDir dir;
+    QFile f(dir.filePath(QStringLiteral("grad.fr3")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(R"(<Report version="1" name="Mine"><Page name="P">
              <Band kind="Data" name="Rows" height="20" dataset="Градуировка прибора_GradDataSet">
                <Memo name="M" width="400" height="20"><Text>[szComp_Name]: [dConc_Grad]</Text></Memo>
-             </Band></Page></Report>)",
-        &error))
-        << error.toStdString();
-    const QString text = prepare(dm);
-    EXPECT_EQ(text, QStringLiteral("Метан: 1250.5|Этан: 480.25|Пропан: 99.875"));
+             </Band></Page></Report>)");
+    f.close();
+    TTemplates t;
+    t.CheckTemplates[5] = true;
+    t.FileTemplates[5] = f.fileName();
+    dm.LoadCustomReportTemplate(job, t);
+    EXPECT_TRUE(messages.requests.empty());
+    EXPECT_EQ(prepare(dm), QStringLiteral("Метан: 1250.5|Этан: 480.25|Пропан: 99.875"));
 }
 
 // Every tag of the built-in definition is written by the report, every band binds to a dataset

@@ -79,6 +79,12 @@ enum {
                                     the run (after riders, or a peak's own tail) */
     PROC_PK_ABANDONED = 0x8000   /* the following rising peak was abandoned */
 };
+/* The type word of a clean isolated peak. Detection leaves 0x2003: it starts on the baseline
+ * (0x0002) and its run ends on the first flat bunch back at the start level (0x2001), before
+ * the end test has its confirmations. Processing adds the start and end of its one baseline
+ * segment (0x0008, 0x0004): 0x200F. With noise the tail can stay above the start level until
+ * the end test confirms the end (0x1001): 0x100F; and a noise wiggle on the tail can split off
+ * a fragment at a valley that the size test removes, leaving the bare end mark: 0x000F. */
 
 #pragma pack(push, 1)
 

@@ -616,6 +616,10 @@ void Detector::apex() {
 
 void Detector::apexValue(PROC_PEAK& R, int c) {
     const int64_t nb = s_.iBunch;
+    // A negative peak is the mirror image of a positive one: its plateau is a flat bottom and
+    // its extreme lies below the centre-bunch mean. Scanning the negated values (in 64 bits, so
+    // that the most negative value has a mirror) serves both.
+    const int64_t sign = has(R, PK::NegPeak) ? -1 : 1;
     // Plateau scan over the raw points around the apex, kept inside the signal.
     int64_t from = static_cast<int64_t>(R.lNmax) - 2 * nb,
             to = static_cast<int64_t>(R.lNmax) + 2 * nb - 1;
@@ -624,9 +628,9 @@ void Detector::apexValue(PROC_PEAK& R, int c) {
     int state = 0;
     int64_t start = 0, end = 0;
     if (from <= to) {
-        int32_t prev = col_.at(from);
+        int64_t prev = sign * col_.at(from);
         for (int64_t j = from + 1; j <= to; ++j) {
-            const int32_t v = col_.at(j);
+            const int64_t v = sign * col_.at(j);
             switch (state) {
                 case 0:
                     if (v == prev) {
@@ -672,8 +676,9 @@ void Detector::apexValue(PROC_PEAK& R, int c) {
     const double P = static_cast<double>(sums[0]), Q = static_cast<double>(sums[1]),
                  T = static_cast<double>(sums[2]), wd = static_cast<double>(w);
     int32_t v = satTrunc((Q + (T - P) / (2 * wd) + (P - 2 * Q + T) / (2 * wd * wd)) / wd);
+    // The estimate is never less extreme than the centre bunch's mean.
     const int32_t centre = satTrunc(S(c) / n());
-    if (v < centre) v = centre;
+    if (sign * v < sign * static_cast<int64_t>(centre)) v = centre;
     R.lMax = v;
 }
 

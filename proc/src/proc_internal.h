@@ -39,8 +39,9 @@ inline int32_t sat32(int64_t v) {
     if (v < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
     return static_cast<int32_t>(v);
 }
+// Clears the sign bit: no branch, where a compare-and-negate would mispredict on noise.
 inline double absd(double x) {
-    return x < 0 ? -x : x;
+    return std::fabs(x);
 }
 
 // Noise is capped so that its growth after a never-ending plateau cannot reach infinity.
@@ -262,6 +263,9 @@ struct Context {
     std::vector<uint8_t> loaded;   // record i copied in from the host table
     int64_t capacity = 0;          // records this detector may use
     int64_t touched = 0;           // records [0, touched) to write back
+    // Slope values of the statistics pass 0 kept for pass 1, at most this many (9 bytes each,
+    // for the duration of the call); beyond them pass 1 walks the signal again.
+    int64_t statKeepLimit = int64_t{1} << 21;
 };
 
 void runSlope(Context& ctx, PROC_PARAMS& params);

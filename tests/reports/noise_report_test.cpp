@@ -232,8 +232,10 @@ TEST_F(NoiseReport, DetectionLimitWithPropaneAndHandEnteredNoise) {
          {"Молекулярная масса|44.097", "Атмосферное давление, Па|101325",
           "Концентрация, мг/м3|0.12345679", "Температура, град|20", "Флукт.шум, А",
           "Предел, г/c|3.200000E-12", "Шум,мВ|1.250000E-02", "Сн, мг/мл", "Коэффициент|2",
-          "Выходное напряжение усилителя ЭЗД|-", QString(69, u'_').toUtf8().constData()})
+          "Выходное напряжение усилителя ЭЗД|-"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s << "\n" << text.toStdString();
+    // No operator: a line to write the name on.
+    EXPECT_TRUE(text.contains(QStringLiteral("|") + QString(69, u'_') + QStringLiteral("|")));
     EXPECT_FALSE(text.contains(QStringLiteral("Расход,мл/мин")));  // not a TCD
     EXPECT_FALSE(text.contains(QStringLiteral("Метан")));            // no component table
     EXPECT_TRUE(variable(dm, "AmpOrVolt").endsWith(QChar(0x0410)));

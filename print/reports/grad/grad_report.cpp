@@ -87,7 +87,8 @@ bool PrepareGradReport(TDataModule1& dm, const TComStrEncode& job, QString* erro
     dm.MatrixMode = !dm.DesignMode && dm.PrintInfo.bPrintSimple != 0;
 
     // Rows that were loaded, never more than the header announces.
-    const int rows = std::clamp(g.iMax_Grad, 0, static_cast<int>(dm.GradOne.size()));
+    const std::int32_t announced = g.iMax_Grad;  // a packed field: copied, never bound
+    const int rows = std::clamp(announced, 0, static_cast<int>(dm.GradOne.size()));
     const QString comment = FieldText(g.szComment);
     if (!dm.DesignMode) {
         report.setText(QStringLiteral("szName"), LiteralShown(FieldText(g.szName)));

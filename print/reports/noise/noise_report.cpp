@@ -112,11 +112,12 @@ void setVariables(engine::Report& report, const INFORM_NOISE_SLOPE& n, const Noi
     text("dLimit_UECD", scientific72(n.dLimit_UECD, fmt));
     text("dWork_Noise", fixed123(n.dWork_Noise, fmt));
     text("dWork_Slope", fixed123(n.dWork_Slope, fmt));
+    // Copies of the packed fields (a reference to one would be misaligned).
     const std::pair<const char*, double> general[] = {
-        {"dLimit_CN", n.dLimit_CN},           {"dLimit_Coef", n.dLimit_Coef},
-        {"dLimit_Vgn", n.dLimit_Vgn},         {"dLimit_Mol", n.dLimit_Mol},
-        {"dLimit_Percent", n.dLimit_Percent}, {"dLimit_Press", n.dLimit_Press},
-        {"dLimit_Temp", n.dLimit_Temp}};
+        {"dLimit_CN", double(n.dLimit_CN)},           {"dLimit_Coef", double(n.dLimit_Coef)},
+        {"dLimit_Vgn", double(n.dLimit_Vgn)},         {"dLimit_Mol", double(n.dLimit_Mol)},
+        {"dLimit_Percent", double(n.dLimit_Percent)}, {"dLimit_Press", double(n.dLimit_Press)},
+        {"dLimit_Temp", double(n.dLimit_Temp)}};
     for (const auto& [name, value] : general) setGeneral85(report, QString::fromLatin1(name), value);
     text("dInterval_Beg", TwoDigitText(n.dInterval_Beg, fmt));
     text("dInterval_End", TwoDigitText(n.dInterval_End, fmt));

@@ -8,6 +8,8 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev git gcc-multilib
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # profiling the processing library
+  linux-perf valgrind
   # Qt 6 for the print program, its preview and its pictures
   qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins libqt6svg6 libgl-dev
   # export writers

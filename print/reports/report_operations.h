@@ -9,6 +9,9 @@ class ChromReportOperations : public exchange::UnavailableReportOperations {
   public:
     void LoadCustomReportTemplate(const TComStrEncode& job) override;
     void ShowChromReport(const TComStrEncode& job) override;
+    void ShowStatistReport(const TComStrEncode& job) override;
+    void ShowRTLReport(const TComStrEncode& job) override;
+    void ShowGradReport(const TComStrEncode& job) override;
 };
 
 }  // namespace tiberlan::reports

@@ -283,15 +283,14 @@ void Detector::bunchEvents() {
 
 void Detector::bunchStep() {
     if (s_.iWarmup < -5) return;
-    // Spike filter on the newest complete sums.
+    // Spike filter on the newest complete sums. The noise is in slope units, far above a bunch
+    // sum's usual deviation, so the first test is nearly always false and predicted as such;
+    // the usual path then need not wait for the division.
     {
-        // Written without branches: on noise the outcome is a coin toss for the predictor.
         const double s7 = S(7), s8 = S(8), s9 = S(9), s10 = S(10), s11 = S(11);
         const double q = (4 * (s8 + s10) - s7 - s11) / 6;
         const double dev = absd(s9 - q);
-        unsigned spike = dev > s_.dNoise;
-        spike &= dev > 2 * absd(s7 + s11 - s8 - s10);
-        s_.setS(9, spike ? q : s9);
+        if (dev > s_.dNoise && dev > 2 * absd(s7 + s11 - s8 - s10)) s_.setS(9, q);
     }
     if (s_.iWarmup > 0 && s_.f(DF::Double)) {
         doubleBunch();
@@ -450,7 +449,7 @@ void Detector::baselineState() {
         double noise = s_.dNoise;
         const double follow = y * inversePow2((s_.iNoiseShift >> 2) + 1);
         const double grow = 0.01 * noise * (s_.bTempProg ? 1.0 : 0.5);
-        noise += y <= noise ? follow : grow;
+        noise += pick(y <= noise, follow, grow);
         noise = noise < 1.0 ? 1.0 : noise;
         setNoise(noise);
         s_.dThreshold = multiplier() * s_.dNoise;

@@ -1,7 +1,6 @@
 // Slope processing (Fproc_Real_Slope): real-time and method filters, blank subtraction,
 // negative-dip removal and the noise/drift statistics that detection starts from.
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -192,12 +191,6 @@ void removeDips(const Column& c, int64_t P, int64_t Q, int64_t n, double oneMV) 
 
 namespace {
 
-// v when c is set, else +0.0, without a branch. Adding +0.0 leaves a sum that is not -0.0 as it
-// is.
-inline double keepIf(unsigned c, double v) {
-    return std::bit_cast<double>(std::bit_cast<uint64_t>(v) & (uint64_t{0} - c));
-}
-
 struct StatWalk {
     DetState s;
     int64_t n = 1;
@@ -350,9 +343,10 @@ struct Acceptance {
             limit = absd(sumL) < 13.5 * numL ? 70.0 : 5 * std::max(absd(sumL / numL), 14.0);
         const unsigned take = (skip ^ 1) & static_cast<unsigned>(!(absd(dv) > limit));
         up ^= (up ^ rising) & (skip ^ 1);
-        sumL += keepIf(take, dv);
+        // Adding +0.0 for a value not taken leaves the sums as they are (neither is ever -0.0).
+        sumL += pick(take, dv, 0.0);
         numL += static_cast<int32_t>(take);
-        if (Pass == 1) noiseL += keepIf(take, absd(dv - mean));
+        if (Pass == 1) noiseL += pick(take, absd(dv - mean), 0.0);
     }
 };
 

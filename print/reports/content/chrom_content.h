@@ -111,12 +111,15 @@ QStringList TextLines(const QString& text);
 QString TableCellNumber(double x, int formatIndex, const FormatSettings& fmt,
                         bool statistics = false);
 
+// A table column object at width `width`: shown (a memo also printable) with that width when it
+// is above 0, hidden otherwise.
+void ApplyColumnWidth(engine::Object& obj, int width);
+// Simple (dot-matrix) printing: a memo gets a white fill, a black frame all round, no style and
+// no highlight; other objects are left alone.
+void SimplePrintObject(engine::Object& obj);
+
 // Six-character peak type code of the status bits (baseline letters, "-", "*", R/T mark).
 QString PeakTypeCode(std::uint16_t wStype, int lang);
-
-// The adjustment every report makes to an object before it prints: in simple (dot-matrix)
-// printing a memo gets a white fill, a black frame and neither style nor highlight.
-void CommonObjectAdjustment(engine::Object& obj, bool matrixMode);
 
 // ---------------------------------------------------------------------------------------------
 // Column widths of the five tables

@@ -126,7 +126,7 @@ bool PrepareGradReport(TDataModule1& dm, const TComStrEncode& job, QString* erro
 
     report.onBeforePrint = [&dm, emptyComment = comment.trimmed().isEmpty()](engine::Object& o) {
         if (dm.DesignMode) return;
-        CommonObjectAdjustment(o, dm.MatrixMode);
+        if (dm.MatrixMode) SimplePrintObject(o);
         // Without a comment its caption would stand alone.
         if (o.name == QLatin1String(kCommentBand)) o.visible = !emptyComment;
     };

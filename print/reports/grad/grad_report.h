@@ -30,7 +30,4 @@ bool GradPrintsSolventGas(int gradSize);
 // GRAD1Report. False with `error` when the engine could not prepare the pages.
 bool PrepareGradReport(TDataModule1& dm, const TComStrEncode& job, QString* error = nullptr);
 
-// ShowGradReport: prepares the report and prints or previews it as the job says.
-void ShowGradReport(TDataModule1& dm, const TComStrEncode& job);
-
 }  // namespace tiberlan::reports

@@ -235,7 +235,7 @@ bool PrepareNoiseReport(TDataModule1& dm, SwitchModule& switches, const TComStrE
 
     // NoiseReportBeforePrint and NoiseEngBeforePrint: the common adjustment, nothing else.
     report.onBeforePrint = [&dm](engine::Object& o) {
-        if (!dm.DesignMode) CommonObjectAdjustment(o, dm.MatrixMode);
+        if (!dm.DesignMode && dm.MatrixMode) SimplePrintObject(o);
     };
     report.onAfterPrint = nullptr;
     report.onProgress = nullptr;

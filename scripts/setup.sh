@@ -20,7 +20,7 @@ packages=(
   fonts-dejavu-core fonts-dejavu-extra fonts-liberation2 xvfb xauth
   # independent readers the tests check output with
   poppler-utils python3 python3-numpy python3-scipy python3-xlrd python3-openpyxl imagemagick
-  libreoffice-writer-nogui libreoffice-calc-nogui python3-lxml
+  libreoffice-writer-nogui libreoffice-calc-nogui python3-lxml chromium
 )
 
 missing=()

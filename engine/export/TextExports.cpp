@@ -60,6 +60,36 @@ int twips(double units) {
 
 }  // namespace
 
+namespace {
+
+// Colours of texts, frames and fills, in the order of the RTF colour table (index + 1).
+QList<uint32_t> rtfColors(const PreparedReport& r) {
+    QList<uint32_t> colors;
+    auto add = [&](uint32_t c) {
+        if (c != kNoColor && !colors.contains(c & 0xFFFFFFu)) colors << (c & 0xFFFFFFu);
+    };
+    for (const auto& pg : r.pages())
+        for (const auto& it : pg.items)
+            if (auto* t = std::get_if<TextItem>(&it)) {
+                add(t->color);
+                add(t->fill);
+                if (t->frame.lines) add(t->frame.color);
+            }
+    return colors;
+}
+
+// A blank paragraph exactly `height` units tall: keeps the vertical gaps of the page.
+QByteArray rtfSpacer(double height) {
+    return "\\pard\\plain\\fs2\\sl-" + QByteArray::number(std::max(1, twips(height))) +
+           "\\slmult0\\par\n";
+}
+
+}  // namespace
+
+// Each prepared page is a section with the page's paper; every row of the page grid is a table
+// row of exactly its height whose cells stand where the texts stand (frames as cell borders,
+// fills as shading); pictures are PNG pictures at their place and size. Rows never grow, so the
+// document keeps the pages of the prepared report.
 QByteArray rtfDocument(const PreparedReport& r) {
     QByteArray o = "{\\rtf1\\ansi\\ansicpg1251\\deff0\\uc1\n{\\fonttbl";
     QStringList families;
@@ -69,65 +99,131 @@ QByteArray rtfDocument(const PreparedReport& r) {
     for (int i = 0; i < families.size(); ++i)
         o += "{\\f" + QByteArray::number(i) + "\\fcharset204 " + rtfText(families[i]) + ";}";
     o += "}\n{\\colortbl;";
-    QList<uint32_t> colors;
-    for (const auto& pg : r.pages())
-        for (const auto& it : pg.items)
-            if (auto* t = std::get_if<TextItem>(&it))
-                if (!colors.contains(t->color & 0xFFFFFFu)) colors << (t->color & 0xFFFFFFu);
+    const QList<uint32_t> colors = rtfColors(r);
     for (uint32_t c : colors)
         o += "\\red" + QByteArray::number((c >> 16) & 255) + "\\green" +
              QByteArray::number((c >> 8) & 255) + "\\blue" + QByteArray::number(c & 255) + ";";
     o += "}\n{\\info{\\title Report}}\n";
+    auto colorIndex = [&](uint32_t c) { return QByteArray::number(colors.indexOf(c & 0xFFFFFFu) + 1); };
     for (int p = 0; p < r.pageCount(); ++p) {
         const PreparedPage& pg = r.pages()[static_cast<size_t>(p)];
+        const PageMargins m = contentMargins(pg, kMargin);
         o += p == 0 ? "\\sectd" : "\\sect\\sectd\\sbkpage";
         o += "\\pgwsxn" + QByteArray::number(twips(pg.width)) + "\\pghsxn" +
              QByteArray::number(twips(pg.height));
         if (pg.orientation == Orientation::Landscape) o += "\\lndscpsxn";
-        o += "\\marglsxn" + QByteArray::number(twips(kMargin)) + "\\margrsxn" +
-             QByteArray::number(twips(kMargin)) + "\\margtsxn" +
-             QByteArray::number(twips(kMargin)) + "\\margbsxn" +
-             QByteArray::number(twips(kMargin)) + "\n";
+        o += "\\marglsxn" + QByteArray::number(twips(m.left)) + "\\margrsxn" +
+             QByteArray::number(twips(m.right)) + "\\margtsxn" + QByteArray::number(twips(m.top)) +
+             "\\margbsxn" + QByteArray::number(twips(m.bottom)) + "\n";
         const PageGrid g = buildGrid(pg);
-        QByteArray stops;
-        std::vector<double> stopX;
-        for (double x : g.columns)
-            if (x - kMargin > 4) {
-                stopX.push_back(x);
-                stops += "\\tx" + QByteArray::number(twips(x - kMargin));
-            }
-        double prevBottom = kMargin;
-        for (const GridRow& row : g.rows) {
-            o += "\\pard\\plain" + stops;
-            const double gap = row.top - prevBottom;
-            if (gap > 1) o += "\\sb" + QByteArray::number(std::min(twips(gap), 20000));
-            prevBottom = std::max(prevBottom, row.bottom);
-            size_t emitted = 0;
-            bool first = true;
-            for (const GridCell& c : row.cells) {
-                const double x = g.columns[static_cast<size_t>(c.column)];
-                size_t need = 0;
-                while (need < stopX.size() && stopX[need] <= x + 0.01) ++need;
-                if (need > emitted) {
-                    for (; emitted < need; ++emitted) o += "\\tab";
-                    o += ' ';
-                } else if (!first) {
-                    o += ' ';
+        double y = m.top;  // where the document stands on the page
+        bool any = false;
+        for (const PageBlock& blk : pageBlocks(pg, g)) {
+            // A block overlapping the one before starts below it and gives up at most a little
+            // of its height; more would cut its text, so then the page flows on instead.
+            const double top = std::max(blk.top, y);
+            const double natural = blk.bottom - blk.top;
+            const double bottom =
+                blk.text() ? std::max(blk.bottom, top + natural - 2.0) : top + natural;
+            if (blk.top - y >= 1) o += rtfSpacer(blk.top - y);
+            const int height = std::max(15, twips(bottom - top));
+            o += "\\trowd\\trgaph0\\trleft0\\trrh-" + QByteArray::number(height) +
+                 "\\trpaddl30\\trpaddr30\\trpaddt0\\trpaddb0\\trpaddfl3\\trpaddfr3\\trpaddft3"
+                 "\\trpaddfb3\n";
+            QByteArray cells;
+            double x = m.left;
+            const double pageRight = pg.width - m.right;
+            auto cellEdge = [&](double right) {
+                o += "\\cellx" + QByteArray::number(twips(right - m.left));
+                x = right;
+            };
+            auto gapCell = [&](double to) {
+                if (to - x < 1) return;
+                cellEdge(to);
+                cells += "\\pard\\intbl\\plain\\fs2\\cell\n";
+            };
+            if (blk.image) {
+                const ImageItem& im = *blk.image;
+                QSize px;
+                const QByteArray png = picturePng(r, im, &px);
+                gapCell(im.rect.left());
+                o += "\\clvertalt";
+                cellEdge(std::max(x + 1, std::min(im.rect.right(), pageRight)));
+                cells += "\\pard\\intbl\\plain\\fs2";
+                if (!png.isEmpty())
+                    cells += "{\\pict\\pngblip\\picw" + QByteArray::number(px.width()) + "\\pich" +
+                             QByteArray::number(px.height()) + "\\picwgoal" +
+                             QByteArray::number(twips(im.rect.width())) + "\\pichgoal" +
+                             QByteArray::number(std::min(height, twips(im.rect.height()))) +
+                             "\n" + png.toHex() + "}";
+                cells += "\\cell\n";
+            } else if (blk.line) {
+                const LineItem& l = *blk.line;
+                gapCell(std::min(l.from.x(), l.to.x()));
+                o += "\\clbrdrt\\brdrs\\brdrw" +
+                     QByteArray::number(std::clamp(twips(l.width), 2, 75)) + "\\brdrcf" +
+                     colorIndex(l.color);
+                cellEdge(std::max(x + 1, std::min(std::max(l.from.x(), l.to.x()), pageRight)));
+                cells += "\\pard\\intbl\\plain\\fs2\\cell\n";
+            } else {
+                for (size_t i = 0; i < blk.cells.size(); ++i) {
+                    const BlockCell& bc = blk.cells[i];
+                    gapCell(bc.rect.left());
+                    double right = std::min(bc.rect.right(), pageRight);
+                    if (i + 1 < blk.cells.size())
+                        right = std::min(right, blk.cells[i + 1].rect.left());
+                    // A lone text keeps its frame, fill and vertical alignment.
+                    const GridCell& first = *bc.parts.front();
+                    const bool lone = bc.parts.size() == 1;
+                    if (lone) {
+                        const Frame& fr = first.frame;
+                        const QByteArray bw =
+                            QByteArray::number(std::clamp(twips(fr.width), 2, 75));
+                        for (auto [bit, word] : {std::pair{Frame::Left, "\\clbrdrl"},
+                                                 std::pair{Frame::Top, "\\clbrdrt"},
+                                                 std::pair{Frame::Right, "\\clbrdrr"},
+                                                 std::pair{Frame::Bottom, "\\clbrdrb"}})
+                            if (fr.lines & bit)
+                                o += QByteArray(word) + "\\brdrs\\brdrw" + bw + "\\brdrcf" +
+                                     colorIndex(fr.color);
+                        if (first.fill != kNoColor) o += "\\clcbpat" + colorIndex(first.fill);
+                    }
+                    const VAlign va = lone ? first.vAlign : VAlign::Top;
+                    o += va == VAlign::Center   ? "\\clvertalc"
+                         : va == VAlign::Bottom ? "\\clvertalb"
+                                                : "\\clvertalt";
+                    cellEdge(std::max(x + 1, right));
+                    double partY = va == VAlign::Top ? top : first.rect.top();
+                    for (size_t k = 0; k < bc.parts.size(); ++k) {
+                        const GridCell& c = *bc.parts[k];
+                        const FontSpec f = r.fonts().empty()
+                                               ? FontSpec{}
+                                               : r.fonts()[static_cast<size_t>(c.font)];
+                        cells += "\\pard\\intbl\\plain";
+                        if (c.align == HAlign::Right) cells += "\\qr";
+                        if (c.align == HAlign::Center) cells += "\\qc";
+                        if (c.rect.top() - partY >= 1)
+                            cells += "\\sb" + QByteArray::number(twips(c.rect.top() - partY));
+                        partY = std::max(partY, c.rect.bottom());
+                        cells += "{\\f" +
+                                 QByteArray::number(
+                                     std::max<qsizetype>(0, families.indexOf(f.family))) +
+                                 "\\fs" +
+                                 QByteArray::number(static_cast<int>(std::lround(f.size * 2)));
+                        if (f.bold) cells += "\\b";
+                        if (f.italic) cells += "\\i";
+                        if (f.underline) cells += "\\ul";
+                        cells += "\\cf" + colorIndex(c.color) + ' ' + rtfText(c.text) + '}';
+                        cells += k + 1 < bc.parts.size() ? "\\par\n" : "\\cell\n";
+                    }
                 }
-                first = false;
-                const FontSpec& f =
-                    r.fonts().empty() ? FontSpec{} : r.fonts()[static_cast<size_t>(c.font)];
-                o += "{\\f" +
-                     QByteArray::number(std::max<qsizetype>(0, families.indexOf(f.family))) +
-                     "\\fs" + QByteArray::number(static_cast<int>(std::lround(f.size * 2)));
-                if (f.bold) o += "\\b";
-                if (f.italic) o += "\\i";
-                if (f.underline) o += "\\ul";
-                o += "\\cf" + QByteArray::number(colors.indexOf(c.color & 0xFFFFFFu) + 1) + ' ';
-                o += rtfText(c.text) + '}';
             }
-            o += "\\par\n";
+            o += "\n" + cells + "\\row\n";
+            y = top + height / 15.0;
+            any = true;
         }
+        // Closes the last table with a paragraph too small to push anything onto a new page.
+        o += any ? "\\pard\\plain\\fs2\\sl-15\\slmult0\\par\n" : "\\pard\\plain\\par\n";
     }
     o += "}\n";
     return o;
@@ -135,95 +231,146 @@ QByteArray rtfDocument(const PreparedReport& r) {
 
 // ---- HTML ----
 
+namespace {
+
+QString px(double units) { return QString::number(units, 'f', 2) + QStringLiteral("px"); }
+
+QString cssColor(uint32_t argb) {
+    const int alpha = static_cast<int>((argb >> 24) & 255);
+    if (alpha == 255) return hexColor(argb);
+    return QStringLiteral("rgba(%1,%2,%3,%4)")
+        .arg((argb >> 16) & 255)
+        .arg((argb >> 8) & 255)
+        .arg(argb & 255)
+        .arg(alpha / 255.0, 0, 'f', 3);
+}
+
+// One SVG over the whole page per line or shape, so each keeps its place in the painting order.
+QString svgItem(const PreparedPage& pg, const QString& shape) {
+    return QStringLiteral("<svg class=\"g\" width=\"%1\" height=\"%2\" viewBox=\"0 0 %1 %2\">%3</svg>\n")
+        .arg(pg.width, 0, 'f', 2)
+        .arg(pg.height, 0, 'f', 2)
+        .arg(shape);
+}
+
+QString textDiv(const PreparedReport& r, const TextItem& t) {
+    const FontSpec f = r.fonts().empty() ? FontSpec{} : r.fonts()[static_cast<size_t>(t.font)];
+    QString style = QStringLiteral("left:%1;top:%2;width:%3;height:%4;font-family:'%5';"
+                                   "font-size:%6pt;color:%7")
+                        .arg(px(t.rect.left()), px(t.rect.top()), px(t.rect.width()),
+                             px(t.rect.height()), QString(f.family).remove(QLatin1Char('\'')))
+                        .arg(f.size)
+                        .arg(cssColor(t.color));
+    if (f.bold) style += QStringLiteral(";font-weight:bold");
+    if (f.italic) style += QStringLiteral(";font-style:italic");
+    if (f.underline || f.strikeOut)
+        style += QStringLiteral(";text-decoration:%1%2")
+                     .arg(f.underline ? QStringLiteral("underline ") : QString(),
+                          f.strikeOut ? QStringLiteral("line-through") : QString());
+    if (t.hAlign == HAlign::Right) style += QStringLiteral(";text-align:right");
+    if (t.hAlign == HAlign::Center) style += QStringLiteral(";text-align:center");
+    if (t.vAlign == VAlign::Center) style += QStringLiteral(";justify-content:center");
+    if (t.vAlign == VAlign::Bottom) style += QStringLiteral(";justify-content:flex-end");
+    if (!t.wordWrap) style += QStringLiteral(";white-space:pre");
+    if (t.fill != kNoColor) style += QStringLiteral(";background:") + cssColor(t.fill);
+    const QString border = QStringLiteral(" %1 solid %2").arg(px(t.frame.width), cssColor(t.frame.color));
+    for (auto [bit, side] : {std::pair{Frame::Left, "left"}, std::pair{Frame::Top, "top"},
+                             std::pair{Frame::Right, "right"}, std::pair{Frame::Bottom, "bottom"}})
+        if (t.frame.lines & bit) {
+            // The border straddles the edge as the printed frame does.
+            style += QStringLiteral(";border-%1:").arg(QLatin1String(side)) + border;
+            style += QStringLiteral(";margin-%1:%2")
+                         .arg(QLatin1String(side), px(-t.frame.width / 2));
+        }
+    return QStringLiteral("<div class=\"t\" style=\"%1\"><span>%2</span></div>\n")
+        .arg(style.toHtmlEscaped(), t.text.toHtmlEscaped());
+}
+
+}  // namespace
+
+// Each prepared page is a block of the paper's size in CSS pixels (1 unit = 1px = 1/96 in) with
+// every item absolutely positioned, so the browser shows and prints the page as the PDF has it;
+// `@page` gives the printer the report's paper without margins.
 QByteArray htmlDocument(const PreparedReport& r) {
-    QByteArray buf;
-    QXmlStreamWriter w(&buf);
-    w.setAutoFormatting(false);
-    buf += "<!DOCTYPE html>\n";
-    w.writeStartElement(QStringLiteral("html"));
-    w.writeStartElement(QStringLiteral("head"));
-    w.writeEmptyElement(QStringLiteral("meta"));
-    w.writeAttribute(QStringLiteral("charset"), QStringLiteral("utf-8"));
-    w.writeTextElement(QStringLiteral("title"), QStringLiteral("Report"));
-    w.writeTextElement(QStringLiteral("style"),
-                       QStringLiteral("div.page{page-break-after:always;margin-bottom:2em}"
-                                      "table{border-collapse:collapse}td{vertical-align:top;"
-                                      "padding:0 4px;white-space:pre-wrap}"));
-    w.writeEndElement();
-    w.writeStartElement(QStringLiteral("body"));
+    QString h = QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">\n"
+                               "<title>Report</title>\n<style>\n");
+    // One named page per paper size, so a landscape page prints landscape.
+    QList<QSizeF> sizes;
+    for (const auto& pg : r.pages())
+        if (!sizes.contains(QSizeF(pg.width, pg.height))) sizes << QSizeF(pg.width, pg.height);
+    for (int i = 0; i < sizes.size(); ++i)
+        h += QStringLiteral("@page p%1 {size:%2 %3;margin:0}\n")
+                 .arg(i)
+                 .arg(px(sizes[i].width()), px(sizes[i].height()));
+    h += QStringLiteral(
+        "body{margin:0;background:#888}\n"
+        "div.page{position:relative;overflow:hidden;background:#fff;margin:16px auto;"
+        "box-shadow:0 0 6px #444}\n"
+        "div.t{position:absolute;box-sizing:border-box;padding:1px 2px;overflow:hidden;"
+        "display:flex;flex-direction:column;white-space:pre-wrap;line-height:normal}\n"
+        "img,svg.g{position:absolute;left:0;top:0}\nsvg.g{overflow:visible}\n"
+        "@media print{body{background:none}div.page{margin:0;box-shadow:none;"
+        "break-after:page}div.page:last-child{break-after:auto}}\n"
+        "</style></head><body>\n");
     for (int p = 0; p < r.pageCount(); ++p) {
         const PreparedPage& pg = r.pages()[static_cast<size_t>(p)];
-        w.writeStartElement(QStringLiteral("div"));
-        w.writeAttribute(QStringLiteral("class"), QStringLiteral("page"));
-        w.writeAttribute(QStringLiteral("id"), QStringLiteral("page%1").arg(p + 1));
-        const PageGrid g = buildGrid(pg);
-        w.writeStartElement(QStringLiteral("table"));
-        w.writeStartElement(QStringLiteral("colgroup"));
-        for (size_t c = 0; c < g.columns.size(); ++c) {
-            const double next = c + 1 < g.columns.size() ? g.columns[c + 1] : pg.width - kMargin;
-            w.writeEmptyElement(QStringLiteral("col"));
-            w.writeAttribute(
-                QStringLiteral("style"),
-                QStringLiteral("width:%1px").arg(std::max(1.0, next - g.columns[c]), 0, 'f', 0));
-        }
-        w.writeEndElement();
-        for (const GridRow& row : g.rows) {
-            w.writeStartElement(QStringLiteral("tr"));
-            int col = 0;
-            for (const GridCell& c : row.cells) {
-                for (; col < c.column; ++col) {
-                    w.writeStartElement(QStringLiteral("td"));
-                    w.writeEndElement();
-                }
-                const FontSpec f =
-                    r.fonts().empty() ? FontSpec{} : r.fonts()[static_cast<size_t>(c.font)];
-                w.writeStartElement(QStringLiteral("td"));
-                QString style = QStringLiteral("font-family:'%1';font-size:%2pt;color:%3")
-                                    .arg(f.family)
-                                    .arg(f.size)
-                                    .arg(hexColor(c.color));
-                if (f.bold) style += QStringLiteral(";font-weight:bold");
-                if (f.italic) style += QStringLiteral(";font-style:italic");
-                if (f.underline) style += QStringLiteral(";text-decoration:underline");
-                if (c.align == HAlign::Right) style += QStringLiteral(";text-align:right");
-                if (c.align == HAlign::Center) style += QStringLiteral(";text-align:center");
-                w.writeAttribute(QStringLiteral("style"), style);
-                const QStringList lines = c.text.split(QLatin1Char('\n'));
-                for (int i = 0; i < lines.size(); ++i) {
-                    if (i) w.writeEmptyElement(QStringLiteral("br"));
-                    w.writeCharacters(lines[i]);
-                }
-                w.writeEndElement();
-                col = c.column + 1;
-            }
-            w.writeEndElement();
-        }
-        w.writeEndElement();  // table
-        // Pictures follow the page's text, as embedded PNG.
+        h += QStringLiteral("<div class=\"page\" id=\"page%1\" style=\"width:%2;height:%3;page:p%4\">\n")
+                 .arg(p + 1)
+                 .arg(px(pg.width), px(pg.height))
+                 .arg(sizes.indexOf(QSizeF(pg.width, pg.height)));
         for (const auto& it : pg.items) {
-            auto* im = std::get_if<ImageItem>(&it);
-            if (!im || im->image < 0 || im->image >= static_cast<int>(r.images().size())) continue;
-            const auto& img = r.images()[static_cast<size_t>(im->image)];
-            if (!img) continue;
-            QImage part = im->source.isEmpty() ? *img : img->copy(im->source.toAlignedRect());
-            QByteArray png;
-            QBuffer b(&png);
-            b.open(QIODevice::WriteOnly);
-            part.save(&b, "PNG");
-            w.writeEmptyElement(QStringLiteral("img"));
-            w.writeAttribute(QStringLiteral("alt"), QString());
-            w.writeAttribute(QStringLiteral("style"),
-                             QStringLiteral("display:block;width:%1px;height:%2px")
-                                 .arg(im->rect.width(), 0, 'f', 0)
-                                 .arg(im->rect.height(), 0, 'f', 0));
-            w.writeAttribute(QStringLiteral("src"), QStringLiteral("data:image/png;base64,") +
-                                                        QString::fromLatin1(png.toBase64()));
+            if (auto* t = std::get_if<TextItem>(&it)) {
+                h += textDiv(r, *t);
+            } else if (auto* l = std::get_if<LineItem>(&it)) {
+                if (l->color == kNoColor) continue;
+                h += svgItem(pg, QStringLiteral("<line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%4\" "
+                                                "stroke=\"%5\" stroke-width=\"%6\" "
+                                                "stroke-linecap=\"square\"/>")
+                                     .arg(l->from.x())
+                                     .arg(l->from.y())
+                                     .arg(l->to.x())
+                                     .arg(l->to.y())
+                                     .arg(cssColor(l->color))
+                                     .arg(l->width));
+            } else if (auto* s = std::get_if<RectItem>(&it)) {
+                const QString paint =
+                    QStringLiteral("fill=\"%1\" stroke=\"%2\" stroke-width=\"%3\"")
+                        .arg(s->fill == kNoColor ? QStringLiteral("none") : cssColor(s->fill),
+                             s->color == kNoColor ? QStringLiteral("none") : cssColor(s->color))
+                        .arg(s->width);
+                const QRectF& rc = s->rect;
+                h += svgItem(pg, s->form == Shape::Form::Ellipse
+                                     ? QStringLiteral("<ellipse cx=\"%1\" cy=\"%2\" rx=\"%3\" "
+                                                      "ry=\"%4\" %5/>")
+                                           .arg(rc.center().x())
+                                           .arg(rc.center().y())
+                                           .arg(rc.width() / 2)
+                                           .arg(rc.height() / 2)
+                                           .arg(paint)
+                                     : QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" "
+                                                      "height=\"%4\" rx=\"%5\" %6/>")
+                                           .arg(rc.left())
+                                           .arg(rc.top())
+                                           .arg(rc.width())
+                                           .arg(rc.height())
+                                           .arg(s->form == Shape::Form::RoundRect ? 8 : 0)
+                                           .arg(paint));
+            } else if (auto* im = std::get_if<ImageItem>(&it)) {
+                const QByteArray png = picturePng(r, *im);
+                if (png.isEmpty()) continue;
+                QString style = QStringLiteral("left:%1;top:%2;width:%3;height:%4")
+                                    .arg(px(im->rect.left()), px(im->rect.top()),
+                                         px(im->rect.width()), px(im->rect.height()));
+                if (im->frameColor != kNoColor)
+                    style += QStringLiteral(";outline:1px solid ") + cssColor(im->frameColor);
+                h += QStringLiteral("<img alt=\"\" style=\"%1\" src=\"data:image/png;base64,%2\">\n")
+                         .arg(style, QString::fromLatin1(png.toBase64()));
+            }
         }
-        w.writeEndElement();  // div
+        h += QStringLiteral("</div>\n");
     }
-    w.writeEndElement();
-    w.writeEndElement();
-    return buf;
+    h += QStringLiteral("</body></html>\n");
+    return h.toUtf8();
 }
 
 // ---- ODT ----

@@ -9,6 +9,7 @@
 #include "reports/grad/grad_report.h"
 #include "reports/rtl/rtl_report.h"
 #include "reports/statist/statist_report.h"
+#include "reports/method/method_report.h"
 
 extern TChromModule* ChromModule;
 
@@ -65,6 +66,15 @@ void ChromReportOperations::ShowGradReport(const TComStrEncode& job) {
         return;
     }
     OutputPreparedReport(dm, *dm.GRAD1Report, job, false);
+}
+
+}  // namespace tiberlan::reports
+
+namespace tiberlan::reports {
+
+void ChromReportOperations::ShowMethodReport(const TComStrEncode& job) {
+    if (!DataModule1 || !ChromModule) return;
+    tiberlan::reports::ShowMethodReport(*DataModule1, *ChromModule, job);
 }
 
 }  // namespace tiberlan::reports

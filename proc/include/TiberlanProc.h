@@ -13,7 +13,8 @@
  * order, bNum_BasWrk values per row, lChrom_Long rows), the chromatogram header INFORM_CHROM, the
  * method TYPE_METHOD, one table of PROC_PEAK_TABLE_SIZE peak records of 191 bytes, ten PROC_STATE
  * buffers and one SLOPE_STAT. The library never allocates peak storage and never writes a record
- * at a table index of 2000 or more.
+ * at a table index of 2000 or more. During Fproc_Real_Slope it holds up to 9 bytes per bunch of
+ * one detector (at most about 18 MB) and frees them before it returns.
  *
  * The library keeps one set of working variables: calls are serialised internally, and the same
  * input gives the same bytes out on every run.

@@ -384,6 +384,9 @@ const QString kTable = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:tab
 const QString kFo = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0");
 const QString kMeta = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:meta:1.0");
 const QString kDc = QStringLiteral("http://purl.org/dc/elements/1.1/");
+const QString kDraw = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:drawing:1.0");
+const QString kSvg = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0");
+const QString kXlink = QStringLiteral("http://www.w3.org/1999/xlink");
 const QString kManifest = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:manifest:1.0");
 
 void odfNamespaces(QXmlStreamWriter& w) {
@@ -392,6 +395,9 @@ void odfNamespaces(QXmlStreamWriter& w) {
     w.writeNamespace(kText, QStringLiteral("text"));
     w.writeNamespace(kTable, QStringLiteral("table"));
     w.writeNamespace(kFo, QStringLiteral("fo"));
+    w.writeNamespace(kDraw, QStringLiteral("draw"));
+    w.writeNamespace(kSvg, QStringLiteral("svg"));
+    w.writeNamespace(kXlink, QStringLiteral("xlink"));
 }
 
 QString inches(double units) {
@@ -458,7 +464,7 @@ QByteArray odfStyles(const PreparedReport& r) {
     return b;
 }
 
-QByteArray odfManifest(const QString& mime) {
+QByteArray odfManifest(const QString& mime, const QStringList& pictures) {
     QByteArray b;
     QXmlStreamWriter w(&b);
     w.writeStartDocument();
@@ -474,6 +480,7 @@ QByteArray odfManifest(const QString& mime) {
     entry(QStringLiteral("content.xml"), QStringLiteral("text/xml"));
     entry(QStringLiteral("styles.xml"), QStringLiteral("text/xml"));
     entry(QStringLiteral("meta.xml"), QStringLiteral("text/xml"));
+    for (const QString& p : pictures) entry(p, QStringLiteral("image/png"));
     w.writeEndElement();
     w.writeEndDocument();
     return b;
@@ -536,11 +543,17 @@ void fontStyle(QXmlStreamWriter& w, const QString& name, const QString& family, 
 
 }  // namespace
 
+// Pictures of an ODF package: path inside it and PNG bytes.
+using OdfPictures = std::vector<std::pair<QString, QByteArray>>;
+
 static bool packOdf(const QString& mime, const QByteArray& content, const PreparedReport& r,
-                    QByteArray* out, QString* error) {
+                    QByteArray* out, QString* error, const OdfPictures& pictures = {}) {
     std::vector<ZipEntry> entries;
+    QStringList paths;
+    for (const auto& p : pictures) paths << p.first;
     entries.push_back({QStringLiteral("mimetype"), mime.toUtf8(), false});
-    entries.push_back({QStringLiteral("META-INF/manifest.xml"), odfManifest(mime), true});
+    entries.push_back({QStringLiteral("META-INF/manifest.xml"), odfManifest(mime, paths), true});
+    for (const auto& p : pictures) entries.push_back({p.first, p.second, false});
     entries.push_back({QStringLiteral("meta.xml"), odfMeta(), true});
     entries.push_back({QStringLiteral("styles.xml"), odfStyles(r), true});
     entries.push_back({QStringLiteral("content.xml"), content, true});
@@ -627,7 +640,60 @@ bool odtDocument(const PreparedReport& r, QByteArray* out, QString* error) {
     return packOdf(QStringLiteral("application/vnd.oasis.opendocument.text"), b, r, out, error);
 }
 
+namespace {
+
+QString odfBorder(const Frame& f) {
+    return QStringLiteral("%1pt solid %2").arg(f.width * 0.75, 0, 'f', 2).arg(hexColor(f.color));
+}
+
+// A cell style for each look: font, colour, frame as borders, fill, alignment.
+void cellStyle(QXmlStreamWriter& w, const QString& name, const PreparedReport& r,
+               const CellLook& look) {
+    w.writeStartElement(kStyle, QStringLiteral("style"));
+    w.writeAttribute(kStyle, QStringLiteral("name"), name);
+    w.writeAttribute(kStyle, QStringLiteral("family"), QStringLiteral("table-cell"));
+    w.writeEmptyElement(kStyle, QStringLiteral("table-cell-properties"));
+    for (auto [bit, side] : {std::pair{Frame::Left, "border-left"},
+                             std::pair{Frame::Top, "border-top"},
+                             std::pair{Frame::Right, "border-right"},
+                             std::pair{Frame::Bottom, "border-bottom"}})
+        if (look.frame.lines & bit) w.writeAttribute(kFo, QLatin1String(side), odfBorder(look.frame));
+    if (look.fill != kNoColor)
+        w.writeAttribute(kFo, QStringLiteral("background-color"), hexColor(look.fill));
+    w.writeAttribute(kFo, QStringLiteral("wrap-option"), QStringLiteral("wrap"));
+    w.writeAttribute(kStyle, QStringLiteral("vertical-align"), QStringLiteral("top"));
+    w.writeEmptyElement(kStyle, QStringLiteral("paragraph-properties"));
+    w.writeAttribute(kFo, QStringLiteral("text-align"),
+                     look.align == HAlign::Right    ? QStringLiteral("end")
+                     : look.align == HAlign::Center ? QStringLiteral("center")
+                                                    : QStringLiteral("start"));
+    const FontSpec f =
+        r.fonts().empty() ? FontSpec{} : r.fonts()[static_cast<size_t>(look.font)];
+    w.writeEmptyElement(kStyle, QStringLiteral("text-properties"));
+    w.writeAttribute(kFo, QStringLiteral("font-family"), f.family);
+    w.writeAttribute(kFo, QStringLiteral("font-size"), QString::number(f.size) + QStringLiteral("pt"));
+    if (f.bold) w.writeAttribute(kFo, QStringLiteral("font-weight"), QStringLiteral("bold"));
+    if (f.italic) w.writeAttribute(kFo, QStringLiteral("font-style"), QStringLiteral("italic"));
+    if (f.underline) {
+        w.writeAttribute(kStyle, QStringLiteral("text-underline-style"), QStringLiteral("solid"));
+        w.writeAttribute(kStyle, QStringLiteral("text-underline-width"), QStringLiteral("auto"));
+        w.writeAttribute(kStyle, QStringLiteral("text-underline-color"), QStringLiteral("font-color"));
+    }
+    w.writeAttribute(kFo, QStringLiteral("color"), hexColor(look.color));
+    w.writeAttribute(kFo, QStringLiteral("language"), QStringLiteral("en"));
+    w.writeAttribute(kFo, QStringLiteral("country"), QStringLiteral("none"));
+    w.writeEndElement();
+}
+
+}  // namespace
+
+// One sheet per page: columns as wide as the page grid's, each text a cell in its look (merged
+// over the grid columns it spans), numbers typed; a picture gets a row of its height before the
+// texts below it and stands in it at its column.
 bool odsDocument(const PreparedReport& r, QByteArray* out, QString* error) {
+    std::vector<PageGrid> grids;
+    for (const auto& pg : r.pages()) grids.push_back(buildGrid(pg));
+    const std::vector<CellLook> looks = cellLooks(grids);
     QByteArray b;
     QXmlStreamWriter w(&b);
     w.writeStartDocument();
@@ -635,53 +701,148 @@ bool odsDocument(const PreparedReport& r, QByteArray* out, QString* error) {
     w.writeStartElement(kOffice, QStringLiteral("document-content"));
     w.writeAttribute(kOffice, QStringLiteral("version"), QStringLiteral("1.2"));
     w.writeStartElement(kOffice, QStringLiteral("automatic-styles"));
-    for (size_t i = 0; i < r.fonts().size(); ++i)
-        fontStyle(w, QStringLiteral("ce%1").arg(i), QStringLiteral("table-cell"), r.fonts()[i],
-                  kBlack);
+    for (size_t p = 0; p < grids.size(); ++p) {
+        const std::vector<double> widths = columnWidths(grids[p], r.pages()[p]);
+        for (size_t c = 0; c < widths.size(); ++c) {
+            w.writeStartElement(kStyle, QStringLiteral("style"));
+            w.writeAttribute(kStyle, QStringLiteral("name"), QStringLiteral("co%1_%2").arg(p).arg(c));
+            w.writeAttribute(kStyle, QStringLiteral("family"), QStringLiteral("table-column"));
+            w.writeEmptyElement(kStyle, QStringLiteral("table-column-properties"));
+            w.writeAttribute(kStyle, QStringLiteral("column-width"), inches(widths[c]));
+            w.writeEndElement();
+        }
+    }
+    for (size_t i = 0; i < looks.size(); ++i)
+        cellStyle(w, QStringLiteral("ce%1").arg(i), r, looks[i]);
+    // A row style per picture height: the row as tall as the picture.
+    auto pictureRow = [](const ImageItem& im) {
+        return QStringLiteral("ro%1").arg(std::lround(im.rect.height() * 100));
+    };
+    QStringList rowStyles;
+    for (const auto& pg : r.pages())
+        for (const auto& it : pg.items)
+            if (auto* im = std::get_if<ImageItem>(&it)) {
+                if (rowStyles.contains(pictureRow(*im))) continue;
+                rowStyles << pictureRow(*im);
+                w.writeStartElement(kStyle, QStringLiteral("style"));
+                w.writeAttribute(kStyle, QStringLiteral("name"), pictureRow(*im));
+                w.writeAttribute(kStyle, QStringLiteral("family"), QStringLiteral("table-row"));
+                w.writeEmptyElement(kStyle, QStringLiteral("table-row-properties"));
+                w.writeAttribute(kStyle, QStringLiteral("row-height"), inches(im->rect.height() + 4));
+                w.writeAttribute(kStyle, QStringLiteral("use-optimal-row-height"), QStringLiteral("false"));
+                w.writeEndElement();
+            }
     w.writeEndElement();
     w.writeStartElement(kOffice, QStringLiteral("body"));
     w.writeStartElement(kOffice, QStringLiteral("spreadsheet"));
+    OdfPictures pictures;
     for (int p = 0; p < r.pageCount(); ++p) {
-        const PageGrid g = buildGrid(r.pages()[static_cast<size_t>(p)]);
+        const PreparedPage& pg = r.pages()[static_cast<size_t>(p)];
+        const PageGrid& g = grids[static_cast<size_t>(p)];
         w.writeStartElement(kTable, QStringLiteral("table"));
         w.writeAttribute(kTable, QStringLiteral("name"), QStringLiteral("Page %1").arg(p + 1));
-        w.writeEmptyElement(kTable, QStringLiteral("table-column"));
-        w.writeAttribute(kTable, QStringLiteral("number-columns-repeated"),
-                         QString::number(std::max<size_t>(1, g.columns.size())));
-        for (const GridRow& row : g.rows) {
-            w.writeStartElement(kTable, QStringLiteral("table-row"));
-            int col = 0;
-            for (const GridCell& c : row.cells) {
-                if (c.column > col) {
+        for (size_t c = 0; c < std::max<size_t>(1, g.columns.size()); ++c) {
+            w.writeEmptyElement(kTable, QStringLiteral("table-column"));
+            if (c < g.columns.size())
+                w.writeAttribute(kTable, QStringLiteral("style-name"),
+                                 QStringLiteral("co%1_%2").arg(p).arg(c));
+        }
+        // Grid rows and pictures by top.
+        std::vector<std::pair<const GridRow*, const ImageItem*>> sequence;
+        for (const PageBlock& blk : pageBlocks(pg, PageGrid{}))
+            if (blk.image) sequence.emplace_back(nullptr, blk.image);
+        for (const GridRow& row : g.rows) sequence.emplace_back(&row, nullptr);
+        auto topOf = [](const std::pair<const GridRow*, const ImageItem*>& e) {
+            return e.first ? e.first->top : e.second->rect.top();
+        };
+        std::stable_sort(sequence.begin(), sequence.end(),
+                         [&](const auto& a, const auto& b) { return topOf(a) < topOf(b); });
+        bool anyRow = false;
+        for (const auto& [row, image] : sequence) {
+            if (image) {
+                const QString style = pictureRow(*image);
+                const QByteArray png = picturePng(r, *image);
+                if (png.isEmpty()) continue;
+                const QString path =
+                    QStringLiteral("Pictures/image%1.png").arg(pictures.size() + 1);
+                pictures.emplace_back(path, png);
+                const QRectF& rc = image->rect;
+                w.writeStartElement(kTable, QStringLiteral("table-row"));
+                w.writeAttribute(kTable, QStringLiteral("style-name"), style);
+                int col = 0;
+                while (col + 1 < static_cast<int>(g.columns.size()) &&
+                       g.columns[static_cast<size_t>(col + 1)] <= rc.left() + 0.01)
+                    ++col;
+                if (col > 0) {
                     w.writeEmptyElement(kTable, QStringLiteral("table-cell"));
-                    if (c.column - col > 1)
+                    if (col > 1)
                         w.writeAttribute(kTable, QStringLiteral("number-columns-repeated"),
-                                         QString::number(c.column - col));
+                                         QString::number(col));
                 }
                 w.writeStartElement(kTable, QStringLiteral("table-cell"));
-                w.writeAttribute(kTable, QStringLiteral("style-name"),
-                                 QStringLiteral("ce%1").arg(c.font));
-                if (c.number) {
-                    w.writeAttribute(kOffice, QStringLiteral("value-type"),
-                                     QStringLiteral("float"));
-                    w.writeAttribute(kOffice, QStringLiteral("value"),
-                                     QString::number(*c.number, 'g', 17));
-                } else {
-                    w.writeAttribute(kOffice, QStringLiteral("value-type"),
-                                     QStringLiteral("string"));
-                }
-                for (const QString& line : c.text.split(QLatin1Char('\n'))) {
-                    w.writeStartElement(kText, QStringLiteral("p"));
-                    odfText(w, line);
-                    w.writeEndElement();
-                }
-                w.writeEndElement();
-                col = c.column + 1;
+                w.writeStartElement(kDraw, QStringLiteral("frame"));
+                w.writeAttribute(kDraw, QStringLiteral("name"), QStringLiteral("Picture %1").arg(pictures.size()));
+                const double colLeft = g.columns.empty() ? 0 : g.columns[static_cast<size_t>(col)];
+                w.writeAttribute(kSvg, QStringLiteral("x"), inches(std::max(0.0, rc.left() - colLeft)));
+                w.writeAttribute(kSvg, QStringLiteral("y"), inches(2));
+                w.writeAttribute(kSvg, QStringLiteral("width"), inches(rc.width()));
+                w.writeAttribute(kSvg, QStringLiteral("height"), inches(rc.height()));
+                w.writeEmptyElement(kDraw, QStringLiteral("image"));
+                w.writeAttribute(kXlink, QStringLiteral("href"), path);
+                w.writeAttribute(kXlink, QStringLiteral("type"), QStringLiteral("simple"));
+                w.writeAttribute(kXlink, QStringLiteral("show"), QStringLiteral("embed"));
+                w.writeAttribute(kXlink, QStringLiteral("actuate"), QStringLiteral("onLoad"));
+                w.writeEndElement();  // frame
+                w.writeEndElement();  // cell
+                w.writeEndElement();  // row
+                anyRow = true;
+                continue;
             }
-            if (row.cells.empty()) w.writeEmptyElement(kTable, QStringLiteral("table-cell"));
-            w.writeEndElement();
+            {
+                w.writeStartElement(kTable, QStringLiteral("table-row"));
+                int col = 0;
+                for (const GridCell& c : row->cells) {
+                    if (c.column > col) {
+                        w.writeEmptyElement(kTable, QStringLiteral("table-cell"));
+                        if (c.column - col > 1)
+                            w.writeAttribute(kTable, QStringLiteral("number-columns-repeated"),
+                                             QString::number(c.column - col));
+                    }
+                    w.writeStartElement(kTable, QStringLiteral("table-cell"));
+                    w.writeAttribute(kTable, QStringLiteral("style-name"),
+                                     QStringLiteral("ce%1").arg(lookIndex(looks, c)));
+                    if (c.span > 1)
+                        w.writeAttribute(kTable, QStringLiteral("number-columns-spanned"),
+                                         QString::number(c.span));
+                    if (c.number) {
+                        w.writeAttribute(kOffice, QStringLiteral("value-type"),
+                                         QStringLiteral("float"));
+                        w.writeAttribute(kOffice, QStringLiteral("value"),
+                                         QString::number(*c.number, 'g', 17));
+                    } else {
+                        w.writeAttribute(kOffice, QStringLiteral("value-type"),
+                                         QStringLiteral("string"));
+                    }
+                    for (const QString& line : c.text.split(QLatin1Char('\n'))) {
+                        w.writeStartElement(kText, QStringLiteral("p"));
+                        odfText(w, line);
+                        w.writeEndElement();
+                    }
+                    w.writeEndElement();
+                    if (c.span > 1) {
+                        w.writeEmptyElement(kTable, QStringLiteral("covered-table-cell"));
+                        if (c.span > 2)
+                            w.writeAttribute(kTable, QStringLiteral("number-columns-repeated"),
+                                             QString::number(c.span - 1));
+                    }
+                    col = c.column + c.span;
+                }
+                if (row->cells.empty()) w.writeEmptyElement(kTable, QStringLiteral("table-cell"));
+                w.writeEndElement();
+                anyRow = true;
+            }
         }
-        if (g.rows.empty()) {
+        if (!anyRow) {
             w.writeStartElement(kTable, QStringLiteral("table-row"));
             w.writeEmptyElement(kTable, QStringLiteral("table-cell"));
             w.writeEndElement();
@@ -693,7 +854,7 @@ bool odsDocument(const PreparedReport& r, QByteArray* out, QString* error) {
     w.writeEndElement();
     w.writeEndDocument();
     return packOdf(QStringLiteral("application/vnd.oasis.opendocument.spreadsheet"), b, r, out,
-                   error);
+                   error, pictures);
 }
 
 }  // namespace tiberlan::engine::detail

@@ -382,6 +382,69 @@ TEST_F(Export, DocumentsRenderLikeThePdf) {
     }
 }
 
+// Spreadsheets keep the look: framed cells with borders, the header's fill, the title merged
+// over the columns it covers (ODS, BIFF8), the picture embedded (ODS, and the XLS LibreOffice
+// makes of it).
+TEST_F(Export, SpreadsheetsKeepFramesFillsAndPictures) {
+    QStringList rows;
+    const auto report = framedTable(&rows);
+    const QString ods = dir_.filePath(QStringLiteral("look.ods"));
+    QString error;
+    ASSERT_TRUE(exportReport(*report, QStringLiteral("ods"), ods, false, &error))
+        << qPrintable(error);
+    const QString found = python(QStringLiteral(R"(
+import sys, zipfile
+from lxml import etree
+z = zipfile.ZipFile(sys.argv[1])
+ns = {'table': 'urn:oasis:names:tc:opendocument:xmlns:table:1.0',
+      'style': 'urn:oasis:names:tc:opendocument:xmlns:style:1.0',
+      'fo': 'urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0',
+      'draw': 'urn:oasis:names:tc:opendocument:xmlns:drawing:1.0',
+      'xlink': 'http://www.w3.org/1999/xlink', 'office': 'urn:oasis:names:tc:opendocument:xmlns:office:1.0'}
+c = etree.fromstring(z.read('content.xml'))
+props = {s.get('{%s}name' % ns['style']): s.find('style:table-cell-properties', ns) for s in c.iterfind('.//style:style', ns)}
+def look(cell):
+    p = props.get(cell.get('{%s}style-name' % ns['table']))
+    if p is None: return '-'
+    return (('B' if p.get('{%s}border-left' % ns['fo']) else '') + (p.get('{%s}background-color' % ns['fo']) or '')) or '-'
+sheet = c.find('.//table:table', ns)
+for cell in sheet.iterfind('.//table:table-cell', ns):
+    text = ''.join(cell.itertext())
+    if text in ('Пики', 'Компонент', 'Метан', '1.500'):
+        print(text, look(cell), cell.get('{%s}number-columns-spanned' % ns['table']) or '1')
+for f in sheet.iterfind('.//draw:image', ns):
+    print('picture', len(z.read(f.get('{%s}href' % ns['xlink']))) > 100)
+)"),
+                                 ods);
+    EXPECT_EQ(found.toStdString(), "Пики - 6\nКомпонент B#dde6f0 1\n1.500 B 1\nМетан B 1\n"
+                                   "picture True");
+    const QString biff = dir_.filePath(QStringLiteral("look-biff.xls"));
+    ASSERT_TRUE(exportReport(*report, QStringLiteral("biff"), biff, false, &error))
+        << qPrintable(error);
+    const QString biffFound = python(QStringLiteral(R"(
+import sys, xlrd
+b = xlrd.open_workbook(sys.argv[1], formatting_info=True)
+s = b.sheet_by_index(0)
+for r in range(s.nrows):
+    for c in range(s.ncols):
+        if s.cell_value(r, c) in ('Пики', 'Компонент', 'Метан'):
+            x = b.xf_list[s.cell_xf_index(r, c)]
+            fill = b.colour_map.get(x.background.pattern_colour_index) if x.background.fill_pattern else None
+            print(s.cell_value(r, c), x.border.left_line_style, fill)
+print(s.merged_cells[0])
+)"),
+                                      biff);
+    EXPECT_EQ(biffFound.toStdString(),
+              "Пики 0 None\nКомпонент 1 (221, 230, 240)\nМетан 1 None\n(0, 1, 0, 6)");
+    if (!spreadsheetApplicationAvailable()) GTEST_SKIP() << "no soffice on PATH";
+    const QString xls = dir_.filePath(QStringLiteral("look.xls"));
+    ASSERT_TRUE(exportReport(*report, QStringLiteral("xls"), xls, false, &error))
+        << qPrintable(error);
+    const QString pdf = soffice(xls, QStringLiteral("pdf"));
+    ASSERT_FALSE(pdf.isEmpty());
+    EXPECT_FALSE(picturePages(pdf).isEmpty());
+}
+
 TEST_F(Export, PdfPagesReadByPoppler) {
     const QString pdf = exported(QStringLiteral("pdf"), QStringLiteral("r.pdf"));
     expectPages(pdfPage(pdf, 1), pdfPage(pdf, 2));

@@ -2,6 +2,7 @@
 // texts on the page grid; plain decimal numbers become numeric cells.
 #include <QXmlStreamWriter>
 #include <QtEndian>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -31,26 +32,67 @@ QByteArray spreadsheetXml(const PreparedReport& r) {
     w.writeTextElement(o, QStringLiteral("LastAuthor"), QStringLiteral("TiberlanWin"));
     w.writeTextElement(o, QStringLiteral("Company"), QStringLiteral("TiberlanWin"));
     w.writeEndElement();
+    std::vector<PageGrid> grids;
+    for (const auto& pg : r.pages()) grids.push_back(buildGrid(pg));
+    const std::vector<CellLook> looks = cellLooks(grids);
     w.writeStartElement(ss, QStringLiteral("Styles"));
-    for (size_t i = 0; i < r.fonts().size(); ++i) {
-        const FontSpec& f = r.fonts()[i];
+    auto rgb = [](uint32_t c) {
+        return QStringLiteral("#%1").arg(c & 0xFFFFFFu, 6, 16, QLatin1Char('0'));
+    };
+    for (size_t i = 0; i < looks.size(); ++i) {
+        const CellLook& l = looks[i];
+        const FontSpec f =
+            r.fonts().empty() ? FontSpec{} : r.fonts()[static_cast<size_t>(l.font)];
         w.writeStartElement(ss, QStringLiteral("Style"));
-        w.writeAttribute(ss, QStringLiteral("ID"), QStringLiteral("f%1").arg(i));
+        w.writeAttribute(ss, QStringLiteral("ID"), QStringLiteral("s%1").arg(i));
+        w.writeEmptyElement(ss, QStringLiteral("Alignment"));
+        w.writeAttribute(ss, QStringLiteral("Vertical"), QStringLiteral("Top"));
+        w.writeAttribute(ss, QStringLiteral("WrapText"), QStringLiteral("1"));
+        if (l.align != HAlign::Left)
+            w.writeAttribute(ss, QStringLiteral("Horizontal"),
+                             l.align == HAlign::Right ? QStringLiteral("Right")
+                                                      : QStringLiteral("Center"));
+        if (l.frame.lines) {
+            w.writeStartElement(ss, QStringLiteral("Borders"));
+            for (auto [bit, side] : {std::pair{Frame::Left, "Left"}, std::pair{Frame::Top, "Top"},
+                                     std::pair{Frame::Right, "Right"},
+                                     std::pair{Frame::Bottom, "Bottom"}})
+                if (l.frame.lines & bit) {
+                    w.writeEmptyElement(ss, QStringLiteral("Border"));
+                    w.writeAttribute(ss, QStringLiteral("Position"), QLatin1String(side));
+                    w.writeAttribute(ss, QStringLiteral("LineStyle"), QStringLiteral("Continuous"));
+                    w.writeAttribute(ss, QStringLiteral("Weight"),
+                                     QString::number(std::clamp(static_cast<int>(std::lround(l.frame.width)), 1, 3)));
+                    w.writeAttribute(ss, QStringLiteral("Color"), rgb(l.frame.color));
+                }
+            w.writeEndElement();
+        }
         w.writeEmptyElement(ss, QStringLiteral("Font"));
         w.writeAttribute(ss, QStringLiteral("FontName"), f.family);
         w.writeAttribute(ss, QStringLiteral("Size"), QString::number(f.size));
+        w.writeAttribute(ss, QStringLiteral("Color"), rgb(l.color));
         if (f.bold) w.writeAttribute(ss, QStringLiteral("Bold"), QStringLiteral("1"));
         if (f.italic) w.writeAttribute(ss, QStringLiteral("Italic"), QStringLiteral("1"));
         if (f.underline)
             w.writeAttribute(ss, QStringLiteral("Underline"), QStringLiteral("Single"));
+        if (l.fill != kNoColor) {
+            w.writeEmptyElement(ss, QStringLiteral("Interior"));
+            w.writeAttribute(ss, QStringLiteral("Color"), rgb(l.fill));
+            w.writeAttribute(ss, QStringLiteral("Pattern"), QStringLiteral("Solid"));
+        }
         w.writeEndElement();
     }
     w.writeEndElement();
     for (int p = 0; p < r.pageCount(); ++p) {
-        const PageGrid g = buildGrid(r.pages()[static_cast<size_t>(p)]);
+        const PageGrid& g = grids[static_cast<size_t>(p)];
         w.writeStartElement(ss, QStringLiteral("Worksheet"));
         w.writeAttribute(ss, QStringLiteral("Name"), QStringLiteral("Page %1").arg(p + 1));
         w.writeStartElement(ss, QStringLiteral("Table"));
+        // Column widths in points (1 unit = 0.75 pt).
+        for (double width : columnWidths(g, r.pages()[static_cast<size_t>(p)])) {
+            w.writeEmptyElement(ss, QStringLiteral("Column"));
+            w.writeAttribute(ss, QStringLiteral("Width"), QString::number(width * 0.75, 'f', 2));
+        }
         for (const GridRow& row : g.rows) {
             w.writeStartElement(ss, QStringLiteral("Row"));
             int next = 0;
@@ -58,8 +100,11 @@ QByteArray spreadsheetXml(const PreparedReport& r) {
                 w.writeStartElement(ss, QStringLiteral("Cell"));
                 if (c.column != next)
                     w.writeAttribute(ss, QStringLiteral("Index"), QString::number(c.column + 1));
-                next = c.column + 1;
-                w.writeAttribute(ss, QStringLiteral("StyleID"), QStringLiteral("f%1").arg(c.font));
+                next = c.column + c.span;
+                if (c.span > 1)
+                    w.writeAttribute(ss, QStringLiteral("MergeAcross"), QString::number(c.span - 1));
+                w.writeAttribute(ss, QStringLiteral("StyleID"),
+                                 QStringLiteral("s%1").arg(lookIndex(looks, c)));
                 w.writeStartElement(ss, QStringLiteral("Data"));
                 if (c.number) {
                     w.writeAttribute(ss, QStringLiteral("Type"), QStringLiteral("Number"));
@@ -143,11 +188,11 @@ void bof(Biff& b, uint16_t kind) {
     });
 }
 
-void font(Biff& b, const FontSpec& f) {
+void font(Biff& b, const FontSpec& f, uint16_t colour = 0x7FFF) {
     b.record(0x0031, [&] {
         b.u16(static_cast<uint16_t>(std::clamp(f.size * 20.0, 20.0, 8000.0)));
         b.u16(f.italic ? 0x0002 : 0x0000);
-        b.u16(0x7FFF);  // automatic colour
+        b.u16(colour);  // palette index; 0x7FFF automatic
         b.u16(f.bold ? 700 : 400);
         b.u16(0);  // no super/subscript
         b.u8(f.underline ? 1 : 0);
@@ -161,17 +206,54 @@ void font(Biff& b, const FontSpec& f) {
     });
 }
 
-void xf(Biff& b, uint16_t fontIndex, bool style) {
+// The colours of the cell looks in a custom palette (indexes 8..63); others fall back to black.
+struct BiffPalette {
+    std::vector<uint32_t> colours;
+    uint16_t index(uint32_t argb) {
+        const uint32_t c = argb & 0xFFFFFFu;
+        auto it = std::find(colours.begin(), colours.end(), c);
+        if (it != colours.end()) return static_cast<uint16_t>(8 + (it - colours.begin()));
+        if (colours.size() >= 56) return 8;
+        colours.push_back(c);
+        return static_cast<uint16_t>(8 + colours.size() - 1);
+    }
+};
+
+// A cell or style XF (20 bytes): font, alignment, borders and solid fill.
+void xf(Biff& b, uint16_t fontIndex, bool style, const CellLook* look = nullptr,
+        BiffPalette* palette = nullptr) {
     b.record(0x00E0, [&] {
         b.u16(fontIndex);
         b.u16(0);                        // General
         b.u16(style ? 0xFFF5 : 0x0001);  // style XF / cell XF with parent 0, locked
-        b.u16(0x0020);                   // alignment: bottom, general
-        b.u16(0);
-        b.u16(0);
-        b.u32(0);
-        b.u32(0x20C00000);  // pattern colours: automatic
-        b.u16(0);
+        uint8_t align = 0x20;            // bottom, general
+        uint32_t border1 = 0, border2 = 0;
+        uint16_t pattern = 0x20C0;  // automatic colours, no fill
+        if (look && palette) {
+            const uint8_t h = look->align == HAlign::Right    ? 3
+                              : look->align == HAlign::Center ? 2
+                                                              : 1;
+            align = static_cast<uint8_t>(h | 0x08);  // top, wrapped
+            if (look->frame.lines) {
+                const uint32_t line = look->frame.width >= 2.5 ? 5 : look->frame.width >= 1.5 ? 2 : 1;
+                const uint32_t icv = palette->index(look->frame.color);
+                if (look->frame.lines & Frame::Left) border1 |= line | (icv << 16);
+                if (look->frame.lines & Frame::Right) border1 |= (line << 4) | (icv << 23);
+                if (look->frame.lines & Frame::Top) border1 |= line << 8, border2 |= icv;
+                if (look->frame.lines & Frame::Bottom) border1 |= line << 12, border2 |= icv << 7;
+            }
+            if (look->fill != kNoColor) {
+                border2 |= 1u << 26;  // solid pattern
+                pattern = static_cast<uint16_t>(palette->index(look->fill) | (0x41 << 7));
+            }
+        }
+        b.u8(align);
+        b.u8(0);                            // rotation
+        b.u8(0);                            // indent
+        b.u8(style ? 0 : 0xF8);             // attributes of this XF
+        b.u32(border1);
+        b.u32(border2);
+        b.u16(pattern);
     });
 }
 
@@ -266,9 +348,28 @@ bool biffWorkbook(const PreparedReport& r, QByteArray* out, QString* error) {
     // Font 4 does not exist in the format: fonts 0-3 are the report's first font, then all fonts.
     for (int i = 0; i < 4; ++i) font(b, fonts[0]);
     for (const auto& f : fonts) font(b, f);
+    // A font record per look (its font in its colour) after the report's fonts, and a cell XF
+    // per look from 16 on.
+    const std::vector<CellLook> looks = cellLooks(grids);
+    BiffPalette palette;
+    const size_t lookCount = std::min<size_t>(looks.size(), 3000);
+    for (size_t i = 0; i < lookCount; ++i)
+        font(b, fonts[std::min<size_t>(static_cast<size_t>(looks[i].font), fonts.size() - 1)],
+             palette.index(looks[i].color));
     for (int i = 0; i < 15; ++i) xf(b, 0, true);
     xf(b, 0, false);  // 15: default cell format
-    for (size_t i = 0; i < fonts.size(); ++i) xf(b, static_cast<uint16_t>(5 + i), false);  // 16 + i
+    for (size_t i = 0; i < lookCount; ++i)
+        xf(b, static_cast<uint16_t>(5 + fonts.size() + i), false, &looks[i], &palette);
+    b.record(0x0092, [&] {  // PALETTE
+        b.u16(56);
+        for (size_t i = 0; i < 56; ++i) {
+            const uint32_t c = i < palette.colours.size() ? palette.colours[i] : 0;
+            b.u8(static_cast<uint8_t>(c >> 16));
+            b.u8(static_cast<uint8_t>(c >> 8));
+            b.u8(static_cast<uint8_t>(c));
+            b.u8(0);
+        }
+    });
     b.record(0x0293, [&] {
         b.u16(0x8000);
         b.u8(0);
@@ -292,6 +393,18 @@ bool biffWorkbook(const PreparedReport& r, QByteArray* out, QString* error) {
         qToLittleEndian(static_cast<uint32_t>(b.size()), b.data().data() + sheetOffsetAt[p]);
         const PageGrid& g = grids[p];
         bof(b, 0x0010);
+        {
+            const std::vector<double> widths = columnWidths(g, r.pages()[p]);
+            for (size_t c = 0; c < std::min<size_t>(widths.size(), 255); ++c)
+                b.record(0x007D, [&] {  // COLINFO: width in 1/256 of a 7-pixel character
+                    b.u16(static_cast<uint16_t>(c));
+                    b.u16(static_cast<uint16_t>(c));
+                    b.u16(static_cast<uint16_t>(std::min(65535.0, widths[c] / 7.0 * 256.0)));
+                    b.u16(15);
+                    b.u16(0);
+                    b.u16(0);
+                });
+        }
         const uint32_t rows = static_cast<uint32_t>(std::min<size_t>(g.rows.size(), 65535));
         const uint16_t cols = static_cast<uint16_t>(std::min<size_t>(g.columns.size(), 255));
         b.record(0x0200, [&] {
@@ -301,11 +414,18 @@ bool biffWorkbook(const PreparedReport& r, QByteArray* out, QString* error) {
             b.u16(cols);
             b.u16(0);
         });
+        struct Merge {
+            uint16_t row, first, last;
+        };
+        std::vector<Merge> merges;
         for (uint32_t ri = 0; ri < rows; ++ri) {
             for (const GridCell& c : g.rows[ri].cells) {
                 if (c.column >= 255) break;
-                const uint16_t xfi = static_cast<uint16_t>(
-                    16 + std::min<size_t>(static_cast<size_t>(c.font), fonts.size() - 1));
+                const size_t look = static_cast<size_t>(lookIndex(looks, c));
+                const uint16_t xfi = look < lookCount ? static_cast<uint16_t>(16 + look) : 15;
+                if (c.span > 1)
+                    merges.push_back({static_cast<uint16_t>(ri), static_cast<uint16_t>(c.column),
+                                      static_cast<uint16_t>(std::min(254, c.column + c.span - 1))});
                 if (c.number) {
                     b.record(0x0203, [&] {
                         b.u16(static_cast<uint16_t>(ri));
@@ -335,6 +455,17 @@ bool biffWorkbook(const PreparedReport& r, QByteArray* out, QString* error) {
             b.u16(0);
             b.u32(0);
         });
+        for (size_t at = 0; at < merges.size(); at += 1026)  // MERGEDCELLS, 1026 a record
+            b.record(0x00E5, [&] {
+                const size_t n = std::min<size_t>(1026, merges.size() - at);
+                b.u16(static_cast<uint16_t>(n));
+                for (size_t k = at; k < at + n; ++k) {
+                    b.u16(merges[k].row);
+                    b.u16(merges[k].row);
+                    b.u16(merges[k].first);
+                    b.u16(merges[k].last);
+                }
+            });
         b.record(0x000A, [] {});
     }
     return compoundFile(b.data(), out, error);

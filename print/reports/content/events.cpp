@@ -257,10 +257,16 @@ void ChromReportContent::BeforePrint(engine::Object& obj) {
     if (engine::Memo* memo = obj.asMemo()) d.restoreCell(*memo);
     if (job_.matrixMode) {
         if (engine::Memo* memo = obj.asMemo()) {
-            memo->fill = engine::kWhite;
-            memo->frame.lines = engine::Frame::All;
-            memo->frame.color = engine::kBlack;
+            // A dot-matrix printer gets black on white: the memo keeps the font and frame
+            // lines its style gave it, and gains no frame where it had none.
+            if (const engine::Style* st = report_.definition().findStyle(memo->style)) {
+                memo->font = st->font;
+                memo->frame = st->frame;
+            }
             memo->style.clear();
+            memo->textColor = engine::kBlack;
+            memo->fill = engine::kWhite;
+            memo->frame.color = engine::kBlack;
             memo->highlight = engine::Highlight{};
         }
     }
@@ -290,6 +296,12 @@ void ChromReportContent::BeforePrint(engine::Object& obj) {
         }
     } else if (name == QStringLiteral("UserFormulaMemo")) {
         setMemoText(obj, FieldText(m.szUser_Formula));
+    } else if (name == QStringLiteral("ProbaVolumeHeaderMemo")) {
+        // The sample volume is stored in the method's volume unit, not always in millilitres.
+        static const char* units[4] = {"мкл\r\nmcl", "мл\r\nml", "г\r\ng", "л\r\nl"};
+        const int unit = m.bSize_Volume;
+        setMemoText(obj, d.L("Объем пробы, \r\nSample volume, ") +
+                             (unit >= 0 && unit < 4 ? d.L(units[unit]) : QString()));
     }
     bool isColumn = false;
     const int w = d.currentColumnWidth(name, &isColumn);

@@ -55,6 +55,9 @@ struct FormatSettings {
     QString longTime = QStringLiteral("HH:mm:ss");
     // The settings of the system locale.
     static FormatSettings system();
+    // The system's decimal separator with the date and time patterns of the report language
+    // (1 Russian, 2 English): what every report and export uses.
+    static FormatSettings forLanguage(int lang);
 };
 
 // The line of a bilingual text ("Да\r\nYes") for a language index (1 Russian, 2 English,

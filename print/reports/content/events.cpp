@@ -342,8 +342,10 @@ void ChromReportContent::BeforePrint(engine::Object& obj) {
         if (sampler & (1u << 16))
             setMemoText(obj, d.L("Температура метанатора, °С\r\nTemperature methanator, С"));
     } else if (name == QStringLiteral("InjectorProg1HeaderMemo")) {
+        // The injector number alone would leave the heading unreadable: it follows the caption.
         if (dev == 11)
-            setMemoText(obj, QString::number(int(m.bInjVesk_Num) + 1));
+            setMemoText(obj, d.L("Программируемый испаритель \r\nProgrammable injector ") +
+                                 QString::number(int(m.bInjVesk_Num) + 1));
         else if (plateNew && (m.bNumInj_PlateNew == 1 || m.bNumInj_PlateNew == 2))
             setMemoText(obj, d.L("Программируемый испаритель 1\r\nProgrammable injector 1"));
     } else if (name == QStringLiteral("CompConcPointHeaderMemo2") ||

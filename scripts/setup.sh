@@ -8,6 +8,8 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev git gcc-multilib
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # profiling the processing library
+  linux-perf valgrind
   # Qt 6 for the print program, its preview and its pictures
   qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins libqt6svg6 libgl-dev
   # export writers
@@ -18,7 +20,7 @@ packages=(
   fonts-dejavu-core fonts-dejavu-extra fonts-liberation2 xvfb xauth
   # independent readers the tests check output with
   poppler-utils python3 python3-numpy python3-scipy python3-xlrd python3-openpyxl imagemagick
-  libreoffice-writer-nogui libreoffice-calc-nogui python3-lxml
+  libreoffice-writer-nogui libreoffice-calc-nogui python3-lxml chromium
 )
 
 missing=()

@@ -323,12 +323,13 @@ int main() {
     std::printf("\n## Riders, negative and clipped peaks\n\n");
     std::printf(
         "| case | peaks | found | marked as expected | area err median %% "
-        "|\n|---|---|---|---|---|\n");
-    // One class of peaks, three chromatograms: found, marked with the expected bit, area error.
+        "| height err median %% |\n|---|---|---|---|---|---|\n");
+    // One class of peaks, three chromatograms: found, marked with the expected bit, area and
+    // height errors.
     auto classRow = [](const char* label, const char* bitName, uint16_t bit, uint64_t seed0,
                        PeakClass cls, const std::function<void(Scenario&, synth::Rng&)>& setup) {
         int peaks = 0, hit = 0, marked = 0;
-        Summary area;
+        Summary area, height;
         for (uint64_t k = 0; k < 3; ++k) {
             Scenario sc = base(seed0 + k, label);
             synth::Rng rng(sc.seed);
@@ -344,10 +345,12 @@ int main() {
                 if (fd.stype & bit) ++marked;
                 area.add((fd.areaMVmin - o.chrom.truth[t].areaMVmin) / o.chrom.truth[t].areaMVmin *
                          100);
+                height.add((fd.heightMV - o.chrom.truth[t].heightMV) / o.chrom.truth[t].heightMV *
+                           100);
             }
         }
-        std::printf("| %s | %d | %d | %d (%s) | %.2f |\n", label, peaks, hit, marked, bitName,
-                    area.q(0.5));
+        std::printf("| %s | %d | %d | %d (%s) | %.2f | %.2f |\n", label, peaks, hit, marked,
+                    bitName, area.q(0.5), height.q(0.5));
     };
     classRow("6 % rider on a tailing peak", "rider bit", PROC_PK_RIDER, 11000, PeakClass::Rider,
              [](Scenario& sc, synth::Rng&) {

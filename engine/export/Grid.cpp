@@ -1,5 +1,7 @@
 #include "export/Grid.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
@@ -53,6 +55,7 @@ PageGrid buildGrid(const PreparedPage& page) {
         if (same != row.cells.end()) {
             same->text += QLatin1Char(' ') + t->text;
             same->number.reset();
+            same->rect = same->rect.united(t->rect);
             continue;
         }
         GridCell c;
@@ -61,6 +64,10 @@ PageGrid buildGrid(const PreparedPage& page) {
         c.font = t->font;
         c.color = t->color;
         c.align = t->hAlign;
+        c.rect = t->rect;
+        c.frame = t->frame;
+        c.fill = t->fill;
+        c.vAlign = t->vAlign;
         row.cells.push_back(c);
     }
     for (auto& r : g.rows) {
@@ -69,6 +76,97 @@ PageGrid buildGrid(const PreparedPage& page) {
         for (auto& c : r.cells) c.number = parseCellNumber(c.text);
     }
     return g;
+}
+
+std::vector<PageBlock> pageBlocks(const PreparedPage& page, const PageGrid& grid) {
+    std::vector<PageBlock> blocks;
+    for (const auto& it : page.items) {
+        if (auto* im = std::get_if<ImageItem>(&it)) {
+            PageBlock b;
+            b.top = im->rect.top();
+            b.bottom = im->rect.bottom();
+            b.image = im;
+            blocks.push_back(b);
+        } else if (auto* l = std::get_if<LineItem>(&it)) {
+            if (std::abs(l->from.y() - l->to.y()) > 0.5 || std::abs(l->from.x() - l->to.x()) < 1)
+                continue;  // only horizontal rules become blocks
+            PageBlock b;
+            b.top = l->from.y() - l->width / 2;
+            b.bottom = b.top + std::max(1.0, l->width);
+            b.line = l;
+            blocks.push_back(b);
+        }
+    }
+    // Grid rows that overlap in height form one block.
+    PageBlock text;
+    std::vector<const GridCell*> cells;
+    auto flush = [&] {
+        if (cells.empty()) return;
+        std::stable_sort(cells.begin(), cells.end(), [](const GridCell* a, const GridCell* b) {
+            return a->rect.left() < b->rect.left();
+        });
+        for (const GridCell* c : cells) {
+            if (!text.cells.empty() && c->rect.left() < text.cells.back().rect.right() - 1) {
+                BlockCell& bc = text.cells.back();
+                bc.rect = bc.rect.united(c->rect);
+                bc.parts.push_back(c);
+            } else {
+                text.cells.push_back({c->rect, {c}});
+            }
+        }
+        for (BlockCell& bc : text.cells)
+            std::stable_sort(bc.parts.begin(), bc.parts.end(),
+                             [](const GridCell* a, const GridCell* b) {
+                                 return a->rect.top() < b->rect.top();
+                             });
+        blocks.push_back(text);
+        text = PageBlock{};
+        cells.clear();
+    };
+    for (const GridRow& row : grid.rows) {
+        if (!cells.empty() && row.top >= text.bottom - 1) flush();
+        if (cells.empty()) text.top = row.top;
+        text.bottom = std::max(text.bottom, row.bottom);
+        for (const GridCell& c : row.cells) cells.push_back(&c);
+    }
+    flush();
+    std::stable_sort(blocks.begin(), blocks.end(),
+                     [](const PageBlock& a, const PageBlock& b) { return a.top < b.top; });
+    return blocks;
+}
+
+QByteArray picturePng(const PreparedReport& r, const ImageItem& item, QSize* pixels) {
+    if (item.image < 0 || item.image >= static_cast<int>(r.images().size())) return {};
+    const auto& img = r.images()[static_cast<size_t>(item.image)];
+    if (!img || img->isNull()) return {};
+    const QImage part = item.source.isEmpty() ? *img : img->copy(item.source.toAlignedRect());
+    if (part.isNull()) return {};
+    QByteArray png;
+    QBuffer b(&png);
+    b.open(QIODevice::WriteOnly);
+    if (!part.save(&b, "PNG")) return {};
+    if (pixels) *pixels = part.size();
+    return png;
+}
+
+PageMargins contentMargins(const PreparedPage& page, double preferred) {
+    double left = page.width, top = page.height, right = 0, bottom = 0;
+    auto take = [&](const QRectF& rc) {
+        left = std::min(left, rc.left());
+        top = std::min(top, rc.top());
+        right = std::max(right, rc.right());
+        bottom = std::max(bottom, rc.bottom());
+    };
+    for (const auto& it : page.items) {
+        if (auto* t = std::get_if<TextItem>(&it)) take(t->rect);
+        if (auto* l = std::get_if<LineItem>(&it)) take(QRectF(l->from, l->to).normalized());
+        if (auto* s = std::get_if<RectItem>(&it)) take(s->rect);
+        if (auto* im = std::get_if<ImageItem>(&it)) take(im->rect);
+    }
+    if (right <= left) return {preferred, preferred, preferred, preferred};
+    auto clampTo = [&](double room) { return std::clamp(room, 0.0, preferred); };
+    return {clampTo(left), clampTo(top), clampTo(page.width - right),
+            clampTo(page.height - bottom)};
 }
 
 }  // namespace tiberlan::engine::detail

@@ -1,7 +1,11 @@
-// The shared reading of a prepared page for text and spreadsheet exports: its texts arranged in
-// rows (by top) and columns (by left edge), in reading order.
+// The shared reading of a prepared page for the document and spreadsheet exports: its texts
+// arranged in rows (by top) and columns (by left edge), in reading order, each cell keeping the
+// place and look of its text (frame, fill); and the page as blocks from top to bottom (rows of
+// texts and pictures) for the formats that flow.
 #pragma once
 
+#include <QByteArray>
+#include <QSize>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -17,6 +21,10 @@ struct GridCell {
     uint32_t color = kBlack;
     HAlign align = HAlign::Left;
     std::optional<double> number;  // the text is a plain decimal number
+    QRectF rect;                   // where the text stands (united when texts share the cell)
+    Frame frame;
+    uint32_t fill = kNoColor;
+    VAlign vAlign = VAlign::Top;
 };
 
 struct GridRow {
@@ -30,6 +38,33 @@ struct PageGrid {
 };
 
 PageGrid buildGrid(const PreparedPage& page);
+
+// What a flowing format (RTF, ODT) lays out as one table row: grid rows that overlap in height
+// merged into one, whose cells are the texts that overlap in width (top to bottom); or a picture;
+// or a horizontal line.
+struct BlockCell {
+    QRectF rect;                           // the united place of its texts
+    std::vector<const GridCell*> parts;  // top to bottom
+};
+struct PageBlock {
+    double top = 0, bottom = 0;
+    std::vector<BlockCell> cells;  // left to right
+    const ImageItem* image = nullptr;
+    const LineItem* line = nullptr;
+    bool text() const { return !image && !line; }
+};
+// The blocks of a page ordered by top.
+std::vector<PageBlock> pageBlocks(const PreparedPage& page, const PageGrid& grid);
+
+// The part of the report image a picture item shows, as PNG bytes; empty when it has none.
+QByteArray picturePng(const PreparedReport& r, const ImageItem& item, QSize* pixels = nullptr);
+
+// The margins a flowing format gives a page: at most `preferred`, never more than the room the
+// page's items leave at each edge, so the content keeps its place on the paper.
+struct PageMargins {
+    double left = 0, top = 0, right = 0, bottom = 0;
+};
+PageMargins contentMargins(const PreparedPage& page, double preferred);
 
 // A strict decimal number: optional sign, digits, one '.' or ',' decimal separator, optional
 // exponent; finite only. Anything else (blanks inside, thousands separators, "nan", hex) is text.

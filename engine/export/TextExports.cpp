@@ -60,6 +60,36 @@ int twips(double units) {
 
 }  // namespace
 
+namespace {
+
+// Colours of texts, frames and fills, in the order of the RTF colour table (index + 1).
+QList<uint32_t> rtfColors(const PreparedReport& r) {
+    QList<uint32_t> colors;
+    auto add = [&](uint32_t c) {
+        if (c != kNoColor && !colors.contains(c & 0xFFFFFFu)) colors << (c & 0xFFFFFFu);
+    };
+    for (const auto& pg : r.pages())
+        for (const auto& it : pg.items)
+            if (auto* t = std::get_if<TextItem>(&it)) {
+                add(t->color);
+                add(t->fill);
+                if (t->frame.lines) add(t->frame.color);
+            }
+    return colors;
+}
+
+// A blank paragraph exactly `height` units tall: keeps the vertical gaps of the page.
+QByteArray rtfSpacer(double height) {
+    return "\\pard\\plain\\fs2\\sl-" + QByteArray::number(std::max(1, twips(height))) +
+           "\\slmult0\\par\n";
+}
+
+}  // namespace
+
+// Each prepared page is a section with the page's paper; every row of the page grid is a table
+// row of exactly its height whose cells stand where the texts stand (frames as cell borders,
+// fills as shading); pictures are PNG pictures at their place and size. Rows never grow, so the
+// document keeps the pages of the prepared report.
 QByteArray rtfDocument(const PreparedReport& r) {
     QByteArray o = "{\\rtf1\\ansi\\ansicpg1251\\deff0\\uc1\n{\\fonttbl";
     QStringList families;
@@ -69,65 +99,131 @@ QByteArray rtfDocument(const PreparedReport& r) {
     for (int i = 0; i < families.size(); ++i)
         o += "{\\f" + QByteArray::number(i) + "\\fcharset204 " + rtfText(families[i]) + ";}";
     o += "}\n{\\colortbl;";
-    QList<uint32_t> colors;
-    for (const auto& pg : r.pages())
-        for (const auto& it : pg.items)
-            if (auto* t = std::get_if<TextItem>(&it))
-                if (!colors.contains(t->color & 0xFFFFFFu)) colors << (t->color & 0xFFFFFFu);
+    const QList<uint32_t> colors = rtfColors(r);
     for (uint32_t c : colors)
         o += "\\red" + QByteArray::number((c >> 16) & 255) + "\\green" +
              QByteArray::number((c >> 8) & 255) + "\\blue" + QByteArray::number(c & 255) + ";";
     o += "}\n{\\info{\\title Report}}\n";
+    auto colorIndex = [&](uint32_t c) { return QByteArray::number(colors.indexOf(c & 0xFFFFFFu) + 1); };
     for (int p = 0; p < r.pageCount(); ++p) {
         const PreparedPage& pg = r.pages()[static_cast<size_t>(p)];
+        const PageMargins m = contentMargins(pg, kMargin);
         o += p == 0 ? "\\sectd" : "\\sect\\sectd\\sbkpage";
         o += "\\pgwsxn" + QByteArray::number(twips(pg.width)) + "\\pghsxn" +
              QByteArray::number(twips(pg.height));
         if (pg.orientation == Orientation::Landscape) o += "\\lndscpsxn";
-        o += "\\marglsxn" + QByteArray::number(twips(kMargin)) + "\\margrsxn" +
-             QByteArray::number(twips(kMargin)) + "\\margtsxn" +
-             QByteArray::number(twips(kMargin)) + "\\margbsxn" +
-             QByteArray::number(twips(kMargin)) + "\n";
+        o += "\\marglsxn" + QByteArray::number(twips(m.left)) + "\\margrsxn" +
+             QByteArray::number(twips(m.right)) + "\\margtsxn" + QByteArray::number(twips(m.top)) +
+             "\\margbsxn" + QByteArray::number(twips(m.bottom)) + "\n";
         const PageGrid g = buildGrid(pg);
-        QByteArray stops;
-        std::vector<double> stopX;
-        for (double x : g.columns)
-            if (x - kMargin > 4) {
-                stopX.push_back(x);
-                stops += "\\tx" + QByteArray::number(twips(x - kMargin));
-            }
-        double prevBottom = kMargin;
-        for (const GridRow& row : g.rows) {
-            o += "\\pard\\plain" + stops;
-            const double gap = row.top - prevBottom;
-            if (gap > 1) o += "\\sb" + QByteArray::number(std::min(twips(gap), 20000));
-            prevBottom = std::max(prevBottom, row.bottom);
-            size_t emitted = 0;
-            bool first = true;
-            for (const GridCell& c : row.cells) {
-                const double x = g.columns[static_cast<size_t>(c.column)];
-                size_t need = 0;
-                while (need < stopX.size() && stopX[need] <= x + 0.01) ++need;
-                if (need > emitted) {
-                    for (; emitted < need; ++emitted) o += "\\tab";
-                    o += ' ';
-                } else if (!first) {
-                    o += ' ';
+        double y = m.top;  // where the document stands on the page
+        bool any = false;
+        for (const PageBlock& blk : pageBlocks(pg, g)) {
+            // A block overlapping the one before starts below it and gives up at most a little
+            // of its height; more would cut its text, so then the page flows on instead.
+            const double top = std::max(blk.top, y);
+            const double natural = blk.bottom - blk.top;
+            const double bottom =
+                blk.text() ? std::max(blk.bottom, top + natural - 2.0) : top + natural;
+            if (blk.top - y >= 1) o += rtfSpacer(blk.top - y);
+            const int height = std::max(15, twips(bottom - top));
+            o += "\\trowd\\trgaph0\\trleft0\\trrh-" + QByteArray::number(height) +
+                 "\\trpaddl30\\trpaddr30\\trpaddt0\\trpaddb0\\trpaddfl3\\trpaddfr3\\trpaddft3"
+                 "\\trpaddfb3\n";
+            QByteArray cells;
+            double x = m.left;
+            const double pageRight = pg.width - m.right;
+            auto cellEdge = [&](double right) {
+                o += "\\cellx" + QByteArray::number(twips(right - m.left));
+                x = right;
+            };
+            auto gapCell = [&](double to) {
+                if (to - x < 1) return;
+                cellEdge(to);
+                cells += "\\pard\\intbl\\plain\\fs2\\cell\n";
+            };
+            if (blk.image) {
+                const ImageItem& im = *blk.image;
+                QSize px;
+                const QByteArray png = picturePng(r, im, &px);
+                gapCell(im.rect.left());
+                o += "\\clvertalt";
+                cellEdge(std::max(x + 1, std::min(im.rect.right(), pageRight)));
+                cells += "\\pard\\intbl\\plain\\fs2";
+                if (!png.isEmpty())
+                    cells += "{\\pict\\pngblip\\picw" + QByteArray::number(px.width()) + "\\pich" +
+                             QByteArray::number(px.height()) + "\\picwgoal" +
+                             QByteArray::number(twips(im.rect.width())) + "\\pichgoal" +
+                             QByteArray::number(std::min(height, twips(im.rect.height()))) +
+                             "\n" + png.toHex() + "}";
+                cells += "\\cell\n";
+            } else if (blk.line) {
+                const LineItem& l = *blk.line;
+                gapCell(std::min(l.from.x(), l.to.x()));
+                o += "\\clbrdrt\\brdrs\\brdrw" +
+                     QByteArray::number(std::clamp(twips(l.width), 2, 75)) + "\\brdrcf" +
+                     colorIndex(l.color);
+                cellEdge(std::max(x + 1, std::min(std::max(l.from.x(), l.to.x()), pageRight)));
+                cells += "\\pard\\intbl\\plain\\fs2\\cell\n";
+            } else {
+                for (size_t i = 0; i < blk.cells.size(); ++i) {
+                    const BlockCell& bc = blk.cells[i];
+                    gapCell(bc.rect.left());
+                    double right = std::min(bc.rect.right(), pageRight);
+                    if (i + 1 < blk.cells.size())
+                        right = std::min(right, blk.cells[i + 1].rect.left());
+                    // A lone text keeps its frame, fill and vertical alignment.
+                    const GridCell& first = *bc.parts.front();
+                    const bool lone = bc.parts.size() == 1;
+                    if (lone) {
+                        const Frame& fr = first.frame;
+                        const QByteArray bw =
+                            QByteArray::number(std::clamp(twips(fr.width), 2, 75));
+                        for (auto [bit, word] : {std::pair{Frame::Left, "\\clbrdrl"},
+                                                 std::pair{Frame::Top, "\\clbrdrt"},
+                                                 std::pair{Frame::Right, "\\clbrdrr"},
+                                                 std::pair{Frame::Bottom, "\\clbrdrb"}})
+                            if (fr.lines & bit)
+                                o += QByteArray(word) + "\\brdrs\\brdrw" + bw + "\\brdrcf" +
+                                     colorIndex(fr.color);
+                        if (first.fill != kNoColor) o += "\\clcbpat" + colorIndex(first.fill);
+                    }
+                    const VAlign va = lone ? first.vAlign : VAlign::Top;
+                    o += va == VAlign::Center   ? "\\clvertalc"
+                         : va == VAlign::Bottom ? "\\clvertalb"
+                                                : "\\clvertalt";
+                    cellEdge(std::max(x + 1, right));
+                    double partY = va == VAlign::Top ? top : first.rect.top();
+                    for (size_t k = 0; k < bc.parts.size(); ++k) {
+                        const GridCell& c = *bc.parts[k];
+                        const FontSpec f = r.fonts().empty()
+                                               ? FontSpec{}
+                                               : r.fonts()[static_cast<size_t>(c.font)];
+                        cells += "\\pard\\intbl\\plain";
+                        if (c.align == HAlign::Right) cells += "\\qr";
+                        if (c.align == HAlign::Center) cells += "\\qc";
+                        if (c.rect.top() - partY >= 1)
+                            cells += "\\sb" + QByteArray::number(twips(c.rect.top() - partY));
+                        partY = std::max(partY, c.rect.bottom());
+                        cells += "{\\f" +
+                                 QByteArray::number(
+                                     std::max<qsizetype>(0, families.indexOf(f.family))) +
+                                 "\\fs" +
+                                 QByteArray::number(static_cast<int>(std::lround(f.size * 2)));
+                        if (f.bold) cells += "\\b";
+                        if (f.italic) cells += "\\i";
+                        if (f.underline) cells += "\\ul";
+                        cells += "\\cf" + colorIndex(c.color) + ' ' + rtfText(c.text) + '}';
+                        cells += k + 1 < bc.parts.size() ? "\\par\n" : "\\cell\n";
+                    }
                 }
-                first = false;
-                const FontSpec& f =
-                    r.fonts().empty() ? FontSpec{} : r.fonts()[static_cast<size_t>(c.font)];
-                o += "{\\f" +
-                     QByteArray::number(std::max<qsizetype>(0, families.indexOf(f.family))) +
-                     "\\fs" + QByteArray::number(static_cast<int>(std::lround(f.size * 2)));
-                if (f.bold) o += "\\b";
-                if (f.italic) o += "\\i";
-                if (f.underline) o += "\\ul";
-                o += "\\cf" + QByteArray::number(colors.indexOf(c.color & 0xFFFFFFu) + 1) + ' ';
-                o += rtfText(c.text) + '}';
             }
-            o += "\\par\n";
+            o += "\n" + cells + "\\row\n";
+            y = top + height / 15.0;
+            any = true;
         }
+        // Closes the last table with a paragraph too small to push anything onto a new page.
+        o += any ? "\\pard\\plain\\fs2\\sl-15\\slmult0\\par\n" : "\\pard\\plain\\par\n";
     }
     o += "}\n";
     return o;

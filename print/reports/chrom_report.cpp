@@ -25,8 +25,6 @@ namespace {
 
 constexpr const char* kCannotOpen =
     "Невозможно открыть/загрузить файл \r\nIt is impossible to open/load a file";
-constexpr const char* kNoPreview =
-    "Просмотр отчета без экрана невозможен\r\nThe report cannot be previewed without a display";
 constexpr int kMaxGraphs = 100;
 static_assert(kMaxRichTextFile == engine::RichText::kMaxBytes);
 
@@ -253,29 +251,7 @@ void ShowChromReport(TDataModule1& dm, TChromModule& chrom, const TComStrEncode&
         if (error != QStringLiteral("cancelled")) ShowPrintError(error);
         return;
     }
-    auto pages = dm.CommonReport->preparedShared();
-    if (job.CS_PREVIEW) {
-        if (!platform::interactive()) {
-            // Nobody could close a preview window here: the job ends with a note instead.
-            platform::showErrorMessage(LangText(kNoPreview));
-            return;
-        }
-        engine::PreviewOptions po;
-        po.printButton = dm.PrinterInstalled;
-        po.hiddenFilters = {QStringLiteral("xml"), QStringLiteral("xls"), QStringLiteral("rtf"),
-                            QStringLiteral("biff"), QStringLiteral("html")};
-        po.title = QStringLiteral("Tiberlan");
-        engine::showPreview(pages, po, dm.JobPrinter);
-        return;
-    }
-    if (!dm.PrinterInstalled) {
-        ShowPrintError(LangText("Принтер не установлен\r\nNo printer is installed"));
-        return;
-    }
-    // The printer dialog needs a user; without one the job prints on the chosen printer.
-    const bool dialog = job.CS_SELPRINT && platform::interactive();
-    const engine::PrintResult pr = engine::printReport(*pages, dm.JobPrinter, dialog);
-    if (!pr.ok && !pr.cancelled) ShowPrintError(pr.error);
+    OutputPreparedReport(dm, *dm.CommonReport, job, true);
 }
 
 }  // namespace tiberlan::reports

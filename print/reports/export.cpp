@@ -9,6 +9,8 @@
 
 #include "engine/Export.h"
 #include "engine/Prepared.h"
+#include "engine/Preview.h"
+#include "engine/Printing.h"
 #include "engine/Render.h"
 #include "engine/Report.h"
 #include "exchange/com_str.h"
@@ -37,6 +39,8 @@ constexpr const char* kExportError =
 constexpr const char* kNoTarget =
     "Не задано имя файла экспорта: экспорт невозможен\r\n"
     "No export file name is given: the report cannot be exported";
+constexpr const char* kNoPreview =
+    "Просмотр отчета без экрана невозможен\r\nThe report cannot be previewed without a display";
 constexpr const char* kUnknownType = "Неизвестный тип экспорта\r\nUnknown export type";
 
 void messageBox(platform::MessageIcon icon, const QString& text) {
@@ -253,6 +257,33 @@ void ShowPrintError(const QString& reason) {
 bool HandlePrintException() {
     ShowPrintError();
     return true;
+}
+
+void OutputPreparedReport(TDataModule1& dm, engine::Report& report, const TComStrEncode& job,
+                          bool chromKind) {
+    auto pages = report.preparedShared();
+    if (job.CS_PREVIEW) {
+        if (!platform::interactive()) {
+            // Nobody could close a preview window here: the job ends with a note instead.
+            platform::showErrorMessage(LangText(kNoPreview));
+            return;
+        }
+        engine::PreviewOptions po;
+        po.printButton = dm.PrinterInstalled;
+        po.hiddenFilters = {QStringLiteral("xml"), QStringLiteral("xls"), QStringLiteral("rtf")};
+        if (chromKind) po.hiddenFilters << QStringLiteral("biff") << QStringLiteral("html");
+        po.title = QStringLiteral("Tiberlan");
+        engine::showPreview(pages, po, dm.JobPrinter);
+        return;
+    }
+    if (!dm.PrinterInstalled) {
+        ShowPrintError(LangText("Принтер не установлен\r\nNo printer is installed"));
+        return;
+    }
+    // The printer dialog needs a user; without one the job prints on the chosen printer.
+    const bool dialog = job.CS_SELPRINT && platform::interactive();
+    const engine::PrintResult pr = engine::printReport(*pages, dm.JobPrinter, dialog);
+    if (!pr.ok && !pr.cancelled) ShowPrintError(pr.error);
 }
 
 }  // namespace tiberlan::reports

@@ -8,6 +8,10 @@ struct TComStrEncode;
 class TDataModule1;
 class TChromModule;
 
+namespace tiberlan::engine {
+class Report;
+}
+
 namespace tiberlan::reports {
 
 // Export types of the print settings.
@@ -43,6 +47,12 @@ bool ExportTargetUsable(const QString& fileName);
 // `folder` (the current folder when empty). False when any of them could not be written; the
 // others are still written.
 bool AllReportSave(const TDataModule1& dm, const QString& folder = QString());
+
+// Print or preview of a prepared report (not in export mode): the preview with CS_PREVIEW
+// (without the XML, XLS and RTF filters, and for the chromatogram report, `chromKind`, also
+// without BIFF and HTML), else the job's printer, with the printer dialog for CS_SELPRINT.
+void OutputPreparedReport(TDataModule1& dm, engine::Report& report, const TComStrEncode& job,
+                          bool chromKind);
 
 // The print-error box, with the reason on a line of its own when there is one.
 void ShowPrintError(const QString& reason = QString());

@@ -1,9 +1,13 @@
 #include "reports/report_operations.h"
 
+#include "engine/Report.h"
 #include "exchange/report_print_module.h"
 #include "loader/chrom_module.h"
 #include "reports/chrom_report.h"
 #include "reports/data_module1.h"
+#include "reports/export.h"
+#include "reports/rtl/rtl_report.h"
+#include "reports/statist/statist_report.h"
 
 extern TChromModule* ChromModule;
 
@@ -17,6 +21,37 @@ void ChromReportOperations::LoadCustomReportTemplate(const TComStrEncode& job) {
 void ChromReportOperations::ShowChromReport(const TComStrEncode& job) {
     if (!DataModule1 || !ChromModule) return;
     tiberlan::reports::ShowChromReport(*DataModule1, *ChromModule, job);
+}
+
+void ChromReportOperations::ShowStatistReport(const TComStrEncode& job) {
+    if (!DataModule1) return;
+    TDataModule1& dm = *DataModule1;
+    // Export mode writes the workbook instead of the report.
+    if (dm.ExportMode) {
+        statist::ExportStatistWorkbook(dm, job);
+        return;
+    }
+    QString error;
+    if (!statist::PrepareStatistReport(dm, job, &error)) {
+        ShowPrintError(error);
+        return;
+    }
+    OutputPreparedReport(dm, *dm.StaticReport, job, false);
+}
+
+void ChromReportOperations::ShowRTLReport(const TComStrEncode& job) {
+    if (!DataModule1) return;
+    TDataModule1& dm = *DataModule1;
+    try {
+        QString error;
+        if (!rtl::PrepareRTLReport(dm, job, &error)) {
+            ShowPrintError(error);
+            return;
+        }
+        OutputPreparedReport(dm, *dm.RTLReport, job, false);
+    } catch (...) {
+        HandlePrintException();
+    }
 }
 
 }  // namespace tiberlan::reports

@@ -9,6 +9,8 @@ class ChromReportOperations : public exchange::UnavailableReportOperations {
   public:
     void LoadCustomReportTemplate(const TComStrEncode& job) override;
     void ShowChromReport(const TComStrEncode& job) override;
+    void ShowStatistReport(const TComStrEncode& job) override;
+    void ShowRTLReport(const TComStrEncode& job) override;
 };
 
 }  // namespace tiberlan::reports

@@ -13,7 +13,8 @@
  * order, bNum_BasWrk values per row, lChrom_Long rows), the chromatogram header INFORM_CHROM, the
  * method TYPE_METHOD, one table of PROC_PEAK_TABLE_SIZE peak records of 191 bytes, ten PROC_STATE
  * buffers and one SLOPE_STAT. The library never allocates peak storage and never writes a record
- * at a table index of 2000 or more.
+ * at a table index of 2000 or more. During Fproc_Real_Slope it holds up to 9 bytes per bunch of
+ * one detector (at most about 18 MB) and frees them before it returns.
  *
  * The library keeps one set of working variables: calls are serialised internally, and the same
  * input gives the same bytes out on every run.
@@ -79,6 +80,12 @@ enum {
                                     the run (after riders, or a peak's own tail) */
     PROC_PK_ABANDONED = 0x8000   /* the following rising peak was abandoned */
 };
+/* The type word of a clean isolated peak. Detection leaves 0x2003: it starts on the baseline
+ * (0x0002) and its run ends on the first flat bunch back at the start level (0x2001), before
+ * the end test has its confirmations. Processing adds the start and end of its one baseline
+ * segment (0x0008, 0x0004): 0x200F. With noise the tail can stay above the start level until
+ * the end test confirms the end (0x1001): 0x100F; and a noise wiggle on the tail can split off
+ * a fragment at a valley that the size test removes, leaving the bare end mark: 0x000F. */
 
 #pragma pack(push, 1)
 

@@ -281,23 +281,21 @@ bool heldAt(const Events& ev, const TYPE_METHOD& meth, int m, double p, int64_t 
         return true;
     }
     if (!ev.any(1)) return false;
-    // Marking disabled from a code-1 event up to the code-2 event after it; intervals that are
-    // over are never looked at again.
+    // Marking disabled from a code-1 event up to the code-2 event after it. One interval is
+    // looked at per bunch: once its code 2 has passed, the cursor moves past it for good and
+    // this bunch is free; a later interval is first looked at by the next bunch.
     const size_t n = static_cast<size_t>(ev.count());
-    for (;;) {
-        size_t i = cursor;
-        while (i < n && !(ev.type(static_cast<int>(i)) == 1 && ev.point(static_cast<int>(i)) < pos))
-            ++i;
-        if (i >= n) return false;
-        size_t j = i + 1;
-        while (j < n && ev.type(static_cast<int>(j)) != 2) ++j;
-        if (j >= n) return true;
-        if (ev.point(static_cast<int>(j)) <= pos) {
-            cursor = j + 1;
-            continue;
-        }
-        return true;
+    size_t i = cursor;
+    while (i < n && !(ev.type(static_cast<int>(i)) == 1 && ev.point(static_cast<int>(i)) < pos)) ++i;
+    if (i >= n) return false;
+    size_t j = i + 1;
+    while (j < n && ev.type(static_cast<int>(j)) != 2) ++j;
+    if (j >= n) return true;
+    if (ev.point(static_cast<int>(j)) <= pos) {
+        cursor = j + 1;
+        return false;
     }
+    return true;
 }
 
 }  // namespace proc

@@ -283,15 +283,14 @@ void Detector::bunchEvents() {
 
 void Detector::bunchStep() {
     if (s_.iWarmup < -5) return;
-    // Spike filter on the newest complete sums.
+    // Spike filter on the newest complete sums. The noise is in slope units, far above a bunch
+    // sum's usual deviation, so the first test is nearly always false and predicted as such;
+    // the usual path then need not wait for the division.
     {
-        // Written without branches: on noise the outcome is a coin toss for the predictor.
         const double s7 = S(7), s8 = S(8), s9 = S(9), s10 = S(10), s11 = S(11);
         const double q = (4 * (s8 + s10) - s7 - s11) / 6;
         const double dev = absd(s9 - q);
-        unsigned spike = dev > s_.dNoise;
-        spike &= dev > 2 * absd(s7 + s11 - s8 - s10);
-        s_.setS(9, spike ? q : s9);
+        if (dev > s_.dNoise && dev > 2 * absd(s7 + s11 - s8 - s10)) s_.setS(9, q);
     }
     if (s_.iWarmup > 0 && s_.f(DF::Double)) {
         doubleBunch();
@@ -450,7 +449,7 @@ void Detector::baselineState() {
         double noise = s_.dNoise;
         const double follow = y * inversePow2((s_.iNoiseShift >> 2) + 1);
         const double grow = 0.01 * noise * (s_.bTempProg ? 1.0 : 0.5);
-        noise += y <= noise ? follow : grow;
+        noise += pick(y <= noise, follow, grow);
         noise = noise < 1.0 ? 1.0 : noise;
         setNoise(noise);
         s_.dThreshold = multiplier() * s_.dNoise;
@@ -616,6 +615,10 @@ void Detector::apex() {
 
 void Detector::apexValue(PROC_PEAK& R, int c) {
     const int64_t nb = s_.iBunch;
+    // A negative peak is the mirror image of a positive one: its plateau is a flat bottom and
+    // its extreme lies below the centre-bunch mean. Scanning the negated values (in 64 bits, so
+    // that the most negative value has a mirror) serves both.
+    const int64_t sign = has(R, PK::NegPeak) ? -1 : 1;
     // Plateau scan over the raw points around the apex, kept inside the signal.
     int64_t from = static_cast<int64_t>(R.lNmax) - 2 * nb,
             to = static_cast<int64_t>(R.lNmax) + 2 * nb - 1;
@@ -624,9 +627,9 @@ void Detector::apexValue(PROC_PEAK& R, int c) {
     int state = 0;
     int64_t start = 0, end = 0;
     if (from <= to) {
-        int32_t prev = col_.at(from);
+        int64_t prev = sign * col_.at(from);
         for (int64_t j = from + 1; j <= to; ++j) {
-            const int32_t v = col_.at(j);
+            const int64_t v = sign * col_.at(j);
             switch (state) {
                 case 0:
                     if (v == prev) {
@@ -672,8 +675,9 @@ void Detector::apexValue(PROC_PEAK& R, int c) {
     const double P = static_cast<double>(sums[0]), Q = static_cast<double>(sums[1]),
                  T = static_cast<double>(sums[2]), wd = static_cast<double>(w);
     int32_t v = satTrunc((Q + (T - P) / (2 * wd) + (P - 2 * Q + T) / (2 * wd * wd)) / wd);
+    // The estimate is never less extreme than the centre bunch's mean.
     const int32_t centre = satTrunc(S(c) / n());
-    if (v < centre) v = centre;
+    if (sign * v < sign * static_cast<int64_t>(centre)) v = centre;
     R.lMax = v;
 }
 

@@ -44,6 +44,9 @@ void onePeak(const PostInput& in, Recs& recs) {
             PROC_PEAK& R = recs[i];
             PROC_PEAK& B = recs[static_cast<size_t>(base)];
             const bool hadRiders = has(R, PK::Tail) || has(R, PK::Rider) || has(R, PK::Mother);
+            // Only a base that takes a later record's end can come to end on the baseline and
+            // stop the merging; a higher record that absorbs the base carries on with it.
+            bool stop = false;
             if (R.lMax > B.lMax) {
                 R.lNbpp = B.lNbpp;
                 R.lBpp = B.lBpp;
@@ -58,14 +61,14 @@ void onePeak(const PostInput& in, Recs& recs) {
                 B.dS += R.dS;
                 if (has(R, PK::EndBase)) set(B, PK::EndBase);
                 clr(B, PK::Mother);
+                stop = has(B, PK::EndBase);
                 recs.erase(recs.begin() + static_cast<long>(i));
             }
             if (hadRiders)
                 for (size_t k = static_cast<size_t>(base) + 1;
                      k < recs.size() && riderOrTail(recs[k]); ++k)
                     clr(recs[k], PK::Rider);
-            // A base that now ends on the baseline ends the merging of this interval.
-            if (has(recs[static_cast<size_t>(base)], PK::EndBase)) break;
+            if (stop) break;
         }
     }
 }

@@ -3,6 +3,7 @@
 // use these directly; hosts use only TiberlanProc.h.
 #pragma once
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -39,8 +40,16 @@ inline int32_t sat32(int64_t v) {
     if (v < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
     return static_cast<int32_t>(v);
 }
+// Clears the sign bit: no branch, where a compare-and-negate would mispredict on noise.
 inline double absd(double x) {
-    return x < 0 ? -x : x;
+    return std::fabs(x);
+}
+// a when c is 1, b when c is 0, bit for bit and without a branch: for choices that are coin
+// tosses on noisy data.
+inline double pick(unsigned c, double a, double b) {
+    const uint64_t mask = uint64_t{0} - c;
+    return std::bit_cast<double>((std::bit_cast<uint64_t>(a) & mask) |
+                                 (std::bit_cast<uint64_t>(b) & ~mask));
 }
 
 // Noise is capped so that its growth after a never-ending plateau cannot reach infinity.
@@ -219,16 +228,18 @@ struct DetState {
     double S(int i) const { return dSum[iRing + i]; }
     double A(int i) const { return dSumArea[iRing + i]; }
     double D(int i) const { return dDeriv[iDerivRing + i]; }
+    // Physical positions computed without a branch: which way the wrap goes changes with every
+    // bunch.
     void setS(int i, double v) {
-        const int p = iRing + i >= 12 ? iRing + i - 12 : iRing + i;
+        const int p = iRing + i - 12 * static_cast<int>(iRing + i >= 12);
         dSum[p] = dSum[p + 12] = v;
     }
     void setA(int i, double v) {
-        const int p = iRing + i >= 12 ? iRing + i - 12 : iRing + i;
+        const int p = iRing + i - 12 * static_cast<int>(iRing + i >= 12);
         dSumArea[p] = dSumArea[p + 12] = v;
     }
     void setD(int i, double v) {
-        const int p = iDerivRing + i >= 6 ? iDerivRing + i - 6 : iDerivRing + i;
+        const int p = iDerivRing + i - 6 * static_cast<int>(iDerivRing + i >= 6);
         dDeriv[p] = dDeriv[p + 6] = v;
     }
     // Stores a completed bunch sum at the write position and moves it on.
@@ -262,6 +273,9 @@ struct Context {
     std::vector<uint8_t> loaded;   // record i copied in from the host table
     int64_t capacity = 0;          // records this detector may use
     int64_t touched = 0;           // records [0, touched) to write back
+    // Slope values of the statistics pass 0 kept for pass 1, at most this many (9 bytes each,
+    // for the duration of the call); beyond them pass 1 walks the signal again.
+    int64_t statKeepLimit = int64_t{1} << 21;
 };
 
 void runSlope(Context& ctx, PROC_PARAMS& params);

@@ -1,6 +1,7 @@
 // Slope processing (Fproc_Real_Slope): real-time and method filters, blank subtraction,
 // negative-dip removal and the noise/drift statistics that detection starts from.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "proc_internal.h"
@@ -156,18 +157,21 @@ int64_t clampedSum(const Column& c, int64_t a, int64_t b) {
 }  // namespace
 
 void removeDips(const Column& c, int64_t P, int64_t Q, int64_t n, double oneMV) {
+    // A range that starts before the data starts at point 0. One that runs past the end keeps
+    // its length and its end window for the level line (points past the end read as the last
+    // point), and only the writes stop at the end.
     P = std::max<int64_t>(P, 0);
-    Q = std::min<int64_t>(Q, c.len);
     const int64_t np = Q - P;
-    if (np <= 0) return;
+    if (np <= 0 || P >= c.len) return;
     const int64_t L = 6 * n;
     const int64_t s1 = clampedSum(c, P, P + L), s2 = clampedSum(c, Q - L, Q);
     const int64_t base = s1 / L;
     const double slope =
         (static_cast<double>(s2 - s1) / static_cast<double>(L)) / static_cast<double>(np);
+    const int64_t last = std::min<int64_t>(Q, c.len);
     bool below = false;
     int64_t r = 0;
-    for (int64_t j = P; j < Q; ++j) {
+    for (int64_t j = P; j < last; ++j) {
         const int64_t level =
             satTrunc(static_cast<double>(base) + static_cast<double>(j - P) * slope - 0.5 * oneMV);
         const int64_t v = c.ref(j);
@@ -190,6 +194,7 @@ namespace {
 struct StatWalk {
     DetState s;
     int64_t n = 1;
+    int64_t next = 0;  // the first point not yet walked
 };
 
 void initStat(StatWalk& sw, int64_t n) {
@@ -199,6 +204,7 @@ void initStat(StatWalk& sw, int64_t n) {
     sw.s.iGroup = 1;
     sw.s.iWarmup = -10;
     sw.s.markCursor = 0;
+    sw.next = 0;
 }
 
 struct Stats {
@@ -207,58 +213,142 @@ struct Stats {
     uint8_t up[10] = {};
 };
 
-void statPass(const Work& w, const Events& ev, int d, int m, int pass, StatWalk& sw, Stats& st) {
-    const Column c = column(w, d);
+// What the acceptance rules need of a bunch besides its slope value.
+enum SampleBits : unsigned {
+    kRising = 1,     // S5 < S6
+    kGoesOnUp = 2,   // S5 < S6 < S7
+    kGoesOnDown = 4  // S5 > S6 > S7
+};
+
+// Walks one detector's signal from sw.next on in bunches (holds, spike filter) and hands every
+// slope value that reaches the acceptance rules to sink(d, bits). Stops after maxSamples of them,
+// keeping the walk state in sw to go on from there, or at the end of the data. Returns the
+// number handed over.
+template <class Sink>
+int64_t walkStat(const Column& c, const Work& w, const Events& ev, int m, StatWalk& sw,
+                 int64_t maxSamples, Sink&& sink) {
     DetState& s = sw.s;
+    const int64_t n = sw.n;
     const double p = w.acp * 60;
-    auto S = [&](int i) { return s.S(i); };
-    for (int64_t j = 0; j < c.len;) {
+    const bool events = ev.count() != 0;
+    const double noProcPts = w.method->dProc_TimeNoProc[m] * p;
+    // The walk runs on local copies, which the compiler can keep in registers.
+    double ring[24], raw[24];
+    std::memcpy(ring, s.dSum, sizeof ring);
+    std::memcpy(raw, s.dSumArea, sizeof raw);
+    int r = s.iRing;
+    int warm = s.iWarmup;
+    int64_t pos = s.iPos, countdown = s.iCountdown;
+    uint8_t hold = s.bHold;
+    double acc = s.dAccum;
+    const double spikeNoise = s.dNoise;
+    int64_t handed = 0;
+    int64_t j = sw.next;
+    while (j < c.len && handed < maxSamples) {
         // The rest of the bunch in one go; integer sums below 2^53 are exact in double.
-        const int64_t k = std::min(s.iCountdown, c.len - j);
-        int64_t sum = 0;
+        const int64_t k = std::min(countdown, c.len - j);
+        int64_t bunch = 0;
         const int32_t* p0 = c.base + j * c.stride;
         if (c.stride == 1) {
-            for (int64_t i = 0; i < k; ++i) sum += p0[i];
+            for (int64_t i = 0; i < k; ++i) bunch += p0[i];
         } else {
-            for (int64_t i = 0; i < k; ++i) sum += p0[i * c.stride];
+            for (int64_t i = 0; i < k; ++i) bunch += p0[i * c.stride];
         }
-        s.dAccum += static_cast<double>(sum);
+        acc += static_cast<double>(bunch);
         j += k;
-        s.iCountdown -= k;
-        if (s.iCountdown != 0) continue;
-        s.pushBunch(s.dAccum);
-        s.dAccum = 0;
-        s.iCountdown = sw.n;
-        s.iWarmup += 1;
-        s.bHold = heldAt(ev, *w.method, m, p, s.iPos, s.markCursor) ? 1 : 0;
-        if (s.iWarmup <= -6) continue;
-        const double q = (4 * (S(8) + S(10)) - S(7) - S(11)) / 6;
-        const double dev = absd(S(9) - q);
-        if (dev > s.dNoise && dev > 2 * absd(S(7) + S(11) - S(8) - S(10))) s.setS(9, q);
-        if (s.iWarmup <= -2) continue;
-        s.iWarmup = 0;
-        s.iPos += sw.n;
-        if (s.bHold) continue;
-        double dv = 3 * (S(9) - S(3)) + 2 * (S(8) - S(4)) + (S(7) - S(5));
-        if (absd(dv) < 1.0) continue;
-        const int32_t N = st.num[d];
-        // A run that keeps going the way of the last accepted step adds nothing new.
-        if (N > 1 && ((st.up[d] == 0 && S(5) > S(6) && S(6) > S(7)) ||
-                      (st.up[d] == 1 && S(5) < S(6) && S(6) < S(7))))
-            continue;
-        if (N == 0) {
-            dv = std::clamp(dv, -70.0, 70.0);
-        } else {
-            st.up[d] = S(5) < S(6) ? 1 : 0;
-            const double ref = pass == 1 ? st.mean[d] : st.sum[d] / N;
-            const double mu = std::max(absd(ref), 14.0);
-            if (absd(dv) > 5 * mu) continue;
-            if (pass == 1) st.noise[d] += absd(dv - ref);
+        countdown -= k;
+        if (countdown != 0) continue;
+        ring[r] = ring[r + 12] = raw[r] = raw[r + 12] = acc;
+        r = r == 11 ? 0 : r + 1;
+        acc = 0;
+        countdown = n;
+        warm += 1;
+        hold = (events ? heldAt(ev, *w.method, m, p, pos, s.markCursor)
+                       : static_cast<double>(pos) < noProcPts)
+                   ? 1
+                   : 0;
+        if (warm <= -6) continue;
+        const double* S = ring + r;  // S[0] oldest .. S[11] newest
+        {
+            const double q = (4 * (S[8] + S[10]) - S[7] - S[11]) / 6;
+            const double dev = absd(S[9] - q);
+            // A real branch: the usual answer (no spike) then need not wait for the division.
+            if (dev > spikeNoise && dev > 2 * absd(S[7] + S[11] - S[8] - S[10])) {
+                const int at = r + 9 >= 12 ? r - 3 : r + 9;
+                ring[at] = ring[at + 12] = q;
+            }
         }
-        st.sum[d] += dv;
-        st.num[d] += 1;
+        if (warm <= -2) continue;
+        warm = 0;
+        pos += n;
+        if (hold) continue;
+        const double dv = 3 * (S[9] - S[3]) + 2 * (S[8] - S[4]) + (S[7] - S[5]);
+        if (absd(dv) < 1.0) continue;
+        const unsigned rising = S[5] < S[6];
+        const unsigned up = rising & (S[6] < S[7]), down = (S[5] > S[6]) & (S[6] > S[7]);
+        sink(dv, rising | (up << 1) | (down << 2));
+        ++handed;
     }
+    std::memcpy(s.dSum, ring, sizeof ring);
+    std::memcpy(s.dSumArea, raw, sizeof raw);
+    s.iRing = r;
+    s.iWarmup = warm;
+    s.iPos = pos;
+    s.iCountdown = countdown;
+    s.bHold = hold;
+    s.dAccum = acc;
+    sw.next = j;
+    return handed;
 }
+
+// The acceptance rules of one detector in pass 0 or 1, on its share of the statistics.
+template <int Pass>
+struct Acceptance {
+    double& sum;
+    double& noise;
+    int32_t& num;
+    uint8_t& upFlag;
+    double mean;  // pass 1: the mean of pass 0
+    double sumL, noiseL, limit1;
+    int32_t numL;
+    unsigned up;
+
+    Acceptance(double& s, double& nz, int32_t& nm, uint8_t& u, double mn)
+        : sum(s), noise(nz), num(nm), upFlag(u), mean(mn), sumL(s), noiseL(nz),
+          limit1(5 * std::max(absd(mn), 14.0)), numL(nm), up(u) {}
+    ~Acceptance() {
+        sum = sumL;
+        noise = noiseL;
+        num = numL;
+        upFlag = static_cast<uint8_t>(up);
+    }
+    Acceptance(const Acceptance&) = delete;
+    Acceptance& operator=(const Acceptance&) = delete;
+
+    void operator()(double dv, unsigned bits) {
+        if (numL == 0) {
+            sumL += std::clamp(dv, -70.0, 70.0);
+            numL = 1;
+            return;
+        }
+        // On noise the outcomes below are coin tosses, so they are combined without branches.
+        // A run that keeps going the way of the last accepted step adds nothing new.
+        const unsigned rising = bits & kRising;
+        const unsigned goesOn = (bits >> (2 - up)) & 1;  // kGoesOnUp while up, else kGoesOnDown
+        const unsigned skip = static_cast<unsigned>(numL > 1) & goesOn;
+        // Values far from the reference are rejected. In pass 0 the reference is the running
+        // mean; while it stays well inside +-14 the limit is 5 * 14 without dividing.
+        double limit = limit1;
+        if (Pass == 0)
+            limit = absd(sumL) < 13.5 * numL ? 70.0 : 5 * std::max(absd(sumL / numL), 14.0);
+        const unsigned take = (skip ^ 1) & static_cast<unsigned>(!(absd(dv) > limit));
+        up ^= (up ^ rising) & (skip ^ 1);
+        // Adding +0.0 for a value not taken leaves the sums as they are (neither is ever -0.0).
+        sumL += pick(take, dv, 0.0);
+        numL += static_cast<int32_t>(take);
+        if (Pass == 1) noiseL += pick(take, absd(dv - mean), 0.0);
+    }
+};
 
 }  // namespace
 
@@ -381,23 +471,48 @@ void runSlope(Context& ctx, PROC_PARAMS& params) {
     }
     if (whole) c.bFlag_MinusChrom = 1;
 
-    // Noise and drift statistics, two passes.
+    // Noise and drift statistics, two passes over the same bunches: pass 0 keeps the slope
+    // values it hands to its rules, and pass 1 applies its rules to them without walking the
+    // signal again, as far as the kept values reach. The detectors are independent.
     Stats st;
-    for (int pass = 0; pass < 2; ++pass) {
-        for (int d = 0; d < 10; ++d) {
-            if (!w.usable[d]) continue;
-            const int m = w.basWrkMet[d];
-            if (pass == 1) initStat(walks[d], bunch[d]);
-            statPass(w, ctx.ev[m], d, m, pass, walks[d], st);
+    for (int d = 0; d < 10; ++d) {
+        if (!w.usable[d]) continue;
+        const int m = w.basWrkMet[d];
+        const Events& ev = ctx.ev[m];
+        const Column col = column(w, d);
+        StatWalk& walk = walks[d];
+        const int64_t room = std::min(ctx.statKeepLimit, col.len / walk.n + 1);
+        std::vector<double> kept;
+        std::vector<uint8_t> keptBits;
+        kept.reserve(static_cast<size_t>(room));
+        keptBits.reserve(static_cast<size_t>(room));
+        {
+            Acceptance<0> rules(st.sum[d], st.noise[d], st.num[d], st.up[d], 0.0);
+            walkStat(col, w, ev, m, walk, room, [&](double dv, unsigned bits) {
+                kept.push_back(dv);
+                keptBits.push_back(static_cast<uint8_t>(bits));
+                rules(dv, bits);
+            });
         }
-        if (pass == 0)
-            for (int d = 0; d < 10; ++d) {
-                if (!w.usable[d]) continue;
-                if (st.num[d] != 0) st.sum[d] /= st.num[d];
-                st.mean[d] = st.sum[d];
-                st.sum[d] = 0;
-                st.num[d] = 0;
+        // Where the room ran out, the rest is walked again in pass 1 from here.
+        const StatWalk resume = walk;
+        {
+            Acceptance<0> rules(st.sum[d], st.noise[d], st.num[d], st.up[d], 0.0);
+            walkStat(col, w, ev, m, walk, INT64_MAX, rules);
+        }
+        if (st.num[d] != 0) st.sum[d] /= st.num[d];
+        st.mean[d] = st.sum[d];
+        st.sum[d] = 0;
+        st.num[d] = 0;
+        {
+            Acceptance<1> rules(st.sum[d], st.noise[d], st.num[d], st.up[d], st.mean[d]);
+            for (size_t i = 0; i < kept.size(); ++i) rules(kept[i], keptBits[i]);
+            if (resume.next < col.len) {
+                // The walk's own state at the end is the same in both passes.
+                StatWalk again = resume;
+                walkStat(col, w, ev, m, again, INT64_MAX, rules);
             }
+        }
     }
     SLOPE_STAT r;
     std::memset(&r, 0, sizeof r);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "fixture.h"
 #include "synth.h"
@@ -85,8 +86,10 @@ TEST(ProcDetect, SingleNoiselessGaussian) {
     EXPECT_GT(+r.lNepp, 300);
     EXPECT_LE(std::abs(+r.lNmax - 300), 1);
     EXPECT_EQ(+r.lMax, 6000);
-    // Starts and ends on the baseline, one segment. Without noise the run-end rule (one flat
-    // bunch back at the start level) closes before the end test has its confirmations.
+    // 0x200F. Detection leaves 0x2003: opened from the baseline (0x0002), and closed by the
+    // run-end rule (0x2001), which fires on the first flat bunch back at the start level; the
+    // end test needs one more bunch of confirmation (two at bunch size 1) and comes too late.
+    // Integration adds the one segment's start and end (0x0008, 0x0004).
     EXPECT_EQ(+r.wStype, PROC_PK_START_BASE | PROC_PK_END_BASE | PROC_PK_TAIL_BASE |
                              PROC_PK_SEG_START | PROC_PK_SEG_END);
     EXPECT_NEAR(+r.dRetime, +r.lNmax / 600.0, 1e-12);
@@ -98,6 +101,82 @@ TEST(ProcDetect, SingleNoiselessGaussian) {
     EXPECT_GE(+r.dReerrA, 0.012);
     EXPECT_LE(+r.dReerrA, 1.0);
     EXPECT_TRUE(f.canaryIntact());
+}
+
+TEST(ProcDetect, NoisyIsolatedPeakTypeWords) {
+    // With noise the tail may hover above the start level until the end test has its
+    // confirmation (0x1001 instead of 0x2001), and a wiggle on the tail may split off a
+    // fragment at a valley that the size test then removes; the peak then keeps only the end
+    // mark the removal hands back (0x0001). Start and segment bits are always the same.
+    const uint16_t seg = PROC_PK_START_BASE | PROC_PK_SEG_START | PROC_PK_SEG_END;
+    int byRunEnd = 0, byEndTest = 0;
+    for (uint64_t seed = 1; seed <= 24; ++seed) {
+        Fixture f(1, 10, 100);
+        f.method->dPeak_Width[0] = f.method->dPeak_Width[1] = 4.7;  // bunch size 3
+        f.method->dProc_ThresH[0] = 2;                              // no noise peaks
+        std::vector<int32_t> a(800, 1000);
+        addGauss(a, 300, 5000, 20);
+        synth::Rng rng(seed);
+        for (int32_t& v : a) v += static_cast<int32_t>(std::lround(rng.normal() * 10));
+        f.setSignal({a});
+        const auto peaks = f.runAll();
+        ASSERT_EQ(peaks[0].size(), 1u) << seed;
+        const uint16_t st = peaks[0][0].wStype;
+        EXPECT_TRUE(st == (seg | PROC_PK_END_BASE | PROC_PK_TAIL_BASE) ||
+                    st == (seg | PROC_PK_END_BASE | PROC_PK_CONFIRMED) ||
+                    st == (seg | PROC_PK_END_BASE))
+            << seed << ": " << std::hex << st;
+        byRunEnd += st == (seg | PROC_PK_END_BASE | PROC_PK_TAIL_BASE);
+        byEndTest += st == (seg | PROC_PK_END_BASE | PROC_PK_CONFIRMED);
+    }
+    EXPECT_GT(byRunEnd, 0);
+    EXPECT_GT(byEndTest, 0);
+}
+
+TEST(ProcDetect, NegativePeakMirrorsThePositiveOne) {
+    // The same Gaussian of 5000, once up and once down from one baseline, at bunch sizes 3, 10
+    // and 17, and once with its top (bottom) cut flat over points 1499..1504: the apex and its
+    // value are found alike, the flat one in the middle of the plateau.
+    struct Row {
+        double width;  // s: the method width and the peak's FWHM
+        double apex;
+        int32_t clip;  // 0: not cut
+        int32_t foundApex;
+        double height;  // mV
+    };
+    const Row rows[] = {{5.4, 1500, 0, 1500, 50.0},
+                        {18.0, 1500, 0, 1500, 50.0},
+                        {30.6, 1500, 0, 1500, 50.0},
+                        {5.4, 1501.5, 4970, 1501, 49.7}};
+    for (const Row& row : rows) {
+        PROC_PEAK found[2];
+        for (int k = 0; k < 2; ++k) {
+            const int sign = k == 0 ? 1 : -1;
+            Fixture f(1, 10, 100);
+            f.method->dPeak_Width[0] = f.method->dPeak_Width[1] = row.width;
+            f.method->bPeak_Minus[0] = 1;
+            std::vector<int32_t> up(4000, 0);
+            addGauss(up, row.apex, 5000, row.width * 10 / 2.3548);
+            std::vector<int32_t> a(up.size());
+            for (size_t j = 0; j < up.size(); ++j)
+                a[j] = 100000 + sign * (row.clip ? std::min(up[j], row.clip) : up[j]);
+            f.setSignal({a});
+            const auto peaks = f.runAll();
+            ASSERT_EQ(peaks[0].size(), 1u) << row.width << " sign " << sign;
+            found[k] = peaks[0][0];
+        }
+        const PROC_PEAK &pos = found[0], &neg = found[1];
+        const std::string at = "width " + std::to_string(row.width) + " clip " +
+                               std::to_string(row.clip);
+        EXPECT_FALSE(pos.wStype & PROC_PK_NEGATIVE) << at;
+        EXPECT_TRUE(neg.wStype & PROC_PK_NEGATIVE) << at;
+        EXPECT_EQ(+pos.lNmax, row.foundApex) << at;
+        EXPECT_EQ(+neg.lNmax, row.foundApex) << at;
+        EXPECT_EQ(+neg.lMax - 100000, 100000 - pos.lMax) << at;
+        EXPECT_DOUBLE_EQ(+pos.dHeight, row.height) << at;
+        EXPECT_DOUBLE_EQ(+neg.dHeight, row.height) << at;
+        EXPECT_DOUBLE_EQ(+neg.dArea, +pos.dArea) << at;
+    }
 }
 
 TEST(ProcDetect, ShortChromatogramHasNoPeaks) {
@@ -468,6 +547,36 @@ TEST(ProcIntegrate, OnePeakIntervalMergesIntoTheHighest) {
     EXPECT_TRUE(out[0].wStype & PROC_PK_END_BASE);
     // 750000 raw minus the flat line 200 * 1000.
     EXPECT_DOUBLE_EQ(+out[0].dArea, 550000.0 / 60000);
+}
+
+TEST(ProcIntegrate, OnePeakIntervalGoesOnAfterAHigherPeakAbsorbsTheBase) {
+    // The base 400..520 is absorbed by the higher 520..650, which ends on the baseline; the
+    // merging goes on with 800..950, lower or higher than it, and one record remains.
+    struct Row {
+        int32_t thirdMax;
+        int32_t apex;  // the apex of the highest
+    };
+    const Row rows[] = {{4000, 580}, {8000, 870}};
+    for (const Row& row : rows) {
+        Post post;
+        post.sig.assign(1200, 1000);
+        post.f.addEvent(0, 15, 350.0 / 600);
+        post.f.addEvent(0, 16, 1000.0 / 600);
+        auto out = post.run({
+            rec(400, 1000, 460, 3000, 520, 2000, PROC_PK_START_BASE, 220000),
+            rec(520, 2000, 580, 6000, 650, 1000, PROC_PK_END_BASE | PROC_PK_CONFIRMED, 430000),
+            rec(800, 1000, 870, row.thirdMax, 950, 1000,
+                PROC_PK_START_BASE | PROC_PK_END_BASE | PROC_PK_CONFIRMED, 350000),
+        });
+        ASSERT_EQ(out.size(), 1u) << row.thirdMax;
+        EXPECT_EQ(+out[0].lNbpp, 400);
+        EXPECT_EQ(+out[0].lNepp, 950);
+        EXPECT_EQ(+out[0].lNmax, row.apex);
+        EXPECT_TRUE(out[0].wStype & PROC_PK_START_BASE);
+        EXPECT_TRUE(out[0].wStype & PROC_PK_END_BASE);
+        // 1000000 raw minus the flat line 550 * 1000.
+        EXPECT_DOUBLE_EQ(+out[0].dArea, 450000.0 / 60000);
+    }
 }
 
 TEST(ProcIntegrate, ValleyBaselinesSplitAFusedRun) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "fixture.h"
 
@@ -131,6 +132,43 @@ TEST(ProcEvents, LastInListOrderWins) {
     EXPECT_EQ(ev.lastBefore(13, 1200, false), -1);
     EXPECT_EQ(ev.lastBefore(13, 3000, true), 1);  // 13@5 is earlier in the list than 13@2
     EXPECT_EQ(ev.lastBefore(13, 4800, true), 2);
+}
+
+TEST(ProcEvents, MarkingIntervalsOnePerBunch) {
+    // Marking disabled over points 100 .. 200.5 and again from 200.2 to the end. The bunch at
+    // 201 sees the first interval over and moves the cursor past it: it is not held. The next
+    // bunch looks at the second interval.
+    Fixture f(1, 10);
+    f.head->lChrom_Long = 1000;
+    f.addEvent(0, 1, 100.0 / 600);
+    f.addEvent(0, 2, 200.5 / 600);
+    f.addEvent(0, 1, 200.2 / 600);
+    const proc::Events ev = eventsOf(f);
+    struct Row {
+        int64_t pos;
+        bool held;
+        size_t cursor;
+    };
+    const Row rows[] = {{50, false, 0}, {150, true, 0}, {201, false, 2}, {202, true, 2},
+                        {900, true, 2}};
+    size_t cursor = 0;
+    for (const Row& r : rows) {
+        EXPECT_EQ(proc::heldAt(ev, *f.method, 0, 600, r.pos, cursor), r.held) << r.pos;
+        EXPECT_EQ(cursor, r.cursor) << r.pos;
+    }
+    // The statistics see that one free bunch: a ramp of 2 per point, bunch size 1, counts one
+    // slope of 56 there and nothing else.
+    std::vector<int32_t> a(1000);
+    for (int j = 0; j < 1000; ++j) a[static_cast<size_t>(j)] = 1000 + 2 * j;
+    f.method->iProc_NumEvent[0] = 0;
+    f.addEvent(0, 1, 0);
+    f.addEvent(0, 2, 200.5 / 600);
+    f.addEvent(0, 1, 200.2 / 600);
+    f.setSignal({a});
+    f.bind();
+    proc::runSlope(f.ctx, f.params);
+    EXPECT_EQ(+f.slope.iSlopeNum[0], 1);
+    EXPECT_EQ(+f.slope.dSlopeSum[0], 56);
 }
 
 TEST(ProcEvents, TimeToPointUsesTheFloat) {
@@ -283,6 +321,47 @@ TEST(ProcStatistics, LinearRampIsExact) {
     EXPECT_EQ(+f.slope.iSlopeNum[0], 0);
 }
 
+TEST(ProcStatistics, KeptSlopeValuesGiveWhatAFreshWalkGives) {
+    // Pass 1 runs on the slope values pass 0 kept, and walks the signal again past the last
+    // of them. However few are kept, the statistics and the states come out the same bytes.
+    std::mt19937 noise(7);
+    std::vector<int32_t> cols[2];
+    for (int d = 0; d < 2; ++d) {
+        cols[d].resize(30000);
+        for (size_t j = 0; j < cols[d].size(); ++j)
+            cols[d][j] = 20000 + static_cast<int32_t>(j / (4 + d)) +
+                         static_cast<int32_t>(noise() % 61) - 30;
+        for (int k = 0; k < 12; ++k) addGauss(cols[d], 1000 + 2400 * k + 300 * d, 3000, 15);
+    }
+    std::vector<uint8_t> results[4];
+    const int64_t limits[] = {int64_t{1} << 21, 0, 1, 333};
+    for (int run = 0; run < 4; ++run) {
+        Fixture f(2, 10);
+        f.method->dPeak_Width[0] = 4.7;  // bunch size 3
+        f.method->dPeak_Width[2] = 9;    // bunch size 5
+        for (int m = 0; m < 2; ++m) {
+            f.addEvent(m, 9, 0.05);
+            f.addEvent(m, 1, 10.0);
+            f.addEvent(m, 2, 15.0);
+            f.addEvent(m, 1, 14.9);
+            f.addEvent(m, 2, 20.0);
+        }
+        f.setSignal({cols[0], cols[1]});
+        f.bind();
+        f.ctx.statKeepLimit = limits[run];
+        proc::runSlope(f.ctx, f.params);
+        for (int d = 0; d < 2; ++d) EXPECT_GT(+f.slope.iSlopeNum[d], 500) << d;
+        auto& r = results[run];
+        const auto* slope = reinterpret_cast<const uint8_t*>(&f.slope);
+        r.assign(slope, slope + sizeof f.slope);
+        const auto* states = reinterpret_cast<const uint8_t*>(f.states);
+        r.insert(r.end(), states, states + sizeof f.states);
+        if (run > 0) {
+            EXPECT_EQ(r, results[0]) << "keeping " << limits[run];
+        }
+    }
+}
+
 TEST(ProcDips, VDipIsLiftedToTheLevel) {
     // Flat level 1000 with a V-shaped dip 400 deep; oneMV = 100 puts the level at 1000 - 50.
     std::vector<int32_t> v(200, 1000);
@@ -297,6 +376,35 @@ TEST(ProcDips, VDipIsLiftedToTheLevel) {
     for (int j = 0; j < 200; ++j) {
         EXPECT_GE(v[static_cast<size_t>(j)], 900) << j;
         EXPECT_LE(v[static_cast<size_t>(j)], 1000) << j;
+    }
+}
+
+TEST(ProcDips, RangePastTheEndKeepsItsLevelLine) {
+    // A ramp of 2 per point over 400 points with one point dropped to 0 at 350; bunch size 1,
+    // so the end windows are 6 points; oneMV = 100 lowers the level by 50. The first window of
+    // [300, Q) sums 9630, base 1605. A range that runs past the end keeps its length, and its
+    // last window reads the last point (1798) six times: 10788.
+    struct Row {
+        int64_t P, Q;
+        int32_t at350;
+    };
+    const Row rows[] = {
+        {300, 400, 1649},  // N' = 100, last window 10758: slope 1.88, level 1605 + 94 - 50
+        {300, 500, 1603},  // N' = 200, slope 0.965: level trunc(1605 + 48.25 - 50)
+        {400, 600, 0},     // wholly past the end: nothing to do
+    };
+    for (const Row& r : rows) {
+        std::vector<int32_t> v(400);
+        for (int j = 0; j < 400; ++j) v[static_cast<size_t>(j)] = 1000 + 2 * j;
+        v[350] = 0;
+        const std::vector<int32_t> before = v;
+        proc::removeDips(columnOf(v), r.P, r.Q, 1, 100);
+        EXPECT_EQ(v[350], r.at350) << r.Q;
+        for (size_t j = 0; j < v.size(); ++j) {
+            if (j != 350) {
+                EXPECT_EQ(v[j], before[j]) << r.Q << " at " << j;
+            }
+        }
     }
 }
 

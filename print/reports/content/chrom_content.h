@@ -38,6 +38,7 @@ namespace tiberlan::engine {
 class Report;
 class Object;
 class Chart;
+class Definition;
 struct PrintPlace;
 }  // namespace tiberlan::engine
 
@@ -107,6 +108,14 @@ QStringList TextLines(const QString& text);
 // value that cannot be formatted gives "0" (statistics: "").
 QString TableCellNumber(double x, int formatIndex, const FormatSettings& fmt,
                         bool statistics = false);
+
+// A table column object at width `width`: shown (a memo also printable) with that width when it
+// is above 0, hidden otherwise.
+void ApplyColumnWidth(engine::Object& obj, int width);
+// Simple (dot-matrix) printing: a memo gets a white fill, a black frame colour, no style and no
+// highlight; other objects are left alone. With the memo's definition its style's font and frame
+// lines stay and no frame is added; without it every memo is framed all round.
+void SimplePrintObject(engine::Object& obj, const engine::Definition* definition = nullptr);
 
 // Six-character peak type code of the status bits (baseline letters, "-", "*", R/T mark).
 QString PeakTypeCode(std::uint16_t wStype, int lang);

@@ -49,17 +49,6 @@ int widthAt(const std::array<int, N>& w, const engine::UserDataset* cols) {
     return i >= 0 && i < int(N) ? w[std::size_t(i)] : 0;
 }
 
-void applyWidth(engine::Object& obj, int width) {
-    if (width <= 0) {
-        obj.visible = false;
-        if (obj.asMemo()) obj.printable = false;
-        return;
-    }
-    obj.visible = true;
-    obj.printable = true;
-    obj.width = width;
-}
-
 // Text room of a memo: the engine keeps this much blank inside each edge.
 constexpr double kPadX = 2.0, kPadY = 1.0;
 // A cell never prints smaller than this.
@@ -255,21 +244,7 @@ void ChromReportContent::BeforePrint(engine::Object& obj) {
     Impl& d = *d_;
     const TYPE_METHOD& m = chrom_.method;
     if (engine::Memo* memo = obj.asMemo()) d.restoreCell(*memo);
-    if (job_.matrixMode) {
-        if (engine::Memo* memo = obj.asMemo()) {
-            // A dot-matrix printer gets black on white: the memo keeps the font and frame
-            // lines its style gave it, and gains no frame where it had none.
-            if (const engine::Style* st = report_.definition().findStyle(memo->style)) {
-                memo->font = st->font;
-                memo->frame = st->frame;
-            }
-            memo->style.clear();
-            memo->textColor = engine::kBlack;
-            memo->fill = engine::kWhite;
-            memo->frame.color = engine::kBlack;
-            memo->highlight = engine::Highlight{};
-        }
-    }
+    if (job_.matrixMode) SimplePrintObject(obj, &report_.definition());
     const QString& name = obj.name;
     if (name == QStringLiteral("SplitPicture")) {
         if (!job_.methodPrint) d.loadStrip(obj);
@@ -306,7 +281,7 @@ void ChromReportContent::BeforePrint(engine::Object& obj) {
     bool isColumn = false;
     const int w = d.currentColumnWidth(name, &isColumn);
     if (isColumn) {
-        applyWidth(obj, w);
+        ApplyColumnWidth(obj, w);
         // Headers break at blanks; numbers and names stay on their line. Both shrink to fit.
         if (engine::Memo* memo = obj.asMemo())
             d.fitCell(*memo, name.endsWith(QStringLiteral("HeaderMemo")));
@@ -315,7 +290,8 @@ void ChromReportContent::BeforePrint(engine::Object& obj) {
         name == QStringLiteral("AddCalcTableValueMemo")) {
         const int col = d.addCalcCols ? d.addCalcCols->recNo() : 0;
         const int row = d.addCalcRows ? d.addCalcRows->recNo() : 0;
-        applyWidth(obj, AddCalcCellWidth(addCalc_, addCalcWidths_, col, row, job_.limitPageWidth));
+        ApplyColumnWidth(obj,
+                         AddCalcCellWidth(addCalc_, addCalcWidths_, col, row, job_.limitPageWidth));
     }
     static const QStringList detectorBands = {
         QStringLiteral("IntegrationDetailData"),
@@ -384,6 +360,37 @@ void ChromReportContent::BeforePrint(engine::Object& obj) {
 void ChromReportContent::AfterPrint(engine::Object& obj, const engine::PrintPlace& place) {
     if (obj.name == QStringLiteral("SplitPictureHeader"))
         firstStripHeight_ = FirstStripHeight(job_.pageHeight, place.top, place.height);
+}
+
+void ApplyColumnWidth(engine::Object& obj, int width) {
+    if (width <= 0) {
+        obj.visible = false;
+        if (obj.asMemo()) obj.printable = false;
+        return;
+    }
+    obj.visible = true;
+    obj.printable = true;
+    obj.width = width;
+}
+
+void SimplePrintObject(engine::Object& obj, const engine::Definition* definition) {
+    engine::Memo* memo = obj.asMemo();
+    if (!memo) return;
+    if (definition) {
+        // Black on white: the memo keeps the font and frame lines its style gave it, and gains
+        // no frame where it had none.
+        if (const engine::Style* st = definition->findStyle(memo->style)) {
+            memo->font = st->font;
+            memo->frame = st->frame;
+        }
+        memo->textColor = engine::kBlack;
+    } else {
+        memo->frame.lines = engine::Frame::All;
+    }
+    memo->fill = engine::kWhite;
+    memo->frame.color = engine::kBlack;
+    memo->style.clear();
+    memo->highlight = engine::Highlight{};
 }
 
 }  // namespace tiberlan::reports

@@ -1,8 +1,6 @@
 // Sheets of the results workbook, in the order the workbook has always had them.
 #include "reports/workbook/results_workbook.h"
 
-#include <xlsxwriter/format.h>
-
 #include <QBuffer>
 #include <QStringList>
 #include <algorithm>
@@ -54,42 +52,7 @@ std::optional<double> strictNumber(const QString& s) {
     return v;
 }
 
-// Formats of every sheet: 11 number formats, then plain and caption (bold) cells, all with the
-// same alignment and wrapping.
-struct Formats {
-    std::array<lxw_format*, 11> number{};
-    lxw_format* plain = nullptr;
-    lxw_format* caption = nullptr;
-    // The number format of a column's format index; other indexes show the value as it is.
-    lxw_format* numberFormat(int index) const {
-        return index >= 0 && index < int(number.size()) ? number[std::size_t(index)] : plain;
-    }
-};
-
-void layout(lxw_format* f) {
-    if (!f) return;
-    format_set_align(f, LXW_ALIGN_VERTICAL_TOP);
-    format_set_text_wrap(f);
-}
-
-Formats makeFormats(Workbook& book) {
-    static constexpr const char* kNumberFormats[11] = {
-        "0.0",      "0.00",      "0.000",      "0.0000",      "0.00000",     "0.000000",
-        "0.00E+00", "0.000E+00", "0.0000E+00", "0.00000E+00", "0.000000E+00"};
-    Formats f;
-    for (std::size_t i = 0; i < f.number.size(); ++i) {
-        f.number[i] = book.addFormat();
-        if (!f.number[i]) continue;
-        format_set_num_format(f.number[i], kNumberFormats[i]);
-        layout(f.number[i]);
-    }
-    f.plain = book.addFormat();
-    layout(f.plain);
-    f.caption = book.addFormat();
-    if (f.caption) format_set_bold(f.caption);
-    layout(f.caption);
-    return f;
-}
+using Formats = xlsx::StandardFormats;
 
 // ---- passport ----
 
@@ -346,7 +309,7 @@ bool WriteResultsWorkbook(const DataExportInput& in, const QImage& picture, cons
                           QString* error) {
     // The workbook's numeric locale covers everything below, the cell texts included.
     Workbook book;
-    const Formats f = makeFormats(book);
+    const Formats f = xlsx::AddStandardFormats(book);
     passportSheet(book, f, in);
     peakSheets(book, f, in);
     identAndGroupSheets(book, f, in);

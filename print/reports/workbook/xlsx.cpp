@@ -254,4 +254,33 @@ void Sheet::insertJpeg(int row, int col, const QByteArray& jpeg, double xScale, 
         "picture");
 }
 
+// ---- formats ----
+
+namespace {
+void layout(lxw_format* f) {
+    if (!f) return;
+    format_set_align(f, LXW_ALIGN_VERTICAL_TOP);
+    format_set_text_wrap(f);
+}
+}  // namespace
+
+StandardFormats AddStandardFormats(Workbook& book) {
+    static constexpr const char* kNumberFormats[11] = {
+        "0.0",      "0.00",      "0.000",      "0.0000",      "0.00000",     "0.000000",
+        "0.00E+00", "0.000E+00", "0.0000E+00", "0.00000E+00", "0.000000E+00"};
+    StandardFormats f;
+    for (std::size_t i = 0; i < f.number.size(); ++i) {
+        f.number[i] = book.addFormat();
+        if (!f.number[i]) continue;
+        format_set_num_format(f.number[i], kNumberFormats[i]);
+        layout(f.number[i]);
+    }
+    f.plain = book.addFormat();
+    layout(f.plain);
+    f.caption = book.addFormat();
+    if (f.caption) format_set_bold(f.caption);
+    layout(f.caption);
+    return f;
+}
+
 }  // namespace tiberlan::reports::xlsx

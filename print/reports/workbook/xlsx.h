@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -105,5 +106,18 @@ class Workbook {
     QStringList names_;
     QString error_;
 };
+
+// The cell formats every workbook of the program starts with: eleven number formats ("0.0" to
+// "0.000000E+00"), then plain and caption (bold) cells, all top-aligned and wrapped.
+struct StandardFormats {
+    std::array<lxw_format*, 11> number{};
+    lxw_format* plain = nullptr;
+    lxw_format* caption = nullptr;
+    // The number format of a column's format index; other indexes show the value as it is.
+    lxw_format* numberFormat(int index) const {
+        return index >= 0 && index < int(number.size()) ? number[std::size_t(index)] : plain;
+    }
+};
+StandardFormats AddStandardFormats(Workbook& book);
 
 }  // namespace tiberlan::reports::xlsx

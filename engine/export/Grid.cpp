@@ -73,9 +73,51 @@ PageGrid buildGrid(const PreparedPage& page) {
     for (auto& r : g.rows) {
         std::sort(r.cells.begin(), r.cells.end(),
                   [](const GridCell& a, const GridCell& b) { return a.column < b.column; });
-        for (auto& c : r.cells) c.number = parseCellNumber(c.text);
+        for (size_t i = 0; i < r.cells.size(); ++i) {
+            GridCell& c = r.cells[i];
+            c.number = parseCellNumber(c.text);
+            const int limit = i + 1 < r.cells.size() ? r.cells[i + 1].column
+                                                      : static_cast<int>(g.columns.size());
+            while (c.column + c.span < limit &&
+                   g.columns[static_cast<size_t>(c.column + c.span)] < c.rect.right() - kTolerance)
+                ++c.span;
+        }
     }
     return g;
+}
+
+std::vector<double> columnWidths(const PageGrid& grid, const PreparedPage& page) {
+    std::vector<double> w;
+    for (size_t i = 0; i < grid.columns.size(); ++i) {
+        const double next = i + 1 < grid.columns.size() ? grid.columns[i + 1] : page.width;
+        w.push_back(std::max(8.0, next - grid.columns[i]));
+    }
+    return w;
+}
+
+CellLook cellLook(const GridCell& c) {
+    CellLook l;
+    l.font = c.font;
+    l.color = c.color;
+    l.frame = c.frame.lines ? c.frame : Frame{};
+    l.fill = c.fill;
+    l.align = c.align;
+    return l;
+}
+
+std::vector<CellLook> cellLooks(const std::vector<PageGrid>& grids) {
+    std::vector<CellLook> looks;
+    for (const PageGrid& g : grids)
+        for (const GridRow& row : g.rows)
+            for (const GridCell& c : row.cells)
+                if (std::find(looks.begin(), looks.end(), cellLook(c)) == looks.end())
+                    looks.push_back(cellLook(c));
+    return looks;
+}
+
+int lookIndex(const std::vector<CellLook>& looks, const GridCell& c) {
+    const auto it = std::find(looks.begin(), looks.end(), cellLook(c));
+    return it == looks.end() ? 0 : static_cast<int>(it - looks.begin());
 }
 
 std::vector<PageBlock> pageBlocks(const PreparedPage& page, const PageGrid& grid) {

@@ -25,6 +25,7 @@ struct GridCell {
     Frame frame;
     uint32_t fill = kNoColor;
     VAlign vAlign = VAlign::Top;
+    int span = 1;  // grid columns the text covers (never into the next cell of its row)
 };
 
 struct GridRow {
@@ -38,6 +39,23 @@ struct PageGrid {
 };
 
 PageGrid buildGrid(const PreparedPage& page);
+
+// Width of each grid column in units: to the next column, the last one to the page's right edge.
+std::vector<double> columnWidths(const PageGrid& grid, const PreparedPage& page);
+
+// How a spreadsheet cell looks; the formats keep one cell style per distinct look.
+struct CellLook {
+    int font = 0;
+    uint32_t color = kBlack;
+    Frame frame;
+    uint32_t fill = kNoColor;
+    HAlign align = HAlign::Left;
+    bool operator==(const CellLook&) const = default;
+};
+CellLook cellLook(const GridCell& c);
+// Distinct looks of every cell of the grids, in first-use order.
+std::vector<CellLook> cellLooks(const std::vector<PageGrid>& grids);
+int lookIndex(const std::vector<CellLook>& looks, const GridCell& c);
 
 // What a flowing format (RTF, ODT) lays out as one table row: grid rows that overlap in height
 // merged into one, whose cells are the texts that overlap in width (top to bottom); or a picture;

@@ -2,6 +2,7 @@
 // texts on the page grid; plain decimal numbers become numeric cells.
 #include <QXmlStreamWriter>
 #include <QtEndian>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -31,26 +32,67 @@ QByteArray spreadsheetXml(const PreparedReport& r) {
     w.writeTextElement(o, QStringLiteral("LastAuthor"), QStringLiteral("TiberlanWin"));
     w.writeTextElement(o, QStringLiteral("Company"), QStringLiteral("TiberlanWin"));
     w.writeEndElement();
+    std::vector<PageGrid> grids;
+    for (const auto& pg : r.pages()) grids.push_back(buildGrid(pg));
+    const std::vector<CellLook> looks = cellLooks(grids);
     w.writeStartElement(ss, QStringLiteral("Styles"));
-    for (size_t i = 0; i < r.fonts().size(); ++i) {
-        const FontSpec& f = r.fonts()[i];
+    auto rgb = [](uint32_t c) {
+        return QStringLiteral("#%1").arg(c & 0xFFFFFFu, 6, 16, QLatin1Char('0'));
+    };
+    for (size_t i = 0; i < looks.size(); ++i) {
+        const CellLook& l = looks[i];
+        const FontSpec f =
+            r.fonts().empty() ? FontSpec{} : r.fonts()[static_cast<size_t>(l.font)];
         w.writeStartElement(ss, QStringLiteral("Style"));
-        w.writeAttribute(ss, QStringLiteral("ID"), QStringLiteral("f%1").arg(i));
+        w.writeAttribute(ss, QStringLiteral("ID"), QStringLiteral("s%1").arg(i));
+        w.writeEmptyElement(ss, QStringLiteral("Alignment"));
+        w.writeAttribute(ss, QStringLiteral("Vertical"), QStringLiteral("Top"));
+        w.writeAttribute(ss, QStringLiteral("WrapText"), QStringLiteral("1"));
+        if (l.align != HAlign::Left)
+            w.writeAttribute(ss, QStringLiteral("Horizontal"),
+                             l.align == HAlign::Right ? QStringLiteral("Right")
+                                                      : QStringLiteral("Center"));
+        if (l.frame.lines) {
+            w.writeStartElement(ss, QStringLiteral("Borders"));
+            for (auto [bit, side] : {std::pair{Frame::Left, "Left"}, std::pair{Frame::Top, "Top"},
+                                     std::pair{Frame::Right, "Right"},
+                                     std::pair{Frame::Bottom, "Bottom"}})
+                if (l.frame.lines & bit) {
+                    w.writeEmptyElement(ss, QStringLiteral("Border"));
+                    w.writeAttribute(ss, QStringLiteral("Position"), QLatin1String(side));
+                    w.writeAttribute(ss, QStringLiteral("LineStyle"), QStringLiteral("Continuous"));
+                    w.writeAttribute(ss, QStringLiteral("Weight"),
+                                     QString::number(std::clamp(static_cast<int>(std::lround(l.frame.width)), 1, 3)));
+                    w.writeAttribute(ss, QStringLiteral("Color"), rgb(l.frame.color));
+                }
+            w.writeEndElement();
+        }
         w.writeEmptyElement(ss, QStringLiteral("Font"));
         w.writeAttribute(ss, QStringLiteral("FontName"), f.family);
         w.writeAttribute(ss, QStringLiteral("Size"), QString::number(f.size));
+        w.writeAttribute(ss, QStringLiteral("Color"), rgb(l.color));
         if (f.bold) w.writeAttribute(ss, QStringLiteral("Bold"), QStringLiteral("1"));
         if (f.italic) w.writeAttribute(ss, QStringLiteral("Italic"), QStringLiteral("1"));
         if (f.underline)
             w.writeAttribute(ss, QStringLiteral("Underline"), QStringLiteral("Single"));
+        if (l.fill != kNoColor) {
+            w.writeEmptyElement(ss, QStringLiteral("Interior"));
+            w.writeAttribute(ss, QStringLiteral("Color"), rgb(l.fill));
+            w.writeAttribute(ss, QStringLiteral("Pattern"), QStringLiteral("Solid"));
+        }
         w.writeEndElement();
     }
     w.writeEndElement();
     for (int p = 0; p < r.pageCount(); ++p) {
-        const PageGrid g = buildGrid(r.pages()[static_cast<size_t>(p)]);
+        const PageGrid& g = grids[static_cast<size_t>(p)];
         w.writeStartElement(ss, QStringLiteral("Worksheet"));
         w.writeAttribute(ss, QStringLiteral("Name"), QStringLiteral("Page %1").arg(p + 1));
         w.writeStartElement(ss, QStringLiteral("Table"));
+        // Column widths in points (1 unit = 0.75 pt).
+        for (double width : columnWidths(g, r.pages()[static_cast<size_t>(p)])) {
+            w.writeEmptyElement(ss, QStringLiteral("Column"));
+            w.writeAttribute(ss, QStringLiteral("Width"), QString::number(width * 0.75, 'f', 2));
+        }
         for (const GridRow& row : g.rows) {
             w.writeStartElement(ss, QStringLiteral("Row"));
             int next = 0;
@@ -58,8 +100,11 @@ QByteArray spreadsheetXml(const PreparedReport& r) {
                 w.writeStartElement(ss, QStringLiteral("Cell"));
                 if (c.column != next)
                     w.writeAttribute(ss, QStringLiteral("Index"), QString::number(c.column + 1));
-                next = c.column + 1;
-                w.writeAttribute(ss, QStringLiteral("StyleID"), QStringLiteral("f%1").arg(c.font));
+                next = c.column + c.span;
+                if (c.span > 1)
+                    w.writeAttribute(ss, QStringLiteral("MergeAcross"), QString::number(c.span - 1));
+                w.writeAttribute(ss, QStringLiteral("StyleID"),
+                                 QStringLiteral("s%1").arg(lookIndex(looks, c)));
                 w.writeStartElement(ss, QStringLiteral("Data"));
                 if (c.number) {
                     w.writeAttribute(ss, QStringLiteral("Type"), QStringLiteral("Number"));

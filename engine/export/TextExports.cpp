@@ -231,95 +231,146 @@ QByteArray rtfDocument(const PreparedReport& r) {
 
 // ---- HTML ----
 
+namespace {
+
+QString px(double units) { return QString::number(units, 'f', 2) + QStringLiteral("px"); }
+
+QString cssColor(uint32_t argb) {
+    const int alpha = static_cast<int>((argb >> 24) & 255);
+    if (alpha == 255) return hexColor(argb);
+    return QStringLiteral("rgba(%1,%2,%3,%4)")
+        .arg((argb >> 16) & 255)
+        .arg((argb >> 8) & 255)
+        .arg(argb & 255)
+        .arg(alpha / 255.0, 0, 'f', 3);
+}
+
+// One SVG over the whole page per line or shape, so each keeps its place in the painting order.
+QString svgItem(const PreparedPage& pg, const QString& shape) {
+    return QStringLiteral("<svg class=\"g\" width=\"%1\" height=\"%2\" viewBox=\"0 0 %1 %2\">%3</svg>\n")
+        .arg(pg.width, 0, 'f', 2)
+        .arg(pg.height, 0, 'f', 2)
+        .arg(shape);
+}
+
+QString textDiv(const PreparedReport& r, const TextItem& t) {
+    const FontSpec f = r.fonts().empty() ? FontSpec{} : r.fonts()[static_cast<size_t>(t.font)];
+    QString style = QStringLiteral("left:%1;top:%2;width:%3;height:%4;font-family:'%5';"
+                                   "font-size:%6pt;color:%7")
+                        .arg(px(t.rect.left()), px(t.rect.top()), px(t.rect.width()),
+                             px(t.rect.height()), QString(f.family).remove(QLatin1Char('\'')))
+                        .arg(f.size)
+                        .arg(cssColor(t.color));
+    if (f.bold) style += QStringLiteral(";font-weight:bold");
+    if (f.italic) style += QStringLiteral(";font-style:italic");
+    if (f.underline || f.strikeOut)
+        style += QStringLiteral(";text-decoration:%1%2")
+                     .arg(f.underline ? QStringLiteral("underline ") : QString(),
+                          f.strikeOut ? QStringLiteral("line-through") : QString());
+    if (t.hAlign == HAlign::Right) style += QStringLiteral(";text-align:right");
+    if (t.hAlign == HAlign::Center) style += QStringLiteral(";text-align:center");
+    if (t.vAlign == VAlign::Center) style += QStringLiteral(";justify-content:center");
+    if (t.vAlign == VAlign::Bottom) style += QStringLiteral(";justify-content:flex-end");
+    if (!t.wordWrap) style += QStringLiteral(";white-space:pre");
+    if (t.fill != kNoColor) style += QStringLiteral(";background:") + cssColor(t.fill);
+    const QString border = QStringLiteral(" %1 solid %2").arg(px(t.frame.width), cssColor(t.frame.color));
+    for (auto [bit, side] : {std::pair{Frame::Left, "left"}, std::pair{Frame::Top, "top"},
+                             std::pair{Frame::Right, "right"}, std::pair{Frame::Bottom, "bottom"}})
+        if (t.frame.lines & bit) {
+            // The border straddles the edge as the printed frame does.
+            style += QStringLiteral(";border-%1:").arg(QLatin1String(side)) + border;
+            style += QStringLiteral(";margin-%1:%2")
+                         .arg(QLatin1String(side), px(-t.frame.width / 2));
+        }
+    return QStringLiteral("<div class=\"t\" style=\"%1\"><span>%2</span></div>\n")
+        .arg(style.toHtmlEscaped(), t.text.toHtmlEscaped());
+}
+
+}  // namespace
+
+// Each prepared page is a block of the paper's size in CSS pixels (1 unit = 1px = 1/96 in) with
+// every item absolutely positioned, so the browser shows and prints the page as the PDF has it;
+// `@page` gives the printer the report's paper without margins.
 QByteArray htmlDocument(const PreparedReport& r) {
-    QByteArray buf;
-    QXmlStreamWriter w(&buf);
-    w.setAutoFormatting(false);
-    buf += "<!DOCTYPE html>\n";
-    w.writeStartElement(QStringLiteral("html"));
-    w.writeStartElement(QStringLiteral("head"));
-    w.writeEmptyElement(QStringLiteral("meta"));
-    w.writeAttribute(QStringLiteral("charset"), QStringLiteral("utf-8"));
-    w.writeTextElement(QStringLiteral("title"), QStringLiteral("Report"));
-    w.writeTextElement(QStringLiteral("style"),
-                       QStringLiteral("div.page{page-break-after:always;margin-bottom:2em}"
-                                      "table{border-collapse:collapse}td{vertical-align:top;"
-                                      "padding:0 4px;white-space:pre-wrap}"));
-    w.writeEndElement();
-    w.writeStartElement(QStringLiteral("body"));
+    QString h = QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">\n"
+                               "<title>Report</title>\n<style>\n");
+    // One named page per paper size, so a landscape page prints landscape.
+    QList<QSizeF> sizes;
+    for (const auto& pg : r.pages())
+        if (!sizes.contains(QSizeF(pg.width, pg.height))) sizes << QSizeF(pg.width, pg.height);
+    for (int i = 0; i < sizes.size(); ++i)
+        h += QStringLiteral("@page p%1 {size:%2 %3;margin:0}\n")
+                 .arg(i)
+                 .arg(px(sizes[i].width()), px(sizes[i].height()));
+    h += QStringLiteral(
+        "body{margin:0;background:#888}\n"
+        "div.page{position:relative;overflow:hidden;background:#fff;margin:16px auto;"
+        "box-shadow:0 0 6px #444}\n"
+        "div.t{position:absolute;box-sizing:border-box;padding:1px 2px;overflow:hidden;"
+        "display:flex;flex-direction:column;white-space:pre-wrap;line-height:normal}\n"
+        "img,svg.g{position:absolute;left:0;top:0}\nsvg.g{overflow:visible}\n"
+        "@media print{body{background:none}div.page{margin:0;box-shadow:none;"
+        "break-after:page}div.page:last-child{break-after:auto}}\n"
+        "</style></head><body>\n");
     for (int p = 0; p < r.pageCount(); ++p) {
         const PreparedPage& pg = r.pages()[static_cast<size_t>(p)];
-        w.writeStartElement(QStringLiteral("div"));
-        w.writeAttribute(QStringLiteral("class"), QStringLiteral("page"));
-        w.writeAttribute(QStringLiteral("id"), QStringLiteral("page%1").arg(p + 1));
-        const PageGrid g = buildGrid(pg);
-        w.writeStartElement(QStringLiteral("table"));
-        w.writeStartElement(QStringLiteral("colgroup"));
-        for (size_t c = 0; c < g.columns.size(); ++c) {
-            const double next = c + 1 < g.columns.size() ? g.columns[c + 1] : pg.width - kMargin;
-            w.writeEmptyElement(QStringLiteral("col"));
-            w.writeAttribute(
-                QStringLiteral("style"),
-                QStringLiteral("width:%1px").arg(std::max(1.0, next - g.columns[c]), 0, 'f', 0));
-        }
-        w.writeEndElement();
-        for (const GridRow& row : g.rows) {
-            w.writeStartElement(QStringLiteral("tr"));
-            int col = 0;
-            for (const GridCell& c : row.cells) {
-                for (; col < c.column; ++col) {
-                    w.writeStartElement(QStringLiteral("td"));
-                    w.writeEndElement();
-                }
-                const FontSpec f =
-                    r.fonts().empty() ? FontSpec{} : r.fonts()[static_cast<size_t>(c.font)];
-                w.writeStartElement(QStringLiteral("td"));
-                QString style = QStringLiteral("font-family:'%1';font-size:%2pt;color:%3")
-                                    .arg(f.family)
-                                    .arg(f.size)
-                                    .arg(hexColor(c.color));
-                if (f.bold) style += QStringLiteral(";font-weight:bold");
-                if (f.italic) style += QStringLiteral(";font-style:italic");
-                if (f.underline) style += QStringLiteral(";text-decoration:underline");
-                if (c.align == HAlign::Right) style += QStringLiteral(";text-align:right");
-                if (c.align == HAlign::Center) style += QStringLiteral(";text-align:center");
-                w.writeAttribute(QStringLiteral("style"), style);
-                const QStringList lines = c.text.split(QLatin1Char('\n'));
-                for (int i = 0; i < lines.size(); ++i) {
-                    if (i) w.writeEmptyElement(QStringLiteral("br"));
-                    w.writeCharacters(lines[i]);
-                }
-                w.writeEndElement();
-                col = c.column + 1;
-            }
-            w.writeEndElement();
-        }
-        w.writeEndElement();  // table
-        // Pictures follow the page's text, as embedded PNG.
+        h += QStringLiteral("<div class=\"page\" id=\"page%1\" style=\"width:%2;height:%3;page:p%4\">\n")
+                 .arg(p + 1)
+                 .arg(px(pg.width), px(pg.height))
+                 .arg(sizes.indexOf(QSizeF(pg.width, pg.height)));
         for (const auto& it : pg.items) {
-            auto* im = std::get_if<ImageItem>(&it);
-            if (!im || im->image < 0 || im->image >= static_cast<int>(r.images().size())) continue;
-            const auto& img = r.images()[static_cast<size_t>(im->image)];
-            if (!img) continue;
-            QImage part = im->source.isEmpty() ? *img : img->copy(im->source.toAlignedRect());
-            QByteArray png;
-            QBuffer b(&png);
-            b.open(QIODevice::WriteOnly);
-            part.save(&b, "PNG");
-            w.writeEmptyElement(QStringLiteral("img"));
-            w.writeAttribute(QStringLiteral("alt"), QString());
-            w.writeAttribute(QStringLiteral("style"),
-                             QStringLiteral("display:block;width:%1px;height:%2px")
-                                 .arg(im->rect.width(), 0, 'f', 0)
-                                 .arg(im->rect.height(), 0, 'f', 0));
-            w.writeAttribute(QStringLiteral("src"), QStringLiteral("data:image/png;base64,") +
-                                                        QString::fromLatin1(png.toBase64()));
+            if (auto* t = std::get_if<TextItem>(&it)) {
+                h += textDiv(r, *t);
+            } else if (auto* l = std::get_if<LineItem>(&it)) {
+                if (l->color == kNoColor) continue;
+                h += svgItem(pg, QStringLiteral("<line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%4\" "
+                                                "stroke=\"%5\" stroke-width=\"%6\" "
+                                                "stroke-linecap=\"square\"/>")
+                                     .arg(l->from.x())
+                                     .arg(l->from.y())
+                                     .arg(l->to.x())
+                                     .arg(l->to.y())
+                                     .arg(cssColor(l->color))
+                                     .arg(l->width));
+            } else if (auto* s = std::get_if<RectItem>(&it)) {
+                const QString paint =
+                    QStringLiteral("fill=\"%1\" stroke=\"%2\" stroke-width=\"%3\"")
+                        .arg(s->fill == kNoColor ? QStringLiteral("none") : cssColor(s->fill),
+                             s->color == kNoColor ? QStringLiteral("none") : cssColor(s->color))
+                        .arg(s->width);
+                const QRectF& rc = s->rect;
+                h += svgItem(pg, s->form == Shape::Form::Ellipse
+                                     ? QStringLiteral("<ellipse cx=\"%1\" cy=\"%2\" rx=\"%3\" "
+                                                      "ry=\"%4\" %5/>")
+                                           .arg(rc.center().x())
+                                           .arg(rc.center().y())
+                                           .arg(rc.width() / 2)
+                                           .arg(rc.height() / 2)
+                                           .arg(paint)
+                                     : QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" "
+                                                      "height=\"%4\" rx=\"%5\" %6/>")
+                                           .arg(rc.left())
+                                           .arg(rc.top())
+                                           .arg(rc.width())
+                                           .arg(rc.height())
+                                           .arg(s->form == Shape::Form::RoundRect ? 8 : 0)
+                                           .arg(paint));
+            } else if (auto* im = std::get_if<ImageItem>(&it)) {
+                const QByteArray png = picturePng(r, *im);
+                if (png.isEmpty()) continue;
+                QString style = QStringLiteral("left:%1;top:%2;width:%3;height:%4")
+                                    .arg(px(im->rect.left()), px(im->rect.top()),
+                                         px(im->rect.width()), px(im->rect.height()));
+                if (im->frameColor != kNoColor)
+                    style += QStringLiteral(";outline:1px solid ") + cssColor(im->frameColor);
+                h += QStringLiteral("<img alt=\"\" style=\"%1\" src=\"data:image/png;base64,%2\">\n")
+                         .arg(style, QString::fromLatin1(png.toBase64()));
+            }
         }
-        w.writeEndElement();  // div
+        h += QStringLiteral("</div>\n");
     }
-    w.writeEndElement();
-    w.writeEndElement();
-    return buf;
+    h += QStringLiteral("</body></html>\n");
+    return h.toUtf8();
 }
 
 // ---- ODT ----
@@ -333,6 +384,9 @@ const QString kTable = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:tab
 const QString kFo = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0");
 const QString kMeta = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:meta:1.0");
 const QString kDc = QStringLiteral("http://purl.org/dc/elements/1.1/");
+const QString kDraw = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:drawing:1.0");
+const QString kSvg = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0");
+const QString kXlink = QStringLiteral("http://www.w3.org/1999/xlink");
 const QString kManifest = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:manifest:1.0");
 
 void odfNamespaces(QXmlStreamWriter& w) {
@@ -341,6 +395,9 @@ void odfNamespaces(QXmlStreamWriter& w) {
     w.writeNamespace(kText, QStringLiteral("text"));
     w.writeNamespace(kTable, QStringLiteral("table"));
     w.writeNamespace(kFo, QStringLiteral("fo"));
+    w.writeNamespace(kDraw, QStringLiteral("draw"));
+    w.writeNamespace(kSvg, QStringLiteral("svg"));
+    w.writeNamespace(kXlink, QStringLiteral("xlink"));
 }
 
 QString inches(double units) {
@@ -407,7 +464,7 @@ QByteArray odfStyles(const PreparedReport& r) {
     return b;
 }
 
-QByteArray odfManifest(const QString& mime) {
+QByteArray odfManifest(const QString& mime, const QStringList& pictures) {
     QByteArray b;
     QXmlStreamWriter w(&b);
     w.writeStartDocument();
@@ -423,6 +480,7 @@ QByteArray odfManifest(const QString& mime) {
     entry(QStringLiteral("content.xml"), QStringLiteral("text/xml"));
     entry(QStringLiteral("styles.xml"), QStringLiteral("text/xml"));
     entry(QStringLiteral("meta.xml"), QStringLiteral("text/xml"));
+    for (const QString& p : pictures) entry(p, QStringLiteral("image/png"));
     w.writeEndElement();
     w.writeEndDocument();
     return b;
@@ -485,11 +543,17 @@ void fontStyle(QXmlStreamWriter& w, const QString& name, const QString& family, 
 
 }  // namespace
 
+// Pictures of an ODF package: path inside it and PNG bytes.
+using OdfPictures = std::vector<std::pair<QString, QByteArray>>;
+
 static bool packOdf(const QString& mime, const QByteArray& content, const PreparedReport& r,
-                    QByteArray* out, QString* error) {
+                    QByteArray* out, QString* error, const OdfPictures& pictures = {}) {
     std::vector<ZipEntry> entries;
+    QStringList paths;
+    for (const auto& p : pictures) paths << p.first;
     entries.push_back({QStringLiteral("mimetype"), mime.toUtf8(), false});
-    entries.push_back({QStringLiteral("META-INF/manifest.xml"), odfManifest(mime), true});
+    entries.push_back({QStringLiteral("META-INF/manifest.xml"), odfManifest(mime, paths), true});
+    for (const auto& p : pictures) entries.push_back({p.first, p.second, false});
     entries.push_back({QStringLiteral("meta.xml"), odfMeta(), true});
     entries.push_back({QStringLiteral("styles.xml"), odfStyles(r), true});
     entries.push_back({QStringLiteral("content.xml"), content, true});
@@ -576,7 +640,60 @@ bool odtDocument(const PreparedReport& r, QByteArray* out, QString* error) {
     return packOdf(QStringLiteral("application/vnd.oasis.opendocument.text"), b, r, out, error);
 }
 
+namespace {
+
+QString odfBorder(const Frame& f) {
+    return QStringLiteral("%1pt solid %2").arg(f.width * 0.75, 0, 'f', 2).arg(hexColor(f.color));
+}
+
+// A cell style for each look: font, colour, frame as borders, fill, alignment.
+void cellStyle(QXmlStreamWriter& w, const QString& name, const PreparedReport& r,
+               const CellLook& look) {
+    w.writeStartElement(kStyle, QStringLiteral("style"));
+    w.writeAttribute(kStyle, QStringLiteral("name"), name);
+    w.writeAttribute(kStyle, QStringLiteral("family"), QStringLiteral("table-cell"));
+    w.writeEmptyElement(kStyle, QStringLiteral("table-cell-properties"));
+    for (auto [bit, side] : {std::pair{Frame::Left, "border-left"},
+                             std::pair{Frame::Top, "border-top"},
+                             std::pair{Frame::Right, "border-right"},
+                             std::pair{Frame::Bottom, "border-bottom"}})
+        if (look.frame.lines & bit) w.writeAttribute(kFo, QLatin1String(side), odfBorder(look.frame));
+    if (look.fill != kNoColor)
+        w.writeAttribute(kFo, QStringLiteral("background-color"), hexColor(look.fill));
+    w.writeAttribute(kFo, QStringLiteral("wrap-option"), QStringLiteral("wrap"));
+    w.writeAttribute(kStyle, QStringLiteral("vertical-align"), QStringLiteral("top"));
+    w.writeEmptyElement(kStyle, QStringLiteral("paragraph-properties"));
+    w.writeAttribute(kFo, QStringLiteral("text-align"),
+                     look.align == HAlign::Right    ? QStringLiteral("end")
+                     : look.align == HAlign::Center ? QStringLiteral("center")
+                                                    : QStringLiteral("start"));
+    const FontSpec f =
+        r.fonts().empty() ? FontSpec{} : r.fonts()[static_cast<size_t>(look.font)];
+    w.writeEmptyElement(kStyle, QStringLiteral("text-properties"));
+    w.writeAttribute(kFo, QStringLiteral("font-family"), f.family);
+    w.writeAttribute(kFo, QStringLiteral("font-size"), QString::number(f.size) + QStringLiteral("pt"));
+    if (f.bold) w.writeAttribute(kFo, QStringLiteral("font-weight"), QStringLiteral("bold"));
+    if (f.italic) w.writeAttribute(kFo, QStringLiteral("font-style"), QStringLiteral("italic"));
+    if (f.underline) {
+        w.writeAttribute(kStyle, QStringLiteral("text-underline-style"), QStringLiteral("solid"));
+        w.writeAttribute(kStyle, QStringLiteral("text-underline-width"), QStringLiteral("auto"));
+        w.writeAttribute(kStyle, QStringLiteral("text-underline-color"), QStringLiteral("font-color"));
+    }
+    w.writeAttribute(kFo, QStringLiteral("color"), hexColor(look.color));
+    w.writeAttribute(kFo, QStringLiteral("language"), QStringLiteral("en"));
+    w.writeAttribute(kFo, QStringLiteral("country"), QStringLiteral("none"));
+    w.writeEndElement();
+}
+
+}  // namespace
+
+// One sheet per page: columns as wide as the page grid's, each text a cell in its look (merged
+// over the grid columns it spans), numbers typed; a picture gets a row of its height before the
+// texts below it and stands in it at its column.
 bool odsDocument(const PreparedReport& r, QByteArray* out, QString* error) {
+    std::vector<PageGrid> grids;
+    for (const auto& pg : r.pages()) grids.push_back(buildGrid(pg));
+    const std::vector<CellLook> looks = cellLooks(grids);
     QByteArray b;
     QXmlStreamWriter w(&b);
     w.writeStartDocument();
@@ -584,53 +701,148 @@ bool odsDocument(const PreparedReport& r, QByteArray* out, QString* error) {
     w.writeStartElement(kOffice, QStringLiteral("document-content"));
     w.writeAttribute(kOffice, QStringLiteral("version"), QStringLiteral("1.2"));
     w.writeStartElement(kOffice, QStringLiteral("automatic-styles"));
-    for (size_t i = 0; i < r.fonts().size(); ++i)
-        fontStyle(w, QStringLiteral("ce%1").arg(i), QStringLiteral("table-cell"), r.fonts()[i],
-                  kBlack);
+    for (size_t p = 0; p < grids.size(); ++p) {
+        const std::vector<double> widths = columnWidths(grids[p], r.pages()[p]);
+        for (size_t c = 0; c < widths.size(); ++c) {
+            w.writeStartElement(kStyle, QStringLiteral("style"));
+            w.writeAttribute(kStyle, QStringLiteral("name"), QStringLiteral("co%1_%2").arg(p).arg(c));
+            w.writeAttribute(kStyle, QStringLiteral("family"), QStringLiteral("table-column"));
+            w.writeEmptyElement(kStyle, QStringLiteral("table-column-properties"));
+            w.writeAttribute(kStyle, QStringLiteral("column-width"), inches(widths[c]));
+            w.writeEndElement();
+        }
+    }
+    for (size_t i = 0; i < looks.size(); ++i)
+        cellStyle(w, QStringLiteral("ce%1").arg(i), r, looks[i]);
+    // A row style per picture height: the row as tall as the picture.
+    auto pictureRow = [](const ImageItem& im) {
+        return QStringLiteral("ro%1").arg(std::lround(im.rect.height() * 100));
+    };
+    QStringList rowStyles;
+    for (const auto& pg : r.pages())
+        for (const auto& it : pg.items)
+            if (auto* im = std::get_if<ImageItem>(&it)) {
+                if (rowStyles.contains(pictureRow(*im))) continue;
+                rowStyles << pictureRow(*im);
+                w.writeStartElement(kStyle, QStringLiteral("style"));
+                w.writeAttribute(kStyle, QStringLiteral("name"), pictureRow(*im));
+                w.writeAttribute(kStyle, QStringLiteral("family"), QStringLiteral("table-row"));
+                w.writeEmptyElement(kStyle, QStringLiteral("table-row-properties"));
+                w.writeAttribute(kStyle, QStringLiteral("row-height"), inches(im->rect.height() + 4));
+                w.writeAttribute(kStyle, QStringLiteral("use-optimal-row-height"), QStringLiteral("false"));
+                w.writeEndElement();
+            }
     w.writeEndElement();
     w.writeStartElement(kOffice, QStringLiteral("body"));
     w.writeStartElement(kOffice, QStringLiteral("spreadsheet"));
+    OdfPictures pictures;
     for (int p = 0; p < r.pageCount(); ++p) {
-        const PageGrid g = buildGrid(r.pages()[static_cast<size_t>(p)]);
+        const PreparedPage& pg = r.pages()[static_cast<size_t>(p)];
+        const PageGrid& g = grids[static_cast<size_t>(p)];
         w.writeStartElement(kTable, QStringLiteral("table"));
         w.writeAttribute(kTable, QStringLiteral("name"), QStringLiteral("Page %1").arg(p + 1));
-        w.writeEmptyElement(kTable, QStringLiteral("table-column"));
-        w.writeAttribute(kTable, QStringLiteral("number-columns-repeated"),
-                         QString::number(std::max<size_t>(1, g.columns.size())));
-        for (const GridRow& row : g.rows) {
-            w.writeStartElement(kTable, QStringLiteral("table-row"));
-            int col = 0;
-            for (const GridCell& c : row.cells) {
-                if (c.column > col) {
+        for (size_t c = 0; c < std::max<size_t>(1, g.columns.size()); ++c) {
+            w.writeEmptyElement(kTable, QStringLiteral("table-column"));
+            if (c < g.columns.size())
+                w.writeAttribute(kTable, QStringLiteral("style-name"),
+                                 QStringLiteral("co%1_%2").arg(p).arg(c));
+        }
+        // Grid rows and pictures by top.
+        std::vector<std::pair<const GridRow*, const ImageItem*>> sequence;
+        for (const PageBlock& blk : pageBlocks(pg, PageGrid{}))
+            if (blk.image) sequence.emplace_back(nullptr, blk.image);
+        for (const GridRow& row : g.rows) sequence.emplace_back(&row, nullptr);
+        auto topOf = [](const std::pair<const GridRow*, const ImageItem*>& e) {
+            return e.first ? e.first->top : e.second->rect.top();
+        };
+        std::stable_sort(sequence.begin(), sequence.end(),
+                         [&](const auto& a, const auto& b) { return topOf(a) < topOf(b); });
+        bool anyRow = false;
+        for (const auto& [row, image] : sequence) {
+            if (image) {
+                const QString style = pictureRow(*image);
+                const QByteArray png = picturePng(r, *image);
+                if (png.isEmpty()) continue;
+                const QString path =
+                    QStringLiteral("Pictures/image%1.png").arg(pictures.size() + 1);
+                pictures.emplace_back(path, png);
+                const QRectF& rc = image->rect;
+                w.writeStartElement(kTable, QStringLiteral("table-row"));
+                w.writeAttribute(kTable, QStringLiteral("style-name"), style);
+                int col = 0;
+                while (col + 1 < static_cast<int>(g.columns.size()) &&
+                       g.columns[static_cast<size_t>(col + 1)] <= rc.left() + 0.01)
+                    ++col;
+                if (col > 0) {
                     w.writeEmptyElement(kTable, QStringLiteral("table-cell"));
-                    if (c.column - col > 1)
+                    if (col > 1)
                         w.writeAttribute(kTable, QStringLiteral("number-columns-repeated"),
-                                         QString::number(c.column - col));
+                                         QString::number(col));
                 }
                 w.writeStartElement(kTable, QStringLiteral("table-cell"));
-                w.writeAttribute(kTable, QStringLiteral("style-name"),
-                                 QStringLiteral("ce%1").arg(c.font));
-                if (c.number) {
-                    w.writeAttribute(kOffice, QStringLiteral("value-type"),
-                                     QStringLiteral("float"));
-                    w.writeAttribute(kOffice, QStringLiteral("value"),
-                                     QString::number(*c.number, 'g', 17));
-                } else {
-                    w.writeAttribute(kOffice, QStringLiteral("value-type"),
-                                     QStringLiteral("string"));
-                }
-                for (const QString& line : c.text.split(QLatin1Char('\n'))) {
-                    w.writeStartElement(kText, QStringLiteral("p"));
-                    odfText(w, line);
-                    w.writeEndElement();
-                }
-                w.writeEndElement();
-                col = c.column + 1;
+                w.writeStartElement(kDraw, QStringLiteral("frame"));
+                w.writeAttribute(kDraw, QStringLiteral("name"), QStringLiteral("Picture %1").arg(pictures.size()));
+                const double colLeft = g.columns.empty() ? 0 : g.columns[static_cast<size_t>(col)];
+                w.writeAttribute(kSvg, QStringLiteral("x"), inches(std::max(0.0, rc.left() - colLeft)));
+                w.writeAttribute(kSvg, QStringLiteral("y"), inches(2));
+                w.writeAttribute(kSvg, QStringLiteral("width"), inches(rc.width()));
+                w.writeAttribute(kSvg, QStringLiteral("height"), inches(rc.height()));
+                w.writeEmptyElement(kDraw, QStringLiteral("image"));
+                w.writeAttribute(kXlink, QStringLiteral("href"), path);
+                w.writeAttribute(kXlink, QStringLiteral("type"), QStringLiteral("simple"));
+                w.writeAttribute(kXlink, QStringLiteral("show"), QStringLiteral("embed"));
+                w.writeAttribute(kXlink, QStringLiteral("actuate"), QStringLiteral("onLoad"));
+                w.writeEndElement();  // frame
+                w.writeEndElement();  // cell
+                w.writeEndElement();  // row
+                anyRow = true;
+                continue;
             }
-            if (row.cells.empty()) w.writeEmptyElement(kTable, QStringLiteral("table-cell"));
-            w.writeEndElement();
+            {
+                w.writeStartElement(kTable, QStringLiteral("table-row"));
+                int col = 0;
+                for (const GridCell& c : row->cells) {
+                    if (c.column > col) {
+                        w.writeEmptyElement(kTable, QStringLiteral("table-cell"));
+                        if (c.column - col > 1)
+                            w.writeAttribute(kTable, QStringLiteral("number-columns-repeated"),
+                                             QString::number(c.column - col));
+                    }
+                    w.writeStartElement(kTable, QStringLiteral("table-cell"));
+                    w.writeAttribute(kTable, QStringLiteral("style-name"),
+                                     QStringLiteral("ce%1").arg(lookIndex(looks, c)));
+                    if (c.span > 1)
+                        w.writeAttribute(kTable, QStringLiteral("number-columns-spanned"),
+                                         QString::number(c.span));
+                    if (c.number) {
+                        w.writeAttribute(kOffice, QStringLiteral("value-type"),
+                                         QStringLiteral("float"));
+                        w.writeAttribute(kOffice, QStringLiteral("value"),
+                                         QString::number(*c.number, 'g', 17));
+                    } else {
+                        w.writeAttribute(kOffice, QStringLiteral("value-type"),
+                                         QStringLiteral("string"));
+                    }
+                    for (const QString& line : c.text.split(QLatin1Char('\n'))) {
+                        w.writeStartElement(kText, QStringLiteral("p"));
+                        odfText(w, line);
+                        w.writeEndElement();
+                    }
+                    w.writeEndElement();
+                    if (c.span > 1) {
+                        w.writeEmptyElement(kTable, QStringLiteral("covered-table-cell"));
+                        if (c.span > 2)
+                            w.writeAttribute(kTable, QStringLiteral("number-columns-repeated"),
+                                             QString::number(c.span - 1));
+                    }
+                    col = c.column + c.span;
+                }
+                if (row->cells.empty()) w.writeEmptyElement(kTable, QStringLiteral("table-cell"));
+                w.writeEndElement();
+                anyRow = true;
+            }
         }
-        if (g.rows.empty()) {
+        if (!anyRow) {
             w.writeStartElement(kTable, QStringLiteral("table-row"));
             w.writeEmptyElement(kTable, QStringLiteral("table-cell"));
             w.writeEndElement();
@@ -642,7 +854,7 @@ bool odsDocument(const PreparedReport& r, QByteArray* out, QString* error) {
     w.writeEndElement();
     w.writeEndDocument();
     return packOdf(QStringLiteral("application/vnd.oasis.opendocument.spreadsheet"), b, r, out,
-                   error);
+                   error, pictures);
 }
 
 }  // namespace tiberlan::engine::detail

@@ -113,7 +113,8 @@ constexpr std::size_t kShodRowSize = sizeof(CONVERGENCE_ROW);                  /
 std::vector<QImage> decodeBitmapSequence(Bytes bytes, std::size_t maxPictures) {
     std::vector<QImage> out;
     walkBitmaps(bytes, [&](QImage img) {
-        if (!img.isNull()) out.push_back(std::move(img));
+        // Picture k belongs to row k: one that does not decode keeps its slot, empty.
+        out.push_back(std::move(img));
         return out.size() < maxPictures;
     });
     return out;

@@ -46,9 +46,9 @@ bool LoadPasportProbeFromStream(TDataModule1& dm, std::span<const std::uint8_t> 
 bool LoadBenzinProtocolFromStream(TDataModule1& dm, std::span<const std::uint8_t> bytes,
                                   std::int32_t ProtocolSize);
 
-// Pictures stored back to back as complete BMP files: every picture that decodes, in order. A
-// picture that does not decode is skipped; the walk stops where no further BMP file header
-// stands, so it always ends.
+// Pictures stored back to back as complete BMP files, one entry per file in order. A picture
+// that does not decode leaves a null image in its slot, so later pictures keep their rows; the
+// walk stops where no further BMP file header stands, so it always ends.
 std::vector<QImage> decodeBitmapSequence(std::span<const std::uint8_t> bytes,
                                          std::size_t maxPictures = SIZE_MAX);
 

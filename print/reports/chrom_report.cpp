@@ -28,39 +28,6 @@ constexpr const char* kCannotOpen =
 constexpr int kMaxGraphs = 100;
 static_assert(kMaxRichTextFile == engine::RichText::kMaxBytes);
 
-// The temperature program tables: one cursor for both, rows as the method's programs hold them.
-void registerTempPrograms(TDataModule1& dm, engine::Report& report, const ColumnPrograms& p,
-                          const FormatSettings& fmt) {
-    std::copy(p.prog1.begin(), p.prog1.end(), dm.ColumnPointProg1.begin());
-    std::copy(p.prog2.begin(), p.prog2.end(), dm.ColumnPointProg2.begin());
-    dm.ColumPointMaxCount1 = p.count1;
-    dm.ColumPointMaxCount2 = p.count2;
-    auto bind = [&dm, &report, fmt](const char* name, int rows, bool first) {
-        engine::UserDataset& d = report.registerDataset(QString::fromUtf8(name), rows);
-        d.onFirst = d.onNext = d.onPrior = [&dm, &report, fmt, first](engine::UserDataset& ds) {
-            const int r = ds.recNo();
-            std::array<double, 3> v{};
-            if (first && r >= 0 && r < static_cast<int>(dm.ColumnPointProg1.size()))
-                v = dm.ColumnPointProg1[static_cast<std::size_t>(r)];
-            if (!first && r >= 0 && r < static_cast<int>(dm.ColumnPointProg2.size()))
-                v = dm.ColumnPointProg2[static_cast<std::size_t>(r)];
-            dm.Counter.Col_Point = r;
-            report.setText(QStringLiteral("PrgrColumnTemp"), NumberText(v[0], fmt));
-            report.setText(QStringLiteral("PrgrColumnTime"), NumberText(v[1], fmt));
-            report.setText(QStringLiteral("PrgrColumnSpeed"), NumberText(v[2], fmt));
-        };
-    };
-    bind(kTempProgrDataSet1, p.count1, true);
-    bind(kTempProgrDataSet2, p.count2, false);
-}
-
-// The row hook of the column program table: the last row is the final temperature, which has
-// no hold time and no rate.
-void columnProgramRow(const TDataModule1& dm, engine::Object& o) {
-    if (o.name == u"PrgrColumnTimeMemo" || o.name == u"PrgrColumnSpeedMemo")
-        o.printable = dm.Counter.Col_Point < dm.ColumPointMaxCount1 - 1;
-}
-
 // The title and closing blocks: the file's rich text with its formatting, or nothing. The
 // module keeps each block's bytes one character per byte (Latin-1), as RTF is 8-bit.
 void richTextBlocks(const TDataModule1& dm, engine::Object& o) {
@@ -200,15 +167,17 @@ bool PrepareChromReport(TDataModule1& dm, TChromModule& chrom, const TComStrEnco
             if (engine::Object* o =
                     report.findObject(QStringLiteral("GasChargeHeaderTypeGaseMemo%1").arg(k)))
                 o->visible = !vis.hideGasChargeHeaders;
-        registerTempPrograms(dm, report, columnPrograms(chrom.method), cj.fmt);
     }
+    // The column programs as the tables print them.
+    const MethodParamTables& tables = content.MethodTables();
+    dm.ColumPointMaxCount1 = CopyProgram(tables.Program1(), dm.ColumnPointProg1);
+    dm.ColumPointMaxCount2 = CopyProgram(tables.Program2(), dm.ColumnPointProg2);
     report.registerDataset(QString::fromUtf8(ds::AddCalcGraphsDataSet),
                            std::clamp(chrom.AddCalcGraphCount, 0, kMaxGraphs));
 
     report.onBeforePrint = [&content, &dm](engine::Object& o) {
         content.BeforePrint(o);
         richTextBlocks(dm, o);
-        columnProgramRow(dm, o);
     };
     report.onAfterPrint = [&content, &dm](engine::Object& o, const engine::PrintPlace& p) {
         content.AfterPrint(o, p);

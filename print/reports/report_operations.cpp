@@ -8,6 +8,7 @@
 #include "reports/export.h"
 #include "reports/rtl/rtl_report.h"
 #include "reports/statist/statist_report.h"
+#include "reports/method/method_report.h"
 
 extern TChromModule* ChromModule;
 
@@ -52,6 +53,15 @@ void ChromReportOperations::ShowRTLReport(const TComStrEncode& job) {
     } catch (...) {
         HandlePrintException();
     }
+}
+
+}  // namespace tiberlan::reports
+
+namespace tiberlan::reports {
+
+void ChromReportOperations::ShowMethodReport(const TComStrEncode& job) {
+    if (!DataModule1 || !ChromModule) return;
+    tiberlan::reports::ShowMethodReport(*DataModule1, *ChromModule, job);
 }
 
 }  // namespace tiberlan::reports

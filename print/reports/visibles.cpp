@@ -1,7 +1,5 @@
 #include "reports/visibles.h"
 
-#include <cstring>
-
 #include "records/text.h"
 
 namespace tiberlan::reports {
@@ -33,12 +31,6 @@ bool notBlank(const char (&field)[N]) {
 template <std::size_t N>
 bool notEmpty(const char (&field)[N]) {
     return field[0] != 0;
-}
-
-double readDouble(const std::uint8_t* p) {
-    double d;
-    std::memcpy(&d, p, sizeof d);
-    return d;
 }
 
 }  // namespace
@@ -76,53 +68,6 @@ DetectorMarks detectorTest(int dev, int multi, const QString& list) {
         k.tcd1 = multi == 5;
     }
     return k;
-}
-
-ColumnPrograms columnPrograms(const TYPE_METHOD& m) {
-    ColumnPrograms p;
-    constexpr std::size_t kRow = 3 * sizeof(double);
-    auto fromArray = [&](const std::uint8_t* base, std::size_t element) {
-        const std::uint8_t* e = base + element * kRow;
-        return std::array<double, 3>{readDouble(e), readDouble(e + 8), readDouble(e + 16)};
-    };
-    if (m.bType_Device == 11) {
-        for (int r = 0; r < 4; ++r)
-            p.prog1[r] = {m.dContr_TempC[r], m.dContr_TempT[r], m.dContr_TempS[r]};
-        p.prog1[4] = {m.dContr_TempC[4], m.dContrVesk_TempT5, m.dContrVesk_TempS5};
-        p.prog1[5] = {m.dContrVesk_TempC5, 0, 0};
-        p.count1 = 6;
-    } else {
-        static_assert(sizeof m.stTCol6_20 == 16 * kRow && sizeof m.stTCol20_30 == 11 * kRow &&
-                      sizeof m.stTCol30_34 == 5 * kRow);
-        for (int r = 0; r < 34; ++r) {
-            if (r < 4)
-                p.prog1[r] = {m.dContr_TempC[r], m.dContr_TempT[r], m.dContr_TempS[r]};
-            else if (r < 20)
-                p.prog1[r] = fromArray(m.stTCol6_20, static_cast<std::size_t>(r - 4));
-            else if (r < 30)
-                p.prog1[r] = fromArray(m.stTCol20_30, static_cast<std::size_t>(r - 19));
-            else
-                p.prog1[r] = fromArray(m.stTCol30_34, static_cast<std::size_t>(r - 29));
-        }
-        p.count1 = 34;
-        for (int r = 0; r < 34; ++r) {
-            if (p.prog1[r][0] == 0 && p.prog1[r][1] == 0 && p.prog1[r][2] == 0) {
-                p.count1 = r;
-                break;
-            }
-        }
-    }
-    for (int r = 0; r < 4; ++r)
-        p.prog2[r] = {m.dContr_Temp2C[r], m.dContr_Temp2T[r], m.dContr_Temp2S[r]};
-    p.prog2[4] = {m.dContr_Temp2C[4], 0, 0};
-    p.count2 = 5;
-    for (int r = 0; r < 5; ++r) {
-        if (p.prog2[r][0] == 0 && p.prog2[r][1] == 0 && p.prog2[r][2] == 0) {
-            p.count2 = r;
-            break;
-        }
-    }
-    return p;
 }
 
 VisiblesResult CommonReportVisibles(const VisiblesInput& in, ReportSwitches& sw) {
@@ -254,11 +199,6 @@ VisiblesResult CommonReportVisibles(const VisiblesInput& in, ReportSwitches& sw)
     set("FlameManualGas4", flame4 != 0);
     set("FlameManualChargeHeader",
         flame1 || flame2 || flame3 || flame4 || !pi.bFlag_NoH2 || !pi.bFlag_NoAir);
-
-    // Temperature program tables.
-    const ColumnPrograms programs = columnPrograms(m);
-    res.tempProgr1Rows = programs.count1;
-    res.tempProgr2Rows = programs.count2;
 
     // Device 8.
     if (dev == 8) {

@@ -22,15 +22,6 @@ struct DetectorMarks {
 // in both languages, whatever the program language, so a method prints the same rows in both.
 DetectorMarks detectorTest(int deviceType, int multiDet, const QString& workingDetectors);
 
-// The two column temperature programs of a method (rows: temperature, time, rate).
-struct ColumnPrograms {
-    std::array<std::array<double, 3>, 35> prog1{};
-    int count1 = 0;
-    std::array<std::array<double, 3>, 5> prog2{};
-    int count2 = 0;
-};
-ColumnPrograms columnPrograms(const TYPE_METHOD& m);
-
 struct VisiblesInput {
     const INFORM_CHROM* chrom = nullptr;
     const TYPE_METHOD* method = nullptr;
@@ -50,18 +41,10 @@ struct VisiblesInput {
 struct VisiblesResult {
     bool applied = false;               // false in design mode: nothing was changed
     bool hideGasChargeHeaders = false;  // hide "GasChargeHeaderTypeGaseMemo0".."5"
-    int tempProgr1Rows = 0;             // TempProgrDataSet1
-    int tempProgr2Rows = 0;             // TempProgrDataSet2
 };
 
 // Sets every section switch from the input, in the fixed order; a switch whose rule says
 // nothing for the case keeps its row count.
 VisiblesResult CommonReportVisibles(const VisiblesInput& in, ReportSwitches& sw);
-
-// User names of the two temperature program datasets.
-inline constexpr const char* kTempProgrDataSet1 =
-    "Таблица программирования температуры 1_TempProgrDataSet1";
-inline constexpr const char* kTempProgrDataSet2 =
-    "Таблица программирования температуры 2_TempProgrDataSet2";
 
 }  // namespace tiberlan::reports

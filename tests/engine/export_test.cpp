@@ -237,6 +237,195 @@ for p in d.xpath('//div[@class="page"]'): print('|'.join(t.strip() for t in p.it
     EXPECT_LT(txt.indexOf(QStringLiteral("Метан")), txt.indexOf(QStringLiteral("Этан")));
 }
 
+// ---- Document exports look like the PDF ----
+
+// A framed table with a filled header over two pages, a picture and a rule, built in code.
+std::shared_ptr<PreparedReport> framedTable(QStringList* rows) {
+    auto r = std::make_shared<PreparedReport>();
+    const int body = r->addFont(FontSpec{QStringLiteral("Liberation Sans"), 8});
+    FontSpec boldSpec{QStringLiteral("Liberation Sans"), 12};
+    boldSpec.bold = true;
+    const int bold = r->addFont(boldSpec);
+    auto img = std::make_shared<QImage>(320, 160, QImage::Format_RGB32);
+    img->fill(Qt::white);
+    for (int x = 0; x < 320; ++x) img->setPixel(x, 150 - (x * x / 800) % 140, qRgb(0, 0, 200));
+    const int picture = r->addImage(img);
+    const double widths[] = {30, 60, 110, 70, 70, 40};
+    const QStringList header = {"№", "Время, мин", "Компонент", "Площадь, %", "Высота, мВ", "Тип"};
+    auto text = [&](PreparedPage& pg, QRectF rc, const QString& t, int font, bool framed,
+                    uint32_t fill = kNoColor) {
+        TextItem it;
+        it.rect = rc;
+        it.text = t;
+        it.font = font;
+        it.fill = fill;
+        it.hAlign = framed ? HAlign::Center : HAlign::Left;
+        if (framed) it.frame.lines = Frame::All;
+        pg.items.emplace_back(it);
+    };
+    auto tableRow = [&](PreparedPage& pg, double y, const QStringList& cells, bool head) {
+        double x = 40;
+        for (int c = 0; c < cells.size(); ++c) {
+            text(pg, QRectF(x, y, widths[c], head ? 30 : 16), cells[c], body, true,
+                 head ? 0xFFDDE6F0u : kNoColor);
+            x += widths[c];
+        }
+        if (!head) rows->append(cells.join(QLatin1Char('|')));
+    };
+    const char* names[] = {"Метан", "Этан", "Пропан", "изо-Бутан", "н-Бутан", "нео-Пентан"};
+    int n = 0;
+    for (int p = 0; p < 2; ++p) {
+        PreparedPage pg;
+        text(pg, QRectF(40, 30, 500, 24), p ? QStringLiteral("Группы") : QStringLiteral("Пики"),
+             bold, false);
+        LineItem rule;
+        rule.from = QPointF(40, 56);
+        rule.to = QPointF(754, 56);
+        pg.items.emplace_back(rule);
+        tableRow(pg, 70, header, true);
+        double y = 100;
+        for (int i = 0; i < 3; ++i, ++n, y += 16)
+            tableRow(pg, y,
+                     {QString::number(n + 1), QString::number(1.5 + n * 1.25, 'f', 3),
+                      QString::fromUtf8(names[n]), QString::number(10.25 + n, 'f', 2),
+                      QString::number(7.984 * (n + 1), 'f', 3), QStringLiteral("Б-Б")},
+                     false);
+        if (p == 0) {
+            ImageItem im;
+            im.rect = QRectF(40, 180, 480, 240);
+            im.image = picture;
+            pg.items.emplace_back(im);
+            text(pg, QRectF(40, 430, 300, 16), QStringLiteral("Оператор: Иванов"), body, false);
+        }
+        r->pages().push_back(pg);
+    }
+    return r;
+}
+
+int pdfPages(const QString& pdf) {
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
+                                          .match(run(QStringLiteral("pdfinfo"), {pdf}).out);
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+// Pages holding pictures, from pdfimages' list.
+QList<int> picturePages(const QString& pdf) {
+    QList<int> pages;
+    const QStringList lines =
+        run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}).out.split(QLatin1Char('\n'));
+    for (const QString& l : lines.mid(2))
+        if (!l.trimmed().isEmpty()) pages << l.simplified().section(QLatin1Char(' '), 0, 0).toInt();
+    return pages;
+}
+
+// RTF through LibreOffice and HTML through headless Chromium, each into a PDF compared with our
+// own PDF: same pages, every table row whole on one line with its cells in order, the picture
+// on its page. A rendered first page of each is kept in the test output.
+TEST_F(Export, DocumentsRenderLikeThePdf) {
+    QStringList rows;
+    const auto report = framedTable(&rows);
+    const QString ownPdf = dir_.filePath(QStringLiteral("own.pdf"));
+    QString error;
+    ASSERT_TRUE(exportReport(*report, QStringLiteral("pdf"), ownPdf, false, &error))
+        << qPrintable(error);
+    ASSERT_EQ(pdfPages(ownPdf), 2);
+    const QString keep = QStringLiteral(ENGINE_EXPORT_OUTPUT);
+    QDir().mkpath(keep);
+    const QString chromium = QStandardPaths::findExecutable(QStringLiteral("chromium"));
+    for (const char* id : {"rtf", "html"}) {
+        SCOPED_TRACE(id);
+        const QString file = dir_.filePath(QStringLiteral("look.") + QLatin1String(id));
+        ASSERT_TRUE(exportReport(*report, QLatin1String(id), file, false, &error))
+            << qPrintable(error);
+        QString pdf;
+        if (QLatin1String(id) == QLatin1String("html")) {
+            if (chromium.isEmpty()) {
+                ADD_FAILURE() << "chromium is not installed (scripts/setup.sh)";
+                continue;
+            }
+            pdf = dir_.filePath(QStringLiteral("look-html.pdf"));
+            const Ran r = run(chromium,
+                              {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"),
+                               QStringLiteral("--disable-gpu"),
+                               QStringLiteral("--disable-background-networking"),
+                               QStringLiteral("--disable-component-update"),
+                               QStringLiteral("--disable-sync"), QStringLiteral("--no-first-run"),
+                               QStringLiteral("--no-pdf-header-footer"),
+                               QStringLiteral("--user-data-dir=") + dir_.filePath("chromium"),
+                               QStringLiteral("--print-to-pdf=") + pdf,
+                               QStringLiteral("file://") + file});
+            EXPECT_EQ(r.code, 0);
+        } else {
+            pdf = soffice(file, QStringLiteral("pdf"));
+        }
+        ASSERT_TRUE(QFile::exists(pdf));
+        EXPECT_EQ(pdfPages(pdf), 2);
+        EXPECT_EQ(picturePages(pdf), QList<int>{1});
+        int rowIndex = 0;
+        for (int page = 1; page <= 2; ++page) {
+            const QString text = pdfPage(pdf, page);
+            for (int i = 0; i < 3; ++i, ++rowIndex) {
+                QStringList cells = rows[rowIndex].split(QLatin1Char('|'));
+                for (QString& c : cells) c = QRegularExpression::escape(c);
+                const QRegularExpression line(QStringLiteral("(^|\\n)[^\\n]*") +
+                                              cells.join(QStringLiteral("[ \\t]+")));
+                EXPECT_TRUE(line.match(text).hasMatch())
+                    << "row " << qPrintable(rows[rowIndex]) << " on page " << page << ":\n"
+                    << qPrintable(text);
+            }
+        }
+        EXPECT_TRUE(pdfPage(pdf, 1).contains(QStringLiteral("Оператор: Иванов")));
+        run(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
+             QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+             QStringLiteral("-singlefile"), pdf, keep + QStringLiteral("/look-") + QLatin1String(id)});
+    }
+}
+
+// Spreadsheets keep the look: framed cells with borders, the header's fill, the title merged
+// over the columns it covers, the picture embedded (ODS, and the XLS LibreOffice makes of it).
+TEST_F(Export, SpreadsheetsKeepFramesFillsAndPictures) {
+    QStringList rows;
+    const auto report = framedTable(&rows);
+    const QString ods = dir_.filePath(QStringLiteral("look.ods"));
+    QString error;
+    ASSERT_TRUE(exportReport(*report, QStringLiteral("ods"), ods, false, &error))
+        << qPrintable(error);
+    const QString found = python(QStringLiteral(R"(
+import sys, zipfile
+from lxml import etree
+z = zipfile.ZipFile(sys.argv[1])
+ns = {'table': 'urn:oasis:names:tc:opendocument:xmlns:table:1.0',
+      'style': 'urn:oasis:names:tc:opendocument:xmlns:style:1.0',
+      'fo': 'urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0',
+      'draw': 'urn:oasis:names:tc:opendocument:xmlns:drawing:1.0',
+      'xlink': 'http://www.w3.org/1999/xlink', 'office': 'urn:oasis:names:tc:opendocument:xmlns:office:1.0'}
+c = etree.fromstring(z.read('content.xml'))
+props = {s.get('{%s}name' % ns['style']): s.find('style:table-cell-properties', ns) for s in c.iterfind('.//style:style', ns)}
+def look(cell):
+    p = props.get(cell.get('{%s}style-name' % ns['table']))
+    if p is None: return '-'
+    return (('B' if p.get('{%s}border-left' % ns['fo']) else '') + (p.get('{%s}background-color' % ns['fo']) or '')) or '-'
+sheet = c.find('.//table:table', ns)
+for cell in sheet.iterfind('.//table:table-cell', ns):
+    text = ''.join(cell.itertext())
+    if text in ('Пики', 'Компонент', 'Метан', '1.500'):
+        print(text, look(cell), cell.get('{%s}number-columns-spanned' % ns['table']) or '1')
+for f in sheet.iterfind('.//draw:image', ns):
+    print('picture', len(z.read(f.get('{%s}href' % ns['xlink']))) > 100)
+)"),
+                                 ods);
+    EXPECT_EQ(found.toStdString(), "Пики - 6\nКомпонент B#dde6f0 1\n1.500 B 1\nМетан B 1\n"
+                                   "picture True");
+    if (!spreadsheetApplicationAvailable()) GTEST_SKIP() << "no soffice on PATH";
+    const QString xls = dir_.filePath(QStringLiteral("look.xls"));
+    ASSERT_TRUE(exportReport(*report, QStringLiteral("xls"), xls, false, &error))
+        << qPrintable(error);
+    const QString pdf = soffice(xls, QStringLiteral("pdf"));
+    ASSERT_FALSE(pdf.isEmpty());
+    EXPECT_FALSE(picturePages(pdf).isEmpty());
+}
+
 TEST_F(Export, PdfPagesReadByPoppler) {
     const QString pdf = exported(QStringLiteral("pdf"), QStringLiteral("r.pdf"));
     expectPages(pdfPage(pdf, 1), pdfPage(pdf, 2));

@@ -170,15 +170,16 @@ TEST_F(Loaders, SingleRecordsTakeAtMostTheirSize) {
     EXPECT_EQ(val(dm->PrintInfo.iPrint_Index), -1);
 }
 
-TEST_F(Loaders, PicturesThatDoNotDecodeAreSkippedAndTheWalkEnds) {
+TEST_F(Loaders, PicturesThatDoNotDecodeKeepTheirSlotAndTheWalkEnds) {
     Bytes broken = bmp(4, 4, Qt::green);
     std::memset(broken.data() + 14, 0xFF, 40);  // header intact, picture header garbage
     const Bytes block = concat({bmp(5, 3, Qt::red), broken, bmp(7, 2, Qt::blue), Bytes(30, 0)});
     publish(mmf_BITMAPGRAD_COMPS, block);
     EXPECT_TRUE(ex::LoadGradBitmapsCompMemory(*dm));
-    ASSERT_EQ(dm->CompGradBitmapList.size(), 2u);
+    ASSERT_EQ(dm->CompGradBitmapList.size(), 3u);
     EXPECT_EQ(dm->CompGradBitmapList[0].size(), QSize(5, 3));
-    EXPECT_EQ(dm->CompGradBitmapList[1].size(), QSize(7, 2));
+    EXPECT_TRUE(dm->CompGradBitmapList[1].isNull());
+    EXPECT_EQ(dm->CompGradBitmapList[2].size(), QSize(7, 2));
 
     // A file size of 0 or beyond the block cannot be walked past: the rest is taken as that
     // one picture and the walk stops.

@@ -54,6 +54,37 @@ TEST(ContentMethodTables, ColumnPrograms) {
     EXPECT_EQ(ColumnProgram2(two).size(), 5u);
 }
 
+TEST(ContentMethodTables, FinalStepOfEachProgramHidesTimeAndRate) {
+    auto ch = fixture::chromatogram();
+    TYPE_METHOD& m = ch->method;
+    for (int r = 0; r < 3; ++r) m.dContr_TempC[r] = 50 + r;  // column 1: three steps
+    for (int r = 0; r < 5; ++r) m.dContr_Temp2C[r] = 60 + r;  // column 2: five steps
+    INFORM_PRINT pi = fixture::printInfo();
+    engine::Report report;
+    ChromJob job;
+    ChromReportContent content(*ch, pi, report, job);
+    content.RegisterDatasets();
+    auto* t1 = report.dataset(QStringLiteral("Таблица программирования температуры 1_TempProgrDataSet1"));
+    auto* t2 = report.dataset(QStringLiteral("Таблица программирования температуры 2_TempProgrDataSet2"));
+    ASSERT_TRUE(t1 && t2);
+    EXPECT_EQ(t1->rangeEndCount(), 3);
+    EXPECT_EQ(t2->rangeEndCount(), 5);
+    engine::Memo time;
+    time.name = QStringLiteral("PrgrColumnTimeMemo");
+    auto printedAt = [&](engine::UserDataset* ds, int row) {
+        ds->first();
+        for (int r = 0; r < row; ++r) ds->next();
+        content.BeforePrint(time);
+        return time.printable;
+    };
+    EXPECT_TRUE(printedAt(t1, 1));
+    EXPECT_FALSE(printedAt(t1, 2));
+    // Row 2 of the second program is not its last: it keeps its time.
+    EXPECT_TRUE(printedAt(t2, 2));
+    EXPECT_EQ(var(report, "PrgrColumnTemp"), "62");
+    EXPECT_FALSE(printedAt(t2, 4));
+}
+
 TEST(ContentMethodTables, DetectorRowsEventsValveAndHostileCounts) {
     auto ch = fixture::chromatogram();
     TYPE_METHOD& m = ch->method;

@@ -379,26 +379,3 @@ TEST(DetectorTest, Table) {
             << c.dev << "/" << c.multi << " " << c.list;
 }
 
-TEST(ColumnPrograms, StopAtTheFirstEmptyRow) {
-    TYPE_METHOD m{};
-    m.dContr_TempC[0] = 50;
-    m.dContr_TempT[0] = 2;
-    m.dContr_TempS[0] = 10;
-    m.dContr_TempC[1] = 250;
-    const double row5[3] = {280, 1, 5};
-    std::memcpy(m.stTCol6_20, row5, sizeof row5);  // step 5 (row 4)
-    m.dContr_TempC[2] = 260;
-    m.dContr_TempC[3] = 270;
-    ColumnPrograms p = columnPrograms(m);
-    EXPECT_EQ(p.count1, 5);
-    EXPECT_DOUBLE_EQ(p.prog1[4][0], 280);
-    EXPECT_DOUBLE_EQ(p.prog1[4][2], 5);
-    EXPECT_EQ(p.count2, 0);
-    m.bType_Device = 11;  // the Vesk line always shows six rows
-    m.dContrVesk_TempC5 = 300;
-    p = columnPrograms(m);
-    EXPECT_EQ(p.count1, 6);
-    EXPECT_DOUBLE_EQ(p.prog1[5][0], 300);
-    for (int r = 0; r < 5; ++r) m.dContr_Temp2C[r] = 100 + r;
-    EXPECT_EQ(columnPrograms(m).count2, 5);
-}

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <algorithm>
 #include <QImage>
 #include <QPointF>
 #include <QString>
@@ -227,6 +228,14 @@ struct ProgramRow {
 std::vector<ProgramRow> ColumnProgram1(const TYPE_METHOD& m);
 // Second column: the steps up to the first all-zero one (<= 5).
 std::vector<ProgramRow> ColumnProgram2(const TYPE_METHOD& m);
+// Copies program rows into a fixed table (temperature, time, rate); returns the rows copied.
+template <std::size_t N>
+int CopyProgram(const std::vector<ProgramRow>& rows, std::array<std::array<double, 3>, N>& out) {
+    const std::size_t n = std::min(rows.size(), N);
+    out = {};
+    for (std::size_t r = 0; r < n; ++r) out[r] = {rows[r].temp, rows[r].time, rows[r].rate};
+    return int(n);
+}
 // Name of an integration event code (0..19), "" for others.
 QString IntegrationEventName(int code, int lang);
 
@@ -267,6 +276,13 @@ class MethodParamTables {
     };
     DetectorSwitches CurrentSwitches() const;
     std::function<void(const DetectorSwitches&)> OnDetectorRow;
+    // The column temperature programs, built once per job by RegisterDatasets.
+    const std::vector<ProgramRow>& Program1() const { return prog1_; }
+    const std::vector<ProgramRow>& Program2() const { return prog2_; }
+    // True while the current row of a temperature program table is that table's last step.
+    bool OnFinalProgramStep() const;
+    // Row hook of the program tables: hides the time and rate memos of the final step.
+    void BeforePrint(tiberlan::engine::Object& object);
     // Density/fugacity rows read the current method group instead of the component when set.
     bool FugitivGroup = false;
     int CurrentComp = 0, CurrentGroup = 0;
@@ -286,6 +302,8 @@ class MethodParamTables {
     tiberlan::engine::Report& report_;
     const ChromJob& job_;
     std::vector<ProgramRow> prog1_, prog2_;
+    int programTable_ = 0;  // 1 or 2: the temperature program table that moved last
+    int programRow_ = 0;
     int detRow_ = 0;
 };
 

@@ -1,9 +1,11 @@
 // Method parameter tables: programs, detector processing parameters, events, Deans valve,
 // density and fugacity.
-#include <cstring>
+#include <optional>
 
+#include "engine/Model.h"
 #include "engine/Report.h"
 #include "records/numfmt.h"
+#include "records/shapes.h"
 #include "reports/content/content_internal.h"
 
 namespace tiberlan::reports {
@@ -14,14 +16,8 @@ namespace {
 
 constexpr int kMaxEvents = 50, kMaxInverts = 10, kMaxSwitches = 32;
 
-ProgramRow stepOf(const std::uint8_t* steps, std::size_t bytes, int index) {
-    ProgramRow r;
-    const std::size_t at = std::size_t(index) * 24;
-    if (index < 0 || at + 24 > bytes) return r;
-    std::memcpy(&r.temp, steps + at, 8);
-    std::memcpy(&r.time, steps + at + 8, 8);
-    std::memcpy(&r.rate, steps + at + 16, 8);
-    return r;
+ProgramRow rowOf(const records::TempStep& s) {
+    return {s.temp, s.time, s.rate};
 }
 
 bool zero(const ProgramRow& r) {
@@ -32,29 +28,19 @@ bool zero(const ProgramRow& r) {
 
 std::vector<ProgramRow> ColumnProgram1(const TYPE_METHOD& m) {
     std::vector<ProgramRow> rows;
-    auto first4 = [&](int r) {
-        return ProgramRow{double(m.dContr_TempC[r]), double(m.dContr_TempT[r]),
-                          double(m.dContr_TempS[r])};
-    };
     if (m.bType_Device == 11) {
-        for (int r = 0; r < 4; ++r) rows.push_back(first4(r));
+        for (int r = 0; r < 4; ++r)
+            rows.push_back({double(m.dContr_TempC[r]), double(m.dContr_TempT[r]),
+                            double(m.dContr_TempS[r])});
         rows.push_back(
             {double(m.dContr_TempC[4]), double(m.dContrVesk_TempT5), double(m.dContrVesk_TempS5)});
         rows.push_back({double(m.dContrVesk_TempC5), 0, 0});
         return rows;
     }
-    for (int r = 0; r < 34; ++r) {
-        ProgramRow row;
-        if (r < 4)
-            row = first4(r);
-        else if (r < 20)
-            row = stepOf(m.stTCol6_20, sizeof m.stTCol6_20, r - 4);
-        else if (r < 30)
-            row = stepOf(m.stTCol20_30, sizeof m.stTCol20_30, r - 19);
-        else
-            row = stepOf(m.stTCol30_34, sizeof m.stTCol30_34, r - 29);
-        if (zero(row)) break;
-        rows.push_back(row);
+    for (int r = 0; r < records::kColumnProgramRows; ++r) {
+        const std::optional<records::TempStep> step = records::columnProgramRow(m, r);
+        if (!step || step->isZero()) break;
+        rows.push_back(rowOf(*step));
     }
     return rows;
 }
@@ -168,6 +154,8 @@ void MethodParamTables::RegisterDatasets() {
 
 void MethodParamTables::tempRow(int which, int row) {
     const std::vector<ProgramRow>& p = which == 1 ? prog1_ : prog2_;
+    programTable_ = which;
+    programRow_ = row;
     if (row < 0 || row >= int(p.size())) return;
     const ProgramRow& r = p[std::size_t(row)];
     report_.setText(QStringLiteral("PrgrColumnTemp"), NumberText(r.temp, job_.fmt));
@@ -187,6 +175,8 @@ void MethodParamTables::pressRow1(int row) {
 }
 
 void MethodParamTables::pressRow2(int row) {
+    // This table shows column-1 program rows too; they are never the final step here.
+    programTable_ = 0;
     if (row < 0 || row > 1) return;
     const TYPE_METHOD& m = chrom_.method;
     const FormatSettings& fmt = job_.fmt;
@@ -223,6 +213,18 @@ void MethodParamTables::pressRow2(int row) {
         set("PrgrPressSpeed2", PressureText(m.dContr_PressS2, f, fmt));
     else
         report_.setInteger(QStringLiteral("PrgrPressSpeed2"), 0);
+}
+
+bool MethodParamTables::OnFinalProgramStep() const {
+    const std::vector<ProgramRow>* p =
+        programTable_ == 1 ? &prog1_ : programTable_ == 2 ? &prog2_ : nullptr;
+    return p && !p->empty() && programRow_ == int(p->size()) - 1;
+}
+
+void MethodParamTables::BeforePrint(engine::Object& o) {
+    // The final temperature of a program has no hold time and no rate.
+    if (o.name.startsWith(u"PrgrColumnTimeMemo") || o.name.startsWith(u"PrgrColumnSpeedMemo"))
+        o.printable = !OnFinalProgramStep();
 }
 
 void MethodParamTables::detectorRow(int row) {
@@ -327,6 +329,8 @@ void MethodParamTables::densityRow(int row) {
         v = chrom_.methCOMPS[std::size_t(CurrentComp)].CompInfo.dDensity_Gaz[row];
     }
     report_.setNumber(QStringLiteral("Plotnost1"), v);
+    // The temperature of the row: -50 .. 50 degrees in steps of 5.
+    report_.setInteger(QStringLiteral("PlotnostTemp"), row * 5 - 50);
 }
 
 void MethodParamTables::fugacityRow(int row) {

@@ -1,0 +1,119 @@
+#include "reports/method/method_report.h"
+
+#include <memory>
+
+#include "engine/Model.h"
+#include "engine/Preview.h"
+#include "engine/Printing.h"
+#include "engine/Report.h"
+#include "exchange/com_str.h"
+#include "lang/lang_text.h"
+#include "loader/chrom_module.h"
+#include "platform/message_sink.h"
+#include "reports/content/chrom_content.h"
+#include "reports/data_module1.h"
+#include "reports/export.h"
+#include "reports/method/method_content.h"
+#include "reports/visibles.h"
+
+namespace tiberlan::reports {
+
+namespace {
+
+constexpr int kProgressComps = 200;
+
+}  // namespace
+
+bool PrepareMethodReport(TDataModule1& dm, TChromModule& chrom, const TComStrEncode& job,
+                         QString* error) {
+    engine::Report& report = *dm.CommonReport;
+    const INFORM_PRINT& pi = dm.PrintInfo;
+    // 1-3. Print options, page setup, method mode.
+    dm.MethodPrintInfo = MethodPrintOf(pi);
+    dm.SetAlbumOrientation(job);
+    dm.MatrixMode = !dm.DesignMode && pi.bPrintSimple != 0;
+    dm.MethodPrint = true;
+    dm.ChromPrint = false;
+    dm.TitleRTF.clear();
+    dm.EndRTF.clear();
+
+    ChromJob cj;
+    cj.lang = LangIndex;
+    cj.fmt = FormatSettings::system();
+    cj.methodPrint = true;
+    cj.designMode = dm.DesignMode;
+    cj.exportMode = dm.ExportMode;
+    cj.exportType = dm.ExportType();
+    cj.matrixMode = dm.MatrixMode;
+    cj.limitPageWidth = dm.LimitPageWidth;
+    cj.pageHeight = dm.PageHeight;
+    ChromReportContent content(chrom, pi, report, cj);
+    // 4, 8. The method parameter tables: detector rows, valve switchings with their initial
+    // position, programs.
+    content.RegisterDatasets();
+    const MethodParamTables& tables = content.MethodTables();
+    dm.ColumPointMaxCount1 = CopyProgram(tables.Program1(), dm.ColumnPointProg1);
+    dm.ColumPointMaxCount2 = CopyProgram(tables.Program2(), dm.ColumnPointProg2);
+    // 5. The internal standard.
+    dm.IntStandartNumber = InternalStandardIndex(chrom);
+    // 6, 7. Row ranges and the method switches.
+    MethodReportContent method(chrom, dm.MethodPrintInfo, report, dm.Switches(), dm.Counter,
+                               {&dm.CompGradBitmapList, &dm.GroupGradBitmapList}, cj,
+                               &content.MethodTables());
+    method.RegisterDatasets();
+    method.SetMethodReportVisibles();
+    // 9. The common switches and variables.
+    content.SetCommonReportVariables();
+    method.SetMethodTitleVariables();
+    VisiblesInput in;
+    in.chrom = &chrom.Chrom;
+    in.method = &chrom.method;
+    in.printInfo = &pi;
+    in.methodPrint = dm.MethodPrintInfo;
+    in.methodJob = true;
+    in.chromJob = false;
+    in.designMode = dm.DesignMode;
+    in.exportJob = dm.ExportMode;
+    in.exportType = cj.exportType;
+    in.identAddOnEmpty = true;
+    in.workingDetectors = QString::fromStdString(chrom.WorkDetList());
+    ReportSwitches sw = dm.Switches();
+    if (CommonReportVisibles(in, sw).applied) sw.apply(report);
+
+    report.onBeforePrint = [&content, &method](engine::Object& o) {
+        content.BeforePrint(o);
+        method.BeforePrint(o);
+    };
+    report.onAfterPrint = [&content](engine::Object& o, const engine::PrintPlace& p) {
+        content.AfterPrint(o, p);
+    };
+    // 10. A long component list shows the progress of the prepare.
+    const std::int32_t comps = chrom.method.iMax_Comp;
+    report.options().showProgress = comps > kProgressComps && pi.bPrint_Comp != 0;
+    std::unique_ptr<engine::ProgressWindow> progress;
+    if (report.options().showProgress && platform::interactive()) {
+        progress = std::make_unique<engine::ProgressWindow>();
+        report.onProgress = progress->handler();
+    } else {
+        report.onProgress = nullptr;
+    }
+    const engine::PrepareResult r = report.prepare();
+    // The handlers refer to this frame.
+    report.onBeforePrint = nullptr;
+    report.onAfterPrint = nullptr;
+    report.onProgress = nullptr;
+    for (const QString& warning : r.warnings) qWarning("CommonReport: %s", qPrintable(warning));
+    if (!r.ok && error) *error = r.cancelled ? QStringLiteral("cancelled") : r.error;
+    return r.ok;
+}
+
+void ShowMethodReport(TDataModule1& dm, TChromModule& chrom, const TComStrEncode& job) {
+    QString error;
+    if (!PrepareMethodReport(dm, chrom, job, &error)) {
+        if (error != QStringLiteral("cancelled")) ShowPrintError(error);
+        return;
+    }
+    OutputPreparedReport(dm, *dm.CommonReport, job, false);
+}
+
+}  // namespace tiberlan::reports

@@ -26,7 +26,7 @@ const QSet<QString> kMethodPages = {
     QStringLiteral("MethodTitlePage"),     QStringLiteral("MethodCompsPage"),
     QStringLiteral("MethodCompsShortPage"), QStringLiteral("MethodCompsBenzinPage"),
     QStringLiteral("MethodGroupsPage"),    QStringLiteral("MethodGroupsShortPage"),
-    QStringLiteral("MethodGroupsBenzinPage")};
+    QStringLiteral("MethodGroupsBenzinPage"), QStringLiteral("MethodFugPage")};
 
 // Names the engine itself fills.
 const QSet<QString> kSystemNames = {QStringLiteral("DATE"), QStringLiteral("Date"),

@@ -259,6 +259,37 @@ bool HandlePrintException() {
     return true;
 }
 
+void ExportRenderedReport(TDataModule1& dm, const std::function<bool(QString*)>& prepare) {
+    const int type = dm.ExportType();
+    const QString file = FieldText(dm.PrintInfo.szImport_Name);
+    dm.MatrixMode = !dm.DesignMode && dm.PrintInfo.bPrintSimple != 0;
+    if (type < kExportRtf || type > kExportLims) {
+        messageBox(platform::MessageIcon::Warning,
+                   LangText(kUnknownType) + QStringLiteral(" (%1)").arg(type));
+        return;
+    }
+    if (type > kExportPdf && type != kExportPrepared) {
+        // Workbook, texts, signal, values and LIMS document are chromatogram data.
+        messageBox(platform::MessageIcon::Warning,
+                   LangText("Этот тип экспорта записывает данные хроматограммы: для отчета "
+                            "метода он недоступен\r\nThis export type writes chromatogram data: "
+                            "it is not available for a method report") +
+                       QStringLiteral(" (%1)").arg(type));
+        return;
+    }
+    if (!ExportTargetUsable(file) || !confirmOverwrite(file)) return;
+    if (type == kExportXls && !engine::spreadsheetApplicationAvailable()) {
+        messageBox(platform::MessageIcon::Warning, LangText(engine::kXlsUnavailableMessage));
+        return;
+    }
+    QString error;
+    if (!prepare(&error)) {
+        if (error != QStringLiteral("cancelled")) ShowPrintError(error);
+        return;
+    }
+    if (!writeRendered(dm, type, file, &error)) exportFailed(file, error);
+}
+
 void OutputPreparedReport(TDataModule1& dm, engine::Report& report, const TComStrEncode& job,
                           bool chromKind) {
     auto pages = report.preparedShared();

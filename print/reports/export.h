@@ -3,6 +3,7 @@
 // types of the print settings, the definition files of the template window, and the error box
 // of reports whose printing can fail.
 #include <QString>
+#include <functional>
 
 struct TComStrEncode;
 class TDataModule1;
@@ -38,6 +39,12 @@ enum ExportType : int {
 // through a temporary file and a rename; any failure shows the export-error warning and leaves
 // an existing file whole.
 void ExportReport(TDataModule1& dm, TChromModule& chrom, const TComStrEncode& job);
+
+// Export of a report that has only its pages to give (the method report): the rendered types
+// (0 to 6 and 8) of the job's print settings, with the overwrite question; `prepare` prepares
+// CommonReport (false with the reason: nothing is written). The data types of a chromatogram
+// say that the report has no such data.
+void ExportRenderedReport(TDataModule1& dm, const std::function<bool(QString* error)>& prepare);
 
 // The reports of jobs that have no target of their own (convergence, peak properties) must not
 // export under an empty name: they say so instead. True when `fileName` may be exported to.

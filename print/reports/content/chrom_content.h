@@ -38,6 +38,7 @@ class TChromModule;
 namespace tiberlan::engine {
 class Report;
 class Object;
+struct FontSpec;
 class Chart;
 class Definition;
 struct PrintPlace;
@@ -113,6 +114,9 @@ QString TableCellNumber(double x, int formatIndex, const FormatSettings& fmt,
 // A table column object at width `width`: shown (a memo also printable) with that width when it
 // is above 0, hidden otherwise.
 void ApplyColumnWidth(engine::Object& obj, int width);
+// The largest font size, from font.size down in half points to 5 points, at which every line of
+// `text` fits a cell of `width` report units without wrapping.
+double FittingFontSize(const engine::FontSpec& font, const QString& text, double width);
 // Simple (dot-matrix) printing: a memo gets a white fill, a black frame colour, no style and no
 // highlight; other objects are left alone. With the memo's definition its style's font and frame
 // lines stay and no frame is added; without it every memo is framed all round.

@@ -394,4 +394,11 @@ void SimplePrintObject(engine::Object& obj, const engine::Definition* definition
     memo->highlight = engine::Highlight{};
 }
 
+double FittingFontSize(const engine::FontSpec& font, const QString& text, double width) {
+    engine::FontSpec f = font;
+    while (f.size > kMinCellPoints && !textFits(f, text, width, 0, false))
+        f.size = std::max(kMinCellPoints, f.size - 0.5);
+    return f.size;
+}
+
 }  // namespace tiberlan::reports

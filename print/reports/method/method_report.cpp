@@ -108,6 +108,11 @@ bool PrepareMethodReport(TDataModule1& dm, TChromModule& chrom, const TComStrEnc
 }
 
 void ShowMethodReport(TDataModule1& dm, TChromModule& chrom, const TComStrEncode& job) {
+    if (dm.ExportMode) {
+        ExportRenderedReport(
+            dm, [&](QString* error) { return PrepareMethodReport(dm, chrom, job, error); });
+        return;
+    }
     QString error;
     if (!PrepareMethodReport(dm, chrom, job, &error)) {
         if (error != QStringLiteral("cancelled")) ShowPrintError(error);

@@ -40,6 +40,7 @@ class Report;
 class Object;
 struct FontSpec;
 class Chart;
+class Definition;
 struct PrintPlace;
 }  // namespace tiberlan::engine
 
@@ -57,6 +58,9 @@ struct FormatSettings {
     QString longTime = QStringLiteral("HH:mm:ss");
     // The settings of the system locale.
     static FormatSettings system();
+    // The system's decimal separator with the date and time patterns of the report language
+    // (1 Russian, 2 English): what every report and export uses.
+    static FormatSettings forLanguage(int lang);
 };
 
 // The line of a bilingual text ("Да\r\nYes") for a language index (1 Russian, 2 English,
@@ -119,9 +123,10 @@ void ApplyColumnWidth(engine::Object& obj, int width);
 // The largest font size, from font.size down in half points to 5 points, at which every line of
 // `text` fits a cell of `width` report units without wrapping.
 double FittingFontSize(const engine::FontSpec& font, const QString& text, double width);
-// Simple (dot-matrix) printing: a memo gets a white fill, a black frame all round, no style and
-// no highlight; other objects are left alone.
-void SimplePrintObject(engine::Object& obj);
+// Simple (dot-matrix) printing: a memo gets a white fill, a black frame colour, no style and no
+// highlight; other objects are left alone. With the memo's definition its style's font and frame
+// lines stay and no frame is added; without it every memo is framed all round.
+void SimplePrintObject(engine::Object& obj, const engine::Definition* definition = nullptr);
 
 // Six-character peak type code of the status bits (baseline letters, "-", "*", R/T mark).
 QString PeakTypeCode(std::uint16_t wStype, int lang);

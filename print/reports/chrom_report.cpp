@@ -98,7 +98,7 @@ bool PrepareChromReport(TDataModule1& dm, TChromModule& chrom, const TComStrEnco
 
     ChromJob cj;
     cj.lang = LangIndex;
-    cj.fmt = FormatSettings::system();
+    cj.fmt = FormatSettings::forLanguage(LangIndex);
     cj.methodPrint = false;
     cj.designMode = dm.DesignMode;
     cj.exportMode = dm.ExportMode;

@@ -139,7 +139,7 @@ std::unique_ptr<DataContent> dataContent(const TDataModule1& dm, const TChromMod
     auto d = std::make_unique<DataContent>();
     ChromJob cj;
     cj.lang = LangIndex;
-    cj.fmt = FormatSettings::system();
+    cj.fmt = FormatSettings::forLanguage(LangIndex);
     cj.exportMode = true;
     cj.exportType = dm.ExportType();
     cj.limitPageWidth = dm.LimitPageWidth;
@@ -225,7 +225,8 @@ void ExportReport(TDataModule1& dm, TChromModule& chrom, const TComStrEncode& jo
             exportFailed(file, error);
             return;
         }
-        const DataExportInput in{chrom, pi, *content, LangIndex, FormatSettings::system()};
+        const DataExportInput in{chrom, pi, *content, LangIndex,
+                                 FormatSettings::forLanguage(LangIndex)};
         if (type == kExportWorkbook)
             ok = WriteResultsWorkbook(in, dm.ReportBitmap, file, &error);
         else
@@ -235,11 +236,12 @@ void ExportReport(TDataModule1& dm, TChromModule& chrom, const TComStrEncode& jo
         chrom.ExportSignalToTextAmpersand(QFile::encodeName(file).toStdString());
         return;
     } else if (type == kExportLims) {
-        ok = lims::ExportLimsXml(chrom, pi, FormatSettings::system(), file, &error);
+        ok = lims::ExportLimsXml(chrom, pi, FormatSettings::forLanguage(LangIndex), file, &error);
     } else {
         // Protocol and values: the tables without the report.
         const auto data = dataContent(dm, chrom);
-        const DataExportInput in{chrom, pi, *data->content, LangIndex, FormatSettings::system()};
+        const DataExportInput in{chrom, pi, *data->content, LangIndex,
+                                 FormatSettings::forLanguage(LangIndex)};
         ok = writeBytes(file, type == kExportProtocol ? ProtocolText(in) : SemicolonValues(in),
                         &error);
     }

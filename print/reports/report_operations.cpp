@@ -6,6 +6,7 @@
 #include "reports/chrom_report.h"
 #include "reports/data_module1.h"
 #include "reports/export.h"
+#include "reports/grad/grad_report.h"
 #include "reports/method/method_report.h"
 #include "reports/packet/packet_report.h"
 #include "reports/passport/passport_report.h"
@@ -58,6 +59,18 @@ void ChromReportOperations::ShowRTLReport(const TComStrEncode& job) {
     } catch (...) {
         HandlePrintException();
     }
+}
+
+// A calibration job is printed or previewed; its kind has no export of its own.
+void ChromReportOperations::ShowGradReport(const TComStrEncode& job) {
+    if (!DataModule1) return;
+    TDataModule1& dm = *DataModule1;
+    QString error;
+    if (!PrepareGradReport(dm, job, &error)) {
+        ShowPrintError(error);
+        return;
+    }
+    OutputPreparedReport(dm, *dm.GRAD1Report, job, false);
 }
 
 void ChromReportOperations::ShowPacketReport(const TComStrEncode& job) {

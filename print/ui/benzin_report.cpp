@@ -10,6 +10,7 @@
 #include "engine/Report.h"
 #include "exchange/com_str.h"
 #include "lang/lang_text.h"
+#include "reports/output.h"
 #include "platform/message_sink.h"
 #include "reports/export.h"
 
@@ -95,6 +96,8 @@ void OutputBenzinReport(engine::Report& report, const INFORM_PRINT& pi, const TC
     engine::PrintSettings ps;
     ps.documentName = QStringLiteral("Tiberlan");
     ps.printerIndex = printer >= 0 ? printer : -1;
+    // A job set to print into a PDF file needs no printer.
+    ps.outputFile = reports::PrintToPdfFile();
     if (job.CS_PREVIEW) {
         if (!platform::interactive()) {
             platform::showErrorMessage(LangText(kNoPreview));
@@ -107,11 +110,11 @@ void OutputBenzinReport(engine::Report& report, const INFORM_PRINT& pi, const TC
         engine::showPreview(pages, po, ps);
         return;
     }
-    if (printer == -2) {
+    if (printer == -2 && ps.outputFile.isEmpty()) {
         reports::ShowPrintError(LangText(kNoPrinter));
         return;
     }
-    const bool dialog = job.CS_SELPRINT && platform::interactive();
+    const bool dialog = job.CS_SELPRINT && platform::interactive() && ps.outputFile.isEmpty();
     const engine::PrintResult pr = engine::printReport(*pages, ps, dialog);
     if (!pr.ok && !pr.cancelled) reports::ShowPrintError(pr.error);
 }

@@ -140,8 +140,9 @@ TEST_F(ChromReportJob, RussianAndEnglishPdf) {
         EXPECT_TRUE(ru.contains(QString::fromUtf8(s))) << s << "\n" << ru.toStdString();
 
     language(2);
-    const QString en = printToPdf(chrom, settings, path("en.pdf"));
-    // "fi" may come out of the PDF as a ligature.
+    QString en = printToPdf(chrom, settings, path("en.pdf"));
+    // "fi" and "fl" may come out of the PDF as ligatures.
+    en.replace(QChar(0xFB01), QStringLiteral("fi")).replace(QChar(0xFB02), QStringLiteral("fl"));
     for (const char* s : {"Tiberlan v2.1", "Date:", "Recording time", "Operator",
                           "Control parameters", "Detector temperature, C", "Peaks", "Time,",
                           "Column 1", "Sample", "No Events", "Carrier gas flow"})

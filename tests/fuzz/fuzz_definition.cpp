@@ -1,11 +1,19 @@
 // libFuzzer target: any bytes as a report definition file (a user's template). A definition
 // that loads saves and loads again, and can be prepared without data.
 #include <QByteArray>
+#include <QGuiApplication>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
 #include "engine/Report.h"
+
+// Text is measured and drawn with fonts, which need the GUI application (offscreen here).
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication app(*argc, *argv);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     tiberlan::engine::Report report;

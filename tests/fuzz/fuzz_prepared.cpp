@@ -2,10 +2,19 @@
 // preview). Whatever loads renders without reading or writing out of bounds.
 #include <QBuffer>
 #include <QByteArray>
+#include <QGuiApplication>
+#include <QImage>
 #include <cstdint>
 
 #include "engine/Prepared.h"
 #include "engine/Render.h"
+
+// Text is measured and drawn with fonts, which need the GUI application (offscreen here).
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication app(*argc, *argv);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));

@@ -112,4 +112,23 @@ bool HandlePrintException() {
     return true;
 }
 
+bool PrepareWithProgress(engine::Report& report, const char* logName, bool showProgress,
+                         QString* error) {
+    report.options().showProgress = showProgress;
+    std::unique_ptr<engine::ProgressWindow> progress;
+    if (showProgress && platform::interactive()) {
+        progress = std::make_unique<engine::ProgressWindow>();
+        report.onProgress = progress->handler();
+    } else {
+        report.onProgress = nullptr;
+    }
+    const engine::PrepareResult r = report.prepare();
+    report.onBeforePrint = nullptr;
+    report.onAfterPrint = nullptr;
+    report.onProgress = nullptr;
+    for (const QString& warning : r.warnings) qWarning("%s: %s", logName, qPrintable(warning));
+    if (!r.ok && error) *error = r.cancelled ? QStringLiteral("cancelled") : r.error;
+    return r.ok;
+}
+
 }  // namespace tiberlan::reports

@@ -15,6 +15,13 @@ class Report;
 
 namespace tiberlan::reports {
 
+// Prepares `report`, with the progress window when `showProgress` and a user is there. Clears
+// the report's event handlers afterwards, since they refer to the caller's frame. Warnings go to
+// the log under `logName`; false with `error` ("cancelled" when the user stopped it) when no pages
+// came out.
+bool PrepareWithProgress(engine::Report& report, const char* logName, bool showProgress,
+                         QString* error);
+
 // The PDF file the job prints into (TIBERLAN_PRINT_TO_PDF), or empty for a printer.
 QString PrintToPdfFile();
 

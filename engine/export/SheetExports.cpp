@@ -188,11 +188,11 @@ void bof(Biff& b, uint16_t kind) {
     });
 }
 
-void font(Biff& b, const FontSpec& f) {
+void font(Biff& b, const FontSpec& f, uint16_t colour = 0x7FFF) {
     b.record(0x0031, [&] {
         b.u16(static_cast<uint16_t>(std::clamp(f.size * 20.0, 20.0, 8000.0)));
         b.u16(f.italic ? 0x0002 : 0x0000);
-        b.u16(0x7FFF);  // automatic colour
+        b.u16(colour);  // palette index; 0x7FFF automatic
         b.u16(f.bold ? 700 : 400);
         b.u16(0);  // no super/subscript
         b.u8(f.underline ? 1 : 0);
@@ -206,17 +206,54 @@ void font(Biff& b, const FontSpec& f) {
     });
 }
 
-void xf(Biff& b, uint16_t fontIndex, bool style) {
+// The colours of the cell looks in a custom palette (indexes 8..63); others fall back to black.
+struct BiffPalette {
+    std::vector<uint32_t> colours;
+    uint16_t index(uint32_t argb) {
+        const uint32_t c = argb & 0xFFFFFFu;
+        auto it = std::find(colours.begin(), colours.end(), c);
+        if (it != colours.end()) return static_cast<uint16_t>(8 + (it - colours.begin()));
+        if (colours.size() >= 56) return 8;
+        colours.push_back(c);
+        return static_cast<uint16_t>(8 + colours.size() - 1);
+    }
+};
+
+// A cell or style XF (20 bytes): font, alignment, borders and solid fill.
+void xf(Biff& b, uint16_t fontIndex, bool style, const CellLook* look = nullptr,
+        BiffPalette* palette = nullptr) {
     b.record(0x00E0, [&] {
         b.u16(fontIndex);
         b.u16(0);                        // General
         b.u16(style ? 0xFFF5 : 0x0001);  // style XF / cell XF with parent 0, locked
-        b.u16(0x0020);                   // alignment: bottom, general
-        b.u16(0);
-        b.u16(0);
-        b.u32(0);
-        b.u32(0x20C00000);  // pattern colours: automatic
-        b.u16(0);
+        uint8_t align = 0x20;            // bottom, general
+        uint32_t border1 = 0, border2 = 0;
+        uint16_t pattern = 0x20C0;  // automatic colours, no fill
+        if (look && palette) {
+            const uint8_t h = look->align == HAlign::Right    ? 3
+                              : look->align == HAlign::Center ? 2
+                                                              : 1;
+            align = static_cast<uint8_t>(h | 0x08);  // top, wrapped
+            if (look->frame.lines) {
+                const uint32_t line = look->frame.width >= 2.5 ? 5 : look->frame.width >= 1.5 ? 2 : 1;
+                const uint32_t icv = palette->index(look->frame.color);
+                if (look->frame.lines & Frame::Left) border1 |= line | (icv << 16);
+                if (look->frame.lines & Frame::Right) border1 |= (line << 4) | (icv << 23);
+                if (look->frame.lines & Frame::Top) border1 |= line << 8, border2 |= icv;
+                if (look->frame.lines & Frame::Bottom) border1 |= line << 12, border2 |= icv << 7;
+            }
+            if (look->fill != kNoColor) {
+                border2 |= 1u << 26;  // solid pattern
+                pattern = static_cast<uint16_t>(palette->index(look->fill) | (0x41 << 7));
+            }
+        }
+        b.u8(align);
+        b.u8(0);                            // rotation
+        b.u8(0);                            // indent
+        b.u8(style ? 0 : 0xF8);             // attributes of this XF
+        b.u32(border1);
+        b.u32(border2);
+        b.u16(pattern);
     });
 }
 
@@ -311,9 +348,28 @@ bool biffWorkbook(const PreparedReport& r, QByteArray* out, QString* error) {
     // Font 4 does not exist in the format: fonts 0-3 are the report's first font, then all fonts.
     for (int i = 0; i < 4; ++i) font(b, fonts[0]);
     for (const auto& f : fonts) font(b, f);
+    // A font record per look (its font in its colour) after the report's fonts, and a cell XF
+    // per look from 16 on.
+    const std::vector<CellLook> looks = cellLooks(grids);
+    BiffPalette palette;
+    const size_t lookCount = std::min<size_t>(looks.size(), 3000);
+    for (size_t i = 0; i < lookCount; ++i)
+        font(b, fonts[std::min<size_t>(static_cast<size_t>(looks[i].font), fonts.size() - 1)],
+             palette.index(looks[i].color));
     for (int i = 0; i < 15; ++i) xf(b, 0, true);
     xf(b, 0, false);  // 15: default cell format
-    for (size_t i = 0; i < fonts.size(); ++i) xf(b, static_cast<uint16_t>(5 + i), false);  // 16 + i
+    for (size_t i = 0; i < lookCount; ++i)
+        xf(b, static_cast<uint16_t>(5 + fonts.size() + i), false, &looks[i], &palette);
+    b.record(0x0092, [&] {  // PALETTE
+        b.u16(56);
+        for (size_t i = 0; i < 56; ++i) {
+            const uint32_t c = i < palette.colours.size() ? palette.colours[i] : 0;
+            b.u8(static_cast<uint8_t>(c >> 16));
+            b.u8(static_cast<uint8_t>(c >> 8));
+            b.u8(static_cast<uint8_t>(c));
+            b.u8(0);
+        }
+    });
     b.record(0x0293, [&] {
         b.u16(0x8000);
         b.u8(0);
@@ -337,6 +393,18 @@ bool biffWorkbook(const PreparedReport& r, QByteArray* out, QString* error) {
         qToLittleEndian(static_cast<uint32_t>(b.size()), b.data().data() + sheetOffsetAt[p]);
         const PageGrid& g = grids[p];
         bof(b, 0x0010);
+        {
+            const std::vector<double> widths = columnWidths(g, r.pages()[p]);
+            for (size_t c = 0; c < std::min<size_t>(widths.size(), 255); ++c)
+                b.record(0x007D, [&] {  // COLINFO: width in 1/256 of a 7-pixel character
+                    b.u16(static_cast<uint16_t>(c));
+                    b.u16(static_cast<uint16_t>(c));
+                    b.u16(static_cast<uint16_t>(std::min(65535.0, widths[c] / 7.0 * 256.0)));
+                    b.u16(15);
+                    b.u16(0);
+                    b.u16(0);
+                });
+        }
         const uint32_t rows = static_cast<uint32_t>(std::min<size_t>(g.rows.size(), 65535));
         const uint16_t cols = static_cast<uint16_t>(std::min<size_t>(g.columns.size(), 255));
         b.record(0x0200, [&] {
@@ -346,11 +414,18 @@ bool biffWorkbook(const PreparedReport& r, QByteArray* out, QString* error) {
             b.u16(cols);
             b.u16(0);
         });
+        struct Merge {
+            uint16_t row, first, last;
+        };
+        std::vector<Merge> merges;
         for (uint32_t ri = 0; ri < rows; ++ri) {
             for (const GridCell& c : g.rows[ri].cells) {
                 if (c.column >= 255) break;
-                const uint16_t xfi = static_cast<uint16_t>(
-                    16 + std::min<size_t>(static_cast<size_t>(c.font), fonts.size() - 1));
+                const size_t look = static_cast<size_t>(lookIndex(looks, c));
+                const uint16_t xfi = look < lookCount ? static_cast<uint16_t>(16 + look) : 15;
+                if (c.span > 1)
+                    merges.push_back({static_cast<uint16_t>(ri), static_cast<uint16_t>(c.column),
+                                      static_cast<uint16_t>(std::min(254, c.column + c.span - 1))});
                 if (c.number) {
                     b.record(0x0203, [&] {
                         b.u16(static_cast<uint16_t>(ri));
@@ -380,6 +455,17 @@ bool biffWorkbook(const PreparedReport& r, QByteArray* out, QString* error) {
             b.u16(0);
             b.u32(0);
         });
+        for (size_t at = 0; at < merges.size(); at += 1026)  // MERGEDCELLS, 1026 a record
+            b.record(0x00E5, [&] {
+                const size_t n = std::min<size_t>(1026, merges.size() - at);
+                b.u16(static_cast<uint16_t>(n));
+                for (size_t k = at; k < at + n; ++k) {
+                    b.u16(merges[k].row);
+                    b.u16(merges[k].row);
+                    b.u16(merges[k].first);
+                    b.u16(merges[k].last);
+                }
+            });
         b.record(0x000A, [] {});
     }
     return compoundFile(b.data(), out, error);

@@ -308,6 +308,12 @@ class Fill : public expr::Environment {
         layoutObjects(b.objects(), 0, inst, false);
         auto cross = crossing_.find(b.name);
         if (!b.name.isEmpty() && cross != crossing_.end()) layoutCells(b, cross->second, inst);
+        // The before-print of one of the band's own objects may ask for a fresh page as well;
+        // the band has not been placed yet, so it still moves there whole.
+        if (b.startNewPage && pageHasBody_ && !inPageBands_) {
+            breakPage();
+            refreshPageTexts(inst);
+        }
         double h = b.height;
         if (b.stretch)
             for (const Piece& p : inst.pieces) h = std::max(h, p.top + p.height);
@@ -320,10 +326,7 @@ class Fill : public expr::Environment {
                                           [](const Piece& p) { return p.splittable; });
         if (!inPageBands_ && y_ + h > bottom_ + 0.01 && pageHasBody_ && !runsOver) {
             breakPage();
-            // Only texts that show the page number change by moving; no event runs again.
-            for (Piece& p : inst.pieces)
-                if (p.memo)
-                    if (auto* t = std::get_if<TextItem>(&p.item)) t->text = memoText(*p.memo);
+            refreshPageTexts(inst);
         }
         double visibleH = h;
         if (!inPageBands_ && y_ + h > bottom_ + 0.01)
@@ -352,6 +355,14 @@ class Fill : public expr::Environment {
             rep_.onAfterPrint(b, where);
         }
         return true;
+    }
+
+    // Only texts that show the page number change when a laid-out band moves to the next page;
+    // no event runs again.
+    void refreshPageTexts(BandInstance& inst) {
+        for (Piece& p : inst.pieces)
+            if (p.memo)
+                if (auto* t = std::get_if<TextItem>(&p.item)) t->text = memoText(*p.memo);
     }
 
     // A band taller than the room on an empty page runs over as many pages as it needs: stretched

@@ -75,7 +75,8 @@ class PageView : public QWidget {
 QDialog* createPreview(std::shared_ptr<const PreparedReport> report, const PreviewOptions& options,
                        const PrintSettings& printSettings, QWidget* parent) {
     auto* dlg = new QDialog(parent);
-    dlg->setWindowTitle(options.title);
+    dlg->setWindowTitle(options.title.isEmpty() ? uiText("PreviewTitle", "Preview")
+                                                : options.title);
     dlg->resize(900, 1000);
     auto* layout = new QVBoxLayout(dlg);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -116,13 +117,13 @@ QDialog* createPreview(std::shared_ptr<const PreparedReport> report, const Previ
         total->hide();
     }
     if (options.zoom) {
-        bar->addAction(QStringLiteral("Zoom in"), dlg,
+        bar->addAction(uiText("PreviewZoomIn", "Zoom in"), dlg,
                        [view] { view->setZoom(view->zoom() * 1.25); })
             ->setObjectName(QStringLiteral("zoomIn"));
-        bar->addAction(QStringLiteral("Zoom out"), dlg,
+        bar->addAction(uiText("PreviewZoomOut", "Zoom out"), dlg,
                        [view] { view->setZoom(view->zoom() / 1.25); })
             ->setObjectName(QStringLiteral("zoomOut"));
-        bar->addAction(QStringLiteral("Page width"), dlg,
+        bar->addAction(uiText("PreviewPageWidth", "Page width"), dlg,
                        [view, scroll, report] {
                            if (report->pageCount() == 0) return;
                            const double w =
@@ -134,14 +135,14 @@ QDialog* createPreview(std::shared_ptr<const PreparedReport> report, const Previ
     bar->addSeparator();
     if (options.printButton) {
         PrintSettings ps = printSettings;
-        QAction* print = bar->addAction(QStringLiteral("Print"), dlg, [dlg, report, ps] {
+        QAction* print = bar->addAction(uiText("PreviewPrint", "Print"), dlg, [dlg, report, ps] {
             PrintResult r = printReport(*report, ps, true, dlg);
-            if (!r.ok && !r.cancelled) QMessageBox::warning(dlg, QStringLiteral("Print"), r.error);
+            if (!r.ok && !r.cancelled) QMessageBox::warning(dlg, uiText("ErrorTitle", "Print"), r.error);
         });
         print->setObjectName(QStringLiteral("print"));
     }
     if (options.saveButton) {
-        bar->addAction(QStringLiteral("Save"), dlg,
+        bar->addAction(uiText("PreviewSave", "Save"), dlg,
                        [dlg, report] {
                            const QString file = QFileDialog::getSaveFileName(
                                dlg, QStringLiteral("Save prepared report"), QString(),
@@ -149,7 +150,7 @@ QDialog* createPreview(std::shared_ptr<const PreparedReport> report, const Previ
                            if (file.isEmpty()) return;
                            QString err;
                            if (!report->saveToFile(file, &err))
-                               QMessageBox::warning(dlg, QStringLiteral("Save"), err);
+                               QMessageBox::warning(dlg, uiText("ErrorTitle", "Save"), err);
                        })
             ->setObjectName(QStringLiteral("save"));
     }
@@ -173,16 +174,35 @@ QDialog* createPreview(std::shared_ptr<const PreparedReport> report, const Previ
         }
         auto* button = new QToolButton(bar);
         button->setObjectName(QStringLiteral("export"));
-        button->setText(QStringLiteral("Export"));
+        button->setText(uiText("PreviewExport", "Export"));
         button->setMenu(menu);
         button->setPopupMode(QToolButton::InstantPopup);
         bar->addWidget(button);
     }
     bar->addSeparator();
-    bar->addAction(QStringLiteral("Close"), dlg, [dlg] { dlg->accept(); })
+    bar->addAction(uiText("PreviewClose", "Close"), dlg, [dlg] { dlg->accept(); })
         ->setObjectName(QStringLiteral("close"));
     go(0);
     return dlg;
+}
+
+namespace {
+std::function<QString(const QString&)>& uiTextProvider() {
+    static std::function<QString(const QString&)> provider;
+    return provider;
+}
+}  // namespace
+
+void setUiTextProvider(std::function<QString(const QString& name)> provider) {
+    uiTextProvider() = std::move(provider);
+}
+
+QString uiText(const char* name, const char* fallback) {
+    if (const auto& provider = uiTextProvider()) {
+        const QString text = provider(QString::fromLatin1(name));
+        if (!text.isEmpty()) return text;
+    }
+    return QString::fromUtf8(fallback);
 }
 
 PreviewOptions previewOptionsFor(const ReportOptions& o) {
@@ -204,8 +224,10 @@ void showPreview(std::shared_ptr<const PreparedReport> report, const PreviewOpti
 
 ProgressWindow::ProgressWindow(QWidget* parent, const QString& title)
     : dialog_(std::make_unique<QProgressDialog>(parent)) {
-    dialog_->setWindowTitle(title);
-    dialog_->setLabelText(title);
+    const QString shown = title.isEmpty() ? uiText("Preparing", "Preparing") : title;
+    dialog_->setWindowTitle(shown);
+    dialog_->setLabelText(shown);
+    dialog_->setCancelButtonText(uiText("ButtonCancel", "Cancel"));
     dialog_->setRange(0, 0);  // the page count is unknown until the end
     dialog_->setMinimumDuration(500);
     dialog_->setAutoClose(false);
@@ -217,7 +239,7 @@ ProgressWindow::~ProgressWindow() = default;
 std::function<bool(int)> ProgressWindow::handler() {
     QProgressDialog* d = dialog_.get();
     return [d](int pages) {
-        d->setLabelText(QStringLiteral("Pages: %1").arg(pages));
+        d->setLabelText(uiText("PageNo", "Pages") + QStringLiteral(": %1").arg(pages));
         d->setValue(pages);
         QCoreApplication::processEvents();
         return !d->wasCanceled();

@@ -326,8 +326,7 @@ QByteArray LimsXmlDocument(const TChromModule& chrom, const INFORM_PRINT& pi,
     if (lims.totalPeaks() > 0 && m.bPrint_Peak && shown) lims.WriteLimsPeaks();
     // With every method component asked for, the components are listed even when none was
     // identified.
-    const bool components = pi.bOutNoIdent ? compCount(chrom) > 0 : identRows(chrom) > 0;
-    if (components && m.bPrint_Ident) lims.WriteLimsComponents();
+    if (listedComponentRows(chrom, pi) > 0 && m.bPrint_Ident) lims.WriteLimsComponents();
     if (groupRows(chrom) > 0 && m.bPrint_Group) lims.WriteLimsGroups();
     if (c.iLong_Calc > 0 && m.bPrint_AddCalc) lims.WriteLimsAddCalc();
 

@@ -17,6 +17,7 @@
 #include "reports/content/chrom_content.h"
 #include "reports/data_module1.h"
 #include "reports/export.h"
+#include "reports/output.h"
 #include "reports/visibles.h"
 
 namespace tiberlan::reports {
@@ -97,7 +98,7 @@ bool PrepareChromReport(TDataModule1& dm, TChromModule& chrom, const TComStrEnco
 
     ChromJob cj;
     cj.lang = LangIndex;
-    cj.fmt = FormatSettings::system();
+    cj.fmt = FormatSettings::forLanguage(LangIndex);
     cj.methodPrint = false;
     cj.designMode = dm.DesignMode;
     cj.exportMode = dm.ExportMode;
@@ -190,24 +191,10 @@ bool PrepareChromReport(TDataModule1& dm, TChromModule& chrom, const TComStrEnco
     }
     // A long table shows the progress of the prepare.
     const TYPE_METHOD& m = chrom.method;
-    report.options().showProgress =
-        chrom.GetChromPeakCount() > 200 && (m.bPrint_Peak || m.bPrint_Ident);
-    std::unique_ptr<engine::ProgressWindow> progress;
-    if (report.options().showProgress && platform::interactive()) {
-        progress = std::make_unique<engine::ProgressWindow>();
-        report.onProgress = progress->handler();
-    } else {
-        report.onProgress = nullptr;
-    }
-    const engine::PrepareResult r = report.prepare();
-    // The handlers refer to this frame's content.
-    report.onBeforePrint = nullptr;
-    report.onAfterPrint = nullptr;
-    report.onProgress = nullptr;
-    for (const QString& warning : r.warnings) qWarning("CommonReport: %s", qPrintable(warning));
-    if (!r.ok && error) *error = r.cancelled ? QStringLiteral("cancelled") : r.error;
-    if (r.ok && keepContent) *keepContent = std::move(contentOwner);
-    return r.ok;
+    const bool ok = PrepareWithProgress(
+        report, "CommonReport", chrom.GetChromPeakCount() > 200 && (m.bPrint_Peak || m.bPrint_Ident), error);
+    if (ok && keepContent) *keepContent = std::move(contentOwner);
+    return ok;
 }
 
 void ShowChromReport(TDataModule1& dm, TChromModule& chrom, const TComStrEncode& job) {

@@ -5,9 +5,11 @@
 #include <QFileInfo>
 
 #include "engine/Model.h"
+#include "engine/Preview.h"
 #include "engine/Report.h"
 #include "exchange/com_str.h"
 #include "exchange/report_print_module.h"
+#include "lang/lang_module.h"
 #include "lang/lang_text.h"
 #include "loader/chrom_module.h"
 #include "platform/message_sink.h"
@@ -113,6 +115,9 @@ TDataModule1::TDataModule1(int langIndex)
     // 1-2: flags, bitmap lists (empty vectors), the state that the reports start from.
     MatrixMode = false;
     DesignMode = false;
+    // The engine's preview, progress and message texts come from the language module.
+    tiberlan::engine::setUiTextProvider(
+        [](const QString& name) { return tiberlan::lang::EngineTexts::instance().text(name); });
     IntStandartNumber = -1;
     LimitPageWidth = 630;
     // 4: the picture and its strip start as small white bitmaps.

@@ -19,6 +19,7 @@
 #include "loader/chrom_module.h"
 #include "loader/stream.h"
 #include "platform/message_sink.h"
+#include "records/text.h"
 #include "reports/chrom_report.h"
 #include "reports/content/chrom_content.h"
 #include "reports/content/data_export.h"
@@ -30,8 +31,6 @@ namespace tiberlan::reports {
 
 namespace {
 
-constexpr const char* kPrintError =
-    "При печати отчета произошла ошибка\r\nAt a press of the report there was an error";
 constexpr const char* kOverwrite =
     " Используется либо заблокирован.Перезаписать файл?\r\nAlready exists. To rewrite a file?";
 constexpr const char* kExportError =
@@ -39,8 +38,9 @@ constexpr const char* kExportError =
 constexpr const char* kNoTarget =
     "Не задано имя файла экспорта: экспорт невозможен\r\n"
     "No export file name is given: the report cannot be exported";
-constexpr const char* kNoPreview =
-    "Просмотр отчета без экрана невозможен\r\nThe report cannot be previewed without a display";
+constexpr const char* kSignalFileKept =
+    "не является файлом сигнала и сохранен; сигнал не записан\r\n"
+    "is not a signal file and was kept; the signal was not written";
 constexpr const char* kUnknownType = "Неизвестный тип экспорта\r\nUnknown export type";
 
 void messageBox(platform::MessageIcon icon, const QString& text) {
@@ -139,7 +139,7 @@ std::unique_ptr<DataContent> dataContent(const TDataModule1& dm, const TChromMod
     auto d = std::make_unique<DataContent>();
     ChromJob cj;
     cj.lang = LangIndex;
-    cj.fmt = FormatSettings::system();
+    cj.fmt = FormatSettings::forLanguage(LangIndex);
     cj.exportMode = true;
     cj.exportType = dm.ExportType();
     cj.limitPageWidth = dm.LimitPageWidth;
@@ -152,6 +152,21 @@ std::unique_ptr<DataContent> dataContent(const TDataModule1& dm, const TChromMod
 }
 
 }  // namespace
+
+bool IsSignalTextFile(const QString& fileName) {
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QByteArray head = f.read(4096);
+    if (head.isEmpty()) return f.size() == 0;
+    // The single-detector form begins with its header line; the plain form is numbers only.
+    static const QByteArray ampersand =
+        QByteArray::fromStdString(records::toAnsi("Число точек:  cycles="));
+    if (head.startsWith(ampersand)) return true;
+    for (const char c : head)
+        if (!(c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '-' || (c >= '0' && c <= '9')))
+            return false;
+    return true;
+}
 
 bool ExportTargetUsable(const QString& fileName) {
     if (!fileName.trimmed().isEmpty()) return true;
@@ -172,17 +187,22 @@ void ExportReport(TDataModule1& dm, TChromModule& chrom, const TComStrEncode& jo
     if (!ExportTargetUsable(file)) return;
     if (!confirmOverwrite(file)) return;
 
-    // 2. The signal file beside report exports.
+    // 2. The signal file beside report exports. An old file of that name is replaced only when
+    // it is a signal text itself: a user's chromatogram of the same name is never deleted.
     const QString signalFile = signalFileOf(file);
-    if (signalFile != file && QFileInfo::exists(signalFile)) QFile::remove(signalFile);
-    if (type <= kExportTextOem && pi.bExportSignal && signalFile != file) {
-        std::string text;
-        QString why;
-        if (!chrom.SignalText(text))
-            exportFailed(signalFile, LangText("Сигнал не загружен\r\nThe signal is not loaded"));
-        else if (!writeBytes(signalFile, QByteArray::fromStdString(text), &why))
-            exportFailed(signalFile, why);
+    bool signalFileFree = signalFile != file;
+    if (signalFileFree && QFileInfo::exists(signalFile)) {
+        if (IsSignalTextFile(signalFile)) {
+            QFile::remove(signalFile);
+        } else {
+            signalFileFree = false;
+            if (type <= kExportTextOem && pi.bExportSignal)
+                messageBox(platform::MessageIcon::Warning,
+                           signalFile + QLatin1Char(' ') + LangText(kSignalFileKept));
+        }
     }
+    if (type <= kExportTextOem && pi.bExportSignal && signalFileFree)
+        chrom.ExportSignalToText(QFile::encodeName(signalFile).toStdString());
 
     // 3. The target.
     QString error;
@@ -205,23 +225,23 @@ void ExportReport(TDataModule1& dm, TChromModule& chrom, const TComStrEncode& jo
             exportFailed(file, error);
             return;
         }
-        const DataExportInput in{chrom, pi, *content, LangIndex, FormatSettings::system()};
+        const DataExportInput in{chrom, pi, *content, LangIndex,
+                                 FormatSettings::forLanguage(LangIndex)};
         if (type == kExportWorkbook)
             ok = WriteResultsWorkbook(in, dm.ReportBitmap, file, &error);
         else
             ok = writeBytes(file, TextReport(in, type == kExportTextOem), &error);
     } else if (type == kExportSignal) {
-        std::string text;
-        if (!chrom.SignalTextAmpersand(text))
-            error = LangText("Сигнал не загружен\r\nThe signal is not loaded");
-        else
-            ok = writeBytes(file, QByteArray::fromStdString(text), &error);
+        // The signal export tells the user itself what went wrong.
+        chrom.ExportSignalToTextAmpersand(QFile::encodeName(file).toStdString());
+        return;
     } else if (type == kExportLims) {
-        ok = lims::ExportLimsXml(chrom, pi, FormatSettings::system(), file, &error);
+        ok = lims::ExportLimsXml(chrom, pi, FormatSettings::forLanguage(LangIndex), file, &error);
     } else {
         // Protocol and values: the tables without the report.
         const auto data = dataContent(dm, chrom);
-        const DataExportInput in{chrom, pi, *data->content, LangIndex, FormatSettings::system()};
+        const DataExportInput in{chrom, pi, *data->content, LangIndex,
+                                 FormatSettings::forLanguage(LangIndex)};
         ok = writeBytes(file, type == kExportProtocol ? ProtocolText(in) : SemicolonValues(in),
                         &error);
     }
@@ -246,42 +266,35 @@ bool AllReportSave(const TDataModule1& dm, const QString& folder) {
     return all;
 }
 
-void ShowPrintError(const QString& reason) {
-    QString text = LangText(kPrintError);
-    if (!reason.isEmpty()) text += QStringLiteral("\r\n") + reason;
-    platform::showErrorMessage(text);
-}
-
-bool HandlePrintException() {
-    ShowPrintError();
-    return true;
-}
-
-void OutputPreparedReport(TDataModule1& dm, engine::Report& report, const TComStrEncode& job,
-                          bool chromKind) {
-    auto pages = report.preparedShared();
-    if (job.CS_PREVIEW) {
-        if (!platform::interactive()) {
-            // Nobody could close a preview window here: the job ends with a note instead.
-            platform::showErrorMessage(LangText(kNoPreview));
-            return;
-        }
-        engine::PreviewOptions po;
-        po.printButton = dm.PrinterInstalled;
-        po.hiddenFilters = {QStringLiteral("xml"), QStringLiteral("xls"), QStringLiteral("rtf")};
-        if (chromKind) po.hiddenFilters << QStringLiteral("biff") << QStringLiteral("html");
-        po.title = QStringLiteral("Tiberlan");
-        engine::showPreview(pages, po, dm.JobPrinter);
+void ExportRenderedReport(TDataModule1& dm, const std::function<bool(QString*)>& prepare) {
+    const int type = dm.ExportType();
+    const QString file = FieldText(dm.PrintInfo.szImport_Name);
+    dm.MatrixMode = !dm.DesignMode && dm.PrintInfo.bPrintSimple != 0;
+    if (type < kExportRtf || type > kExportLims) {
+        messageBox(platform::MessageIcon::Warning,
+                   LangText(kUnknownType) + QStringLiteral(" (%1)").arg(type));
         return;
     }
-    if (!dm.PrinterInstalled) {
-        ShowPrintError(LangText("Принтер не установлен\r\nNo printer is installed"));
+    if (type > kExportPdf && type != kExportPrepared) {
+        // Workbook, texts, signal, values and LIMS document are chromatogram data.
+        messageBox(platform::MessageIcon::Warning,
+                   LangText("Этот тип экспорта записывает данные хроматограммы: для отчета "
+                            "метода он недоступен\r\nThis export type writes chromatogram data: "
+                            "it is not available for a method report") +
+                       QStringLiteral(" (%1)").arg(type));
         return;
     }
-    // The printer dialog needs a user; without one the job prints on the chosen printer.
-    const bool dialog = job.CS_SELPRINT && platform::interactive();
-    const engine::PrintResult pr = engine::printReport(*pages, dm.JobPrinter, dialog);
-    if (!pr.ok && !pr.cancelled) ShowPrintError(pr.error);
+    if (!ExportTargetUsable(file) || !confirmOverwrite(file)) return;
+    if (type == kExportXls && !engine::spreadsheetApplicationAvailable()) {
+        messageBox(platform::MessageIcon::Warning, LangText(engine::kXlsUnavailableMessage));
+        return;
+    }
+    QString error;
+    if (!prepare(&error)) {
+        if (error != QStringLiteral("cancelled")) ShowPrintError(error);
+        return;
+    }
+    if (!writeRendered(dm, type, file, &error)) exportFailed(file, error);
 }
 
 }  // namespace tiberlan::reports

@@ -6,9 +6,15 @@
 #include "reports/chrom_report.h"
 #include "reports/data_module1.h"
 #include "reports/export.h"
-#include "reports/rtl/rtl_report.h"
-#include "reports/statist/statist_report.h"
+#include "reports/grad/grad_report.h"
 #include "reports/method/method_report.h"
+#include "reports/packet/packet_report.h"
+#include "reports/passport/passport_report.h"
+#include "reports/peak/peak_report.h"
+#include "reports/rtl/rtl_report.h"
+#include "reports/shod/shod_report.h"
+#include "reports/statist/statist_report.h"
+#include "ui/benzin_form.h"
 
 extern TChromModule* ChromModule;
 
@@ -53,6 +59,39 @@ void ChromReportOperations::ShowRTLReport(const TComStrEncode& job) {
     } catch (...) {
         HandlePrintException();
     }
+}
+
+// A calibration job is printed or previewed; its kind has no export of its own.
+void ChromReportOperations::ShowGradReport(const TComStrEncode& job) {
+    if (!DataModule1) return;
+    TDataModule1& dm = *DataModule1;
+    QString error;
+    if (!PrepareGradReport(dm, job, &error)) {
+        ShowPrintError(error);
+        return;
+    }
+    OutputPreparedReport(dm, *dm.GRAD1Report, job, false);
+}
+
+void ChromReportOperations::ShowPacketReport(const TComStrEncode& job) {
+    if (!DataModule1 || !ChromModule) return;
+    tiberlan::reports::ShowPacketReport(*DataModule1, *ChromModule, job);
+}
+
+void ChromReportOperations::ShowShodReport(const TComStrEncode& job) {
+    if (DataModule1) tiberlan::reports::ShowShodReport(*DataModule1, job);
+}
+
+void ChromReportOperations::ShowPeakReport(const TComStrEncode& job) {
+    if (DataModule1) tiberlan::reports::ShowPeakReport(*DataModule1, job);
+}
+
+void ChromReportOperations::ShowPasportProbeReport(const TComStrEncode& job) {
+    if (DataModule1) tiberlan::reports::ShowPasportProbeReport(*DataModule1, job);
+}
+
+void ChromReportOperations::ShowBenzinProtolReport(const TComStrEncode& job) {
+    if (DataModule1) ui::ShowBenzinProtocol(DataModule1->BenzinResult, DataModule1->PrintInfo, job);
 }
 
 }  // namespace tiberlan::reports

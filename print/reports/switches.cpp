@@ -5,6 +5,9 @@
 
 #include "engine/Report.h"
 
+TNoiseReportVisiblesModule* NoiseReportVisiblesModule = nullptr;
+TRTLVisibles* RTLVisibles = nullptr;
+
 namespace tiberlan::reports {
 
 SwitchModule::SwitchModule(std::span<const SwitchDef> defs) : defs_(defs), rows_(defs.size(), 1) {}

@@ -50,6 +50,9 @@ struct ReportSwitches {
 std::span<const SwitchDef> reportVisiblesDefs();
 std::span<const SwitchDef> methodReportVisiblesDefs();
 std::span<const SwitchDef> methodReportVisibles2Defs();
+// The switches of the noise and statistics reports (17) and of the RTL report (12).
+std::span<const SwitchDef> noiseReportVisiblesDefs();
+std::span<const SwitchDef> rtlVisiblesDefs();
 
 }  // namespace tiberlan::reports
 
@@ -65,3 +68,16 @@ class TMethodReportVisibles2 : public tiberlan::reports::SwitchModule {
   public:
     TMethodReportVisibles2() : SwitchModule(tiberlan::reports::methodReportVisibles2Defs()) {}
 };
+class TNoiseReportVisiblesModule : public tiberlan::reports::SwitchModule {
+  public:
+    TNoiseReportVisiblesModule()
+        : SwitchModule(tiberlan::reports::noiseReportVisiblesDefs()) {}
+};
+class TRTLVisibles : public tiberlan::reports::SwitchModule {
+  public:
+    TRTLVisibles() : SwitchModule(tiberlan::reports::rtlVisiblesDefs()) {}
+};
+
+// The switch modules created at program start (null before and after).
+extern TNoiseReportVisiblesModule* NoiseReportVisiblesModule;
+extern TRTLVisibles* RTLVisibles;

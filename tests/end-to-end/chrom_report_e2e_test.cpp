@@ -136,15 +136,16 @@ TEST_F(ChromReportJob, RussianAndEnglishPdf) {
          {"Tiberlan v2.1", "Дата:", "Хроматограмма", "Имя файла хроматограммы", "job.chr",
           "Оператор", "Petrova", "Параметры управления", "Температура детектора, °С", "250", "Пики",
           "Время,", "Площадь,", "Колонка 1", "HP-5 30 m", "Проба", "Sample 12-B", "Событий нет",
-          "Подпись:"})
+          "Расходы газов-носителей"})
         EXPECT_TRUE(ru.contains(QString::fromUtf8(s))) << s << "\n" << ru.toStdString();
 
     language(2);
-    const QString en = printToPdf(chrom, settings, path("en.pdf"));
-    // "fi" may come out of the PDF as a ligature.
+    QString en = printToPdf(chrom, settings, path("en.pdf"));
+    // "fi" and "fl" may come out of the PDF as ligatures.
+    en.replace(QChar(0xFB01), QStringLiteral("fi")).replace(QChar(0xFB02), QStringLiteral("fl"));
     for (const char* s : {"Tiberlan v2.1", "Date:", "Recording time", "Operator",
                           "Control parameters", "Detector temperature, C", "Peaks", "Time,",
-                          "Column 1", "Sample", "No Events", "Signature:"})
+                          "Column 1", "Sample", "No Events", "Carrier gas flow"})
         EXPECT_TRUE(en.contains(QString::fromUtf8(s))) << s << "\n" << en.toStdString();
     EXPECT_FALSE(en.contains(QString::fromUtf8("Пики")));
 }

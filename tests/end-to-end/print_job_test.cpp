@@ -128,7 +128,7 @@ TEST_F(PrintJob, FlagWordsThatEndWithAndWithoutTheEndMessage) {
     EXPECT_TRUE(r.out.contains("ready flag still set: mmf_CHROM"));
     EXPECT_TRUE(r.err.isEmpty() || !r.err.contains("TiberlanPrint:")) << r.err.toStdString();
     // Flag word 0: nothing runs and the workstation is not told.
-    r = host({chrom, "--flags", "0", "--timeout", "3"});
+    r = host({chrom, "--flags", "0", "--timeout", "60"});  // it ends at once: no wait
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.out.contains("no end message"));
     EXPECT_TRUE(r.out.contains("program exited with status 0"));

@@ -383,7 +383,8 @@ TEST_F(Export, DocumentsRenderLikeThePdf) {
 }
 
 // Spreadsheets keep the look: framed cells with borders, the header's fill, the title merged
-// over the columns it covers, the picture embedded (ODS, and the XLS LibreOffice makes of it).
+// over the columns it covers (ODS, BIFF8), the picture embedded (ODS, and the XLS LibreOffice
+// makes of it).
 TEST_F(Export, SpreadsheetsKeepFramesFillsAndPictures) {
     QStringList rows;
     const auto report = framedTable(&rows);
@@ -417,6 +418,24 @@ for f in sheet.iterfind('.//draw:image', ns):
                                  ods);
     EXPECT_EQ(found.toStdString(), "Пики - 6\nКомпонент B#dde6f0 1\n1.500 B 1\nМетан B 1\n"
                                    "picture True");
+    const QString biff = dir_.filePath(QStringLiteral("look-biff.xls"));
+    ASSERT_TRUE(exportReport(*report, QStringLiteral("biff"), biff, false, &error))
+        << qPrintable(error);
+    const QString biffFound = python(QStringLiteral(R"(
+import sys, xlrd
+b = xlrd.open_workbook(sys.argv[1], formatting_info=True)
+s = b.sheet_by_index(0)
+for r in range(s.nrows):
+    for c in range(s.ncols):
+        if s.cell_value(r, c) in ('Пики', 'Компонент', 'Метан'):
+            x = b.xf_list[s.cell_xf_index(r, c)]
+            fill = b.colour_map.get(x.background.pattern_colour_index) if x.background.fill_pattern else None
+            print(s.cell_value(r, c), x.border.left_line_style, fill)
+print(s.merged_cells[0])
+)"),
+                                      biff);
+    EXPECT_EQ(biffFound.toStdString(),
+              "Пики 0 None\nКомпонент 1 (221, 230, 240)\nМетан 1 None\n(0, 1, 0, 6)");
     if (!spreadsheetApplicationAvailable()) GTEST_SKIP() << "no soffice on PATH";
     const QString xls = dir_.filePath(QStringLiteral("look.xls"));
     ASSERT_TRUE(exportReport(*report, QStringLiteral("xls"), xls, false, &error))

@@ -469,3 +469,28 @@ TEST_F(Layout, RunningOverStartsOnTheCurrentPageAndLosesNoLine) {
         }
     }
 }
+
+TEST_F(Layout, ObjectBeforePrintCanStartItsBandOnANewPage) {
+    Report rep;
+    ASSERT_TRUE(load(rep, smallPage(R"(
+      <Band kind="Data" name="First" height="20"><Memo name="A" width="100" height="20"><Text>a</Text></Memo></Band>
+      <Band kind="Data" name="Second" height="40">
+        <Memo name="Heading" width="100" height="20"><Text>heading [PAGE#]</Text></Memo>
+        <Memo name="Body" top="20" width="100" height="20"><Text>body</Text></Memo>
+      </Band>)")));
+    for (const bool ask : {false, true}) {
+        rep.onBeforePrint = [ask](Object& o) {
+            if (o.name == QLatin1String("Heading")) o.parent()->asBand()->startNewPage = ask;
+        };
+        ASSERT_TRUE(rep.prepare().ok);
+        const auto heading = findAll(rep.prepared(), QString::fromLatin1(ask ? "heading 2" : "heading 1"));
+        ASSERT_EQ(heading.size(), 1u) << ask;
+        const auto body = findAll(rep.prepared(), QStringLiteral("body"));
+        ASSERT_EQ(body.size(), 1u);
+        // The whole band moves, its heading at the top of the new page.
+        EXPECT_EQ(heading[0].page, ask ? 1 : 0);
+        EXPECT_EQ(body[0].page, heading[0].page);
+        EXPECT_DOUBLE_EQ(heading[0].rect.top(), ask ? 10.0 : 30.0);
+        EXPECT_EQ(rep.prepared().pageCount(), ask ? 2 : 1);
+    }
+}

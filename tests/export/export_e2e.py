@@ -67,6 +67,57 @@ class ExportTypes(unittest.TestCase):
         with open(os.path.join(self.path("lo-out"), base + "." + kind.split(":")[0]), "rb") as f:
             return f.read().decode("utf-8", errors="replace")
 
+    def render_to_pdf(self, source):
+        """The document as its usual reader prints it: Chromium for HTML, LibreOffice else."""
+        out = os.path.splitext(source)[0] + "-rendered.pdf"
+        if source.endswith(".html"):
+            chromium = shutil.which("chromium")
+            self.assertIsNotNone(chromium, "chromium is not installed (scripts/setup.sh)")
+            r = run([chromium, "--headless", "--no-sandbox", "--disable-gpu",
+                     "--disable-background-networking", "--disable-component-update",
+                     "--disable-sync", "--no-first-run", "--no-pdf-header-footer",
+                     "--user-data-dir=" + self.path("chromium"), "--print-to-pdf=" + out,
+                     "file://" + source], self.env)
+        else:
+            outdir = self.path("rendered")
+            r = run(["soffice", "--headless", "-env:UserInstallation=file://" + self.path("lo"),
+                     "--convert-to", "pdf", "--outdir", outdir, source], self.env)
+            os.replace(os.path.join(outdir, os.path.splitext(os.path.basename(source))[0] + ".pdf"),
+                       out)
+        self.assertEqual(r.returncode, 0, r.stderr.decode(errors="replace"))
+        return out
+
+    @staticmethod
+    def pdf_facts(pdf):
+        pages = int(re.search(r"Pages:\s+(\d+)", subprocess.run(
+            ["pdfinfo", pdf], capture_output=True, text=True).stdout).group(1))
+        text = subprocess.run(["pdftotext", "-layout", pdf, "-"], capture_output=True,
+                              text=True).stdout
+        images = subprocess.run(["pdfimages", "-list", pdf], capture_output=True,
+                                text=True).stdout.splitlines()[2:]
+        return pages, text, len(images)
+
+    def test_15_documents_render_like_the_pdf(self):
+        pdf, _ = self.export(6, "look.pdf")
+        pages, text, images = self.pdf_facts(pdf)
+        self.assertGreaterEqual(images, 1)
+        # Rows of the peak table: number, times and values, detector, ... on one line.
+        rows = [l.split() for l in text.splitlines() if re.match(r"\s*\d+\s+\d+\.\d+\s", l)
+                and "ПИД" in l]
+        self.assertGreaterEqual(len(rows), 10)
+        for export_type, name in ((0, "look.rtf"), (3, "look.html")):
+            with self.subTest(name):
+                target, _ = self.export(export_type, name)
+                rendered = self.render_to_pdf(target)
+                r_pages, r_text, r_images = self.pdf_facts(rendered)
+                self.assertLessEqual(r_pages, pages)
+                self.assertGreaterEqual(r_images, 1)
+                for cells in rows:
+                    line = r"(^|\n)[^\n]*" + r"[ \t]+".join(re.escape(c) for c in cells)
+                    self.assertRegex(r_text, line)
+                subprocess.run(["pdftoppm", "-png", "-r", "60", "-f", "2", "-l", "2",
+                                "-singlefile", rendered, rendered[:-4]], check=True)
+
     def workbook_texts(self, data):
         import xlrd
         book = xlrd.open_workbook(file_contents=data)

@@ -14,6 +14,7 @@
 #include "platform/end_message.h"
 #include "platform/named_mutex.h"
 #include "platform/registry.h"
+#include "platform/runtime_dir.h"
 #include "platform/shared_memory.h"
 #include "records/text.h"
 
@@ -219,4 +220,32 @@ TEST(CodePages, SettingsOverrideTheDefaults) {
     EXPECT_EQ(tiberlan::records::oemCodePage(), tiberlan::records::CodePage::CP866);
     qunsetenv("XDG_CONFIG_HOME");
     applyCodePageSettings();
+}
+
+TEST(RuntimeFolder, APrivateOneWhenTheSessionGivesNoneWhileTheSocketsStayPut) {
+    const bool wasSet = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
+    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+    // Given: nothing changes.
+    qputenv("XDG_RUNTIME_DIR", "/somewhere/given");
+    EXPECT_FALSE(tiberlan::platform::usePrivateRuntimeDir());
+    EXPECT_EQ(qgetenv("XDG_RUNTIME_DIR"), "/somewhere/given");
+    // Not given: a folder of our own, owner-only; the window sockets stay in /tmp, where a
+    // workstation without the variable listens.
+    for (const bool empty : {true, false}) {
+        if (empty)
+            qputenv("XDG_RUNTIME_DIR", "");
+        else
+            qunsetenv("XDG_RUNTIME_DIR");
+        ASSERT_TRUE(tiberlan::platform::usePrivateRuntimeDir());
+        const QByteArray dir = qgetenv("XDG_RUNTIME_DIR");
+        struct stat st {};
+        ASSERT_EQ(::lstat(dir.constData(), &st), 0) << dir.constData();
+        EXPECT_TRUE(S_ISDIR(st.st_mode));
+        EXPECT_EQ(st.st_uid, ::geteuid());
+        EXPECT_EQ(st.st_mode & 077, 0u);
+        EXPECT_EQ(tiberlan::platform::windowSocketPath(7), "/tmp/tiberlan-wnd-7.sock");
+        tiberlan::platform::fixWindowSocketDir(std::string());
+        qunsetenv("XDG_RUNTIME_DIR");
+    }
+    if (wasSet) qputenv("XDG_RUNTIME_DIR", saved);
 }

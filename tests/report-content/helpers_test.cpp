@@ -40,6 +40,9 @@ TEST(ContentAddCalc, WidthsFitThePage) {
     EXPECT_EQ(AddCalcCellWidth(t, w, 1, 0, 650), 0);
     EXPECT_EQ(AddCalcCellWidth(t, w, 1, 1, 650), 30);
     EXPECT_EQ(AddCalcCellWidth(t, w, 7, 1, 650), 0);
+    // Half units round to even: 3 and 5 characters give 22 and 38, not 23 and 38.
+    const std::vector<int> odd = AddCalcColumnWidths(ParseAddCalcText(QStringLiteral("abc\tabcde")), 650);
+    EXPECT_EQ(odd, (std::vector<int>{22, 38}));
     QString wide;
     for (int c = 0; c < 10; ++c) wide += QString(40, u'x') + u'\t';
     const std::vector<int> scaled = AddCalcColumnWidths(ParseAddCalcText(wide), 650);

@@ -99,7 +99,7 @@ TEST(ContentWidths, HostileSettingsAreSanitised) {
 TEST(ContentWidths, FitColumnsEdgeCases) {
     std::vector<int> onlyFirst = {33, 0, 0};
     FitColumns(onlyFirst, 650);
-    EXPECT_EQ(onlyFirst, (std::vector<int>{33, 0, 0}));
+    EXPECT_EQ(onlyFirst, (std::vector<int>{650, 0, 0}));  // widened to the page
     std::vector<int> narrowPage = {33, 100, 100};
     FitColumns(narrowPage, 20);  // the first column alone is wider: the others vanish
     EXPECT_EQ(narrowPage[1] + narrowPage[2], 0);

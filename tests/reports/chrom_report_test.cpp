@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <limits>
+#include <functional>
 #include <variant>
 
 #include "engine/Prepared.h"
@@ -140,8 +141,10 @@ TEST_F(ChromReport, PrintsTheSectionsThePrintSettingsAskFor) {
          {"Tiberlan v2.1", "Хроматограмма", "run-0007.chr", "Петров", "Кристалл 2000М",
           "Контрольный образец [не выражение]", "Параметры управления", "Температура детектора, °С",
           "250", "Пики", "Проба", "Газ природный, проба 7", "HP-PLOT Q", "Колонка 1", "Событий нет",
-          "Подпись:", "Параметры обработки"})
+          "Параметры обработки", "Расходы газов-носителей", "Газ 1, мл/мин", "Азот"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s;
+    // The main page holds the sections only: signature lines belong in the closing block.
+    EXPECT_FALSE(text.contains(QStringLiteral("Подпись:")));
     // Peak rows: retention times of the three peaks.
     EXPECT_TRUE(text.contains(QStringLiteral("|1|"))) << text.toStdString();
     EXPECT_EQ(dm.ChromPrint, true);
@@ -171,7 +174,7 @@ TEST_F(ChromReport, EnglishProgramPrintsEnglishCaptions) {
     auto chrom = chromatogram();
     const QString text = prepare(dm, *chrom);
     for (const char* s : {"Peaks", "Control parameters", "Chromatogram file name", "Column 1",
-                          "Signature:", "Date:", "No Events"})
+                          "Carrier gas flow", "Gas 1, ml/min", "Nitrogen", "Date:", "No Events"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s;
     for (const char* s : {"Пики", "Параметры управления", "Подпись:"})
         EXPECT_FALSE(text.contains(QString::fromUtf8(s))) << s;
@@ -453,4 +456,145 @@ TEST_F(ChromReport, AdditionalCalculationTextTableAndCoefficients) {
     EXPECT_TRUE(valueCell);
     EXPECT_NEAR(headingWidth, 650, 0.5);
     EXPECT_LE(tableRight - tableLeft, 650.5);
+}
+
+// Where a rule switches a row off in favour of another, the other row prints its value.
+TEST_F(ChromReport, ReplacementRowsPrintTheirValues) {
+    struct Case {
+        const char* what;
+        std::function<void(TChromModule&, INFORM_PRINT&)> set;
+        std::vector<const char*> shown, hidden;
+    };
+    const std::vector<Case> cases = {
+        {"programmable injector",
+         [](TChromModule& ch, INFORM_PRINT&) {
+             ch.method.iFlag_Sampler = 1 << 2;
+             ch.method.bFlag_ProgInj = 1;
+             ch.method.dContr_TempI1_1 = 312.5;
+         },
+         {"Программируемый испаритель", "312.5"},
+         {"Температура испарителя, °С"}},
+        {"process analyser with two detectors",
+         [](TChromModule& ch, INFORM_PRINT&) {
+             ch.method.bType_Device = 13;
+             ch.method.bType_MultiDet = 1;
+             ch.method.dContrFGCM_TempC2 = 91.5;
+             ch.method.dContrFGCM_TempD2 = 151.5;
+         },
+         {"Температура колонки 2, °С", "91.5", "Температура детектора 2, °С", "151.5",
+          "Давления газов-носителей", "Газ 1, атм"},
+         {"Температура колонок, °С"}},
+        {"programmed column 1 pressure",
+         [](TChromModule& ch, INFORM_PRINT& pi) {
+             pi.bFlag_RegPress1 = 1;
+             ch.method.bFlag_Press1 = 1;
+             ch.method.dContr_PressC[0] = 1.25;
+             ch.method.dContr_PressT[0] = 4;
+         },
+         {"Программирование давления: Колонка 1", "Давление,атм", "1.25"},
+         {"Давление на капиллярной колонке 1"}},
+        {"fifth gas of device type 11",
+         [](TChromModule& ch, INFORM_PRINT&) {
+             ch.method.bType_Device = 11;
+             ch.method.dContrVesk_Gaz5 = 7.25;
+             ch.method.bTypeVesk_Gaz5 = 2;
+         },
+         {"Газ 5, мл/мин", "7.25", "Гелий"},
+         {}},
+    };
+    for (const Case& k : cases) {
+        TDataModule1 dm(1);
+        dm.PrintInfo = printSettings();
+        auto chrom = chromatogram();
+        k.set(*chrom, dm.PrintInfo);
+        const QString text = prepare(dm, *chrom);
+        for (const char* s : k.shown)
+            EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << k.what << ": " << s;
+        for (const char* s : k.hidden)
+            EXPECT_FALSE(text.contains(QString::fromUtf8(s))) << k.what << ": " << s;
+    }
+}
+
+// Pressures of a psi job carry psi captions; device types other than 0 and 10 stay in atm.
+TEST_F(ChromReport, PsiPressuresPrintWithPsiCaptions) {
+    for (const int dev : {0, 11}) {
+        TDataModule1 dm(1);
+        dm.PrintInfo = printSettings();
+        dm.PrintInfo.bPressure_PSI = 1;
+        dm.PrintInfo.bFlag_RegPress1 = 1;
+        auto chrom = chromatogram();
+        chrom->method.bType_Device = std::uint8_t(dev);
+        chrom->method.dContr_PressC01 = 1;
+        const QString text = prepare(dm, *chrom);
+        if (dev == 0) {
+            EXPECT_TRUE(text.contains(QStringLiteral("Давление на капиллярной колонке 1, psi|14.696")))
+                << text.toStdString();
+            EXPECT_FALSE(text.contains(QStringLiteral("атм")));
+        } else {
+            EXPECT_TRUE(text.contains(QStringLiteral("Давление на капиллярной колонке 1, атм.|1|")))
+                << text.toStdString();
+        }
+    }
+}
+
+// The sample volume's caption carries the method's volume unit.
+TEST_F(ChromReport, SampleVolumeCaptionCarriesItsUnit) {
+    TDataModule1 dm(1);
+    dm.PrintInfo = printSettings();
+    auto chrom = chromatogram();
+    chrom->Chrom.dVolume = 0.5;
+    chrom->method.bSize_Volume = 0;  // microlitres
+    const QString text = prepare(dm, *chrom);
+    EXPECT_TRUE(text.contains(QStringLiteral("Объем пробы, мкл|0.5"))) << text.toStdString();
+}
+
+// Dates follow the report language whatever the machine's locale (tests run under LANG=C).
+TEST_F(ChromReport, DatesFollowTheReportLanguage) {
+    for (const int lang : {1, 2}) {
+        LangIndex = lang;
+        TDataModule1 dm(lang);
+        dm.PrintInfo = printSettings();
+        auto chrom = chromatogram();  // recorded 14 December 2026, 12:00
+        const QString text = prepare(dm, *chrom);
+        EXPECT_TRUE(text.contains(lang == 1 ? QStringLiteral("14.12.2026")
+                                            : QStringLiteral("14/12/2026")))
+            << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("Dec"))) << text.toStdString();
+    }
+}
+
+// With a new sheet asked for, the picture and its heading start the next page.
+TEST_F(ChromReport, NewSheetBeforeThePicture) {
+    for (const bool newSheet : {false, true}) {
+        TDataModule1 dm(1);
+        dm.PrintInfo = printSettings();
+        auto chrom = chromatogram();
+        TYPE_METHOD& m = chrom->method;
+        m.bPrint_Peak = m.bPrint_Temp = m.bPrint_Contr = m.bPrint_Proba = m.bPrint_Column = 0;
+        m.bPrint_Proc = 0;  // a short first page: the picture fits on it unless told otherwise
+        m.bPrint_Chrom = 1;
+        m.bPrint_NewList = newSheet ? 1 : 0;
+        dm.ReportBitmap = QImage(600, 60, QImage::Format_RGB32);
+        dm.ReportBitmap.fill(Qt::white);
+        prepare(dm, *chrom);
+        const engine::PreparedReport& r = dm.CommonReport->prepared();
+        int headingPage = -1;
+        double headingTop = 0;
+        for (int p = 0; p < r.pageCount(); ++p)
+            for (const engine::Item& it : r.pages()[std::size_t(p)].items)
+                if (const auto* t = std::get_if<engine::TextItem>(&it);
+                    t && t->text == QStringLiteral("Хроматограмма") && headingPage < 0 && p >= 0 &&
+                    t->rect.top() > 0 && t->font >= 0 &&
+                    r.fonts()[std::size_t(t->font)].size == 10.0) {
+                    headingPage = p;
+                    headingTop = t->rect.top();
+                }
+        ASSERT_GE(headingPage, 0) << newSheet;
+        if (newSheet) {
+            EXPECT_EQ(headingPage, 1);
+            EXPECT_LT(headingTop, 80.0);  // right below the page header
+        } else {
+            EXPECT_EQ(headingPage, 0);
+        }
+    }
 }

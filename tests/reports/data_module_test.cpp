@@ -6,9 +6,11 @@
 #include <QTemporaryDir>
 
 #include "engine/Model.h"
+#include "engine/Preview.h"
 #include "engine/Report.h"
 #include "exchange/com_str.h"
 #include "exchange/report_print_module.h"
+#include "lang/lang_module.h"
 #include "lang/lang_text.h"
 #include "loader/chrom_module.h"
 #include "platform/message_sink.h"
@@ -381,4 +383,19 @@ TEST(DecodeModule, NamesTheDetectorOfTheRowAndNothingPastTheTable) {
     chrom.DetectorsCount = 255;  // a count past the table is clamped
     dm.Counter.MethDetectorNumber = 12;
     EXPECT_EQ(dm.DecodeModule(chrom).Number, 0);
+}
+
+// The engine's preview and progress wording is the language module's.
+TEST(DataModule, EngineTextsFollowTheLanguageModule) {
+    reportstest::ensureApp();
+    auto& texts = tiberlan::lang::EngineTexts::instance();
+    texts.clear();
+    ASSERT_TRUE(texts.addXml(tiberlan::lang::engineResource(1)));
+    TDataModule1 dm(1);
+    EXPECT_EQ(engine::uiText("PreviewPrint", "Print"), QStringLiteral("Печать"));
+    texts.clear();
+    ASSERT_TRUE(texts.addXml(tiberlan::lang::engineResource(2)));
+    EXPECT_EQ(engine::uiText("PreviewClose", "x"), QStringLiteral("Close"));
+    texts.clear();  // a name nobody supplies keeps the engine's own text
+    EXPECT_EQ(engine::uiText("PreviewClose", "Close it"), QStringLiteral("Close it"));
 }

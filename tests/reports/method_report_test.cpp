@@ -533,3 +533,31 @@ TEST_F(MethodReport, HeatValuesAndLiquefiedGasTables) {
         EXPECT_TRUE(text.contains(QString::fromUtf8(want))) << want;
     EXPECT_FALSE(text.contains(QStringLiteral("Теплота сгорания")));
 }
+
+TEST_F(MethodReport, ExportModeWritesTheRenderedReportOnly) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto ch = method();
+    TDataModule1 dm(1);
+    dm.PrintInfo = printSettings();
+    dm.ExportMode = true;
+    job.CS_EXPORT = true;
+    const QString pdf = dir.filePath(QStringLiteral("method.pdf"));
+    records::setAnsiText(dm.PrintInfo.szImport_Name, sizeof dm.PrintInfo.szImport_Name,
+                         pdf.toStdString());
+    dm.PrintInfo.bImport_Type = 6;
+    ShowMethodReport(dm, *ch, job);
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << messages.texts().join('|').toStdString();
+    EXPECT_EQ(f.read(5), QByteArray("%PDF-"));
+    // A text report is chromatogram data: nothing is written, the user is told.
+    const QString txt = dir.filePath(QStringLiteral("method.txt"));
+    records::setAnsiText(dm.PrintInfo.szImport_Name, sizeof dm.PrintInfo.szImport_Name,
+                         txt.toStdString());
+    dm.PrintInfo.bImport_Type = 9;
+    messages.requests.clear();
+    ShowMethodReport(dm, *ch, job);
+    EXPECT_FALSE(QFile::exists(txt));
+    ASSERT_EQ(messages.requests.size(), 1u);
+    EXPECT_TRUE(messages.texts().join('|').contains(QStringLiteral("метода")));
+}

@@ -129,3 +129,20 @@ TEST(TextReport, ComponentsNotFoundKeepEveryComponent) {
     }));
     // clang-format on
 }
+
+TEST(TextReport, ComponentsNotFoundAreListedWithoutAnyIdentification) {
+    // Nothing identified at all: the report table, the workbook and the LIMS document still list
+    // the method's components, and so does the text report.
+    Export e;
+    e.pi.bOutNoIdent = 1;
+    e.ch->Chrom.iChrom_Ident = -1;
+    e.ch->method.bPrint_Peak = e.ch->method.bPrint_Group = 0;
+    for (int i = 0; i < 11; ++i) e.pi.bOut_TabComp[i] = 0;
+    e.pi.bOut_TabComp[0] = e.pi.bOut_TabComp[1] = 1;
+    const QStringList lines = fileLines(TextReport(e.input(), false), CodePage::CP1251);
+    const QStringList tail = lines.mid(lines.size() - 3);
+    ASSERT_EQ(tail.size(), 3);
+    EXPECT_TRUE(tail[0].startsWith(QStringLiteral("1"))) << tail[0].toStdString();
+    EXPECT_TRUE(tail[0].contains(QStringLiteral("Methane")));
+    EXPECT_TRUE(tail[2].contains(QStringLiteral("Propane")));
+}

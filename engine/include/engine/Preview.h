@@ -24,8 +24,14 @@ struct PreviewOptions {
     bool zoom = true;
     bool navigation = true;
     QStringList hiddenFilters;  // filter ids not offered in the export menu
-    QString title = QStringLiteral("Preview");
+    QString title;  // empty: the "PreviewTitle" text
 };
+
+// The engine's own wording (preview buttons, progress, its message boxes). The program may hand
+// in the texts of its language by name ("PreviewPrint", "Preparing", ...); a name it leaves
+// empty keeps the engine's English text.
+void setUiTextProvider(std::function<QString(const QString& name)> provider);
+QString uiText(const char* name, const char* fallback);
 
 // The button set a report's options ask for; printButton also needs a printer (hasPrinters()).
 PreviewOptions previewOptionsFor(const ReportOptions& options);
@@ -44,7 +50,7 @@ void showPreview(std::shared_ptr<const PreparedReport> report, const PreviewOpti
 class ProgressWindow {
   public:
     explicit ProgressWindow(QWidget* parent = nullptr,
-                            const QString& title = QStringLiteral("Preparing"));
+                            const QString& title = QString());
     ~ProgressWindow();
     ProgressWindow(const ProgressWindow&) = delete;
     ProgressWindow& operator=(const ProgressWindow&) = delete;

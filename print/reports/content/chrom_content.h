@@ -38,7 +38,9 @@ class TChromModule;
 namespace tiberlan::engine {
 class Report;
 class Object;
+struct FontSpec;
 class Chart;
+class Definition;
 struct PrintPlace;
 }  // namespace tiberlan::engine
 
@@ -56,6 +58,9 @@ struct FormatSettings {
     QString longTime = QStringLiteral("HH:mm:ss");
     // The settings of the system locale.
     static FormatSettings system();
+    // The system's decimal separator with the date and time patterns of the report language
+    // (1 Russian, 2 English): what every report and export uses.
+    static FormatSettings forLanguage(int lang);
 };
 
 // The line of a bilingual text ("Да\r\nYes") for a language index (1 Russian, 2 English,
@@ -70,6 +75,12 @@ QString GeneralText(double x, int precision, int expDigits, const FormatSettings
 QString NumberText(double x, const FormatSettings& fmt);
 // Shortest decimal form (general 15/0), as windows and group bounds show a value.
 QString ShortestText(double x, const FormatSettings& fmt);
+// Scientific notation with p significant digits, an exponent sign and at least two exponent
+// digits ("4.560000E-08").
+QString ScientificText(double x, int precision, const FormatSettings& fmt);
+// Fixed notation with d decimals and at most 12 significant digits ("12.500"); a value with
+// more than 12 integer digits prints in the general form.
+QString FixedText12(double x, int decimals, const FormatSettings& fmt);
 // P: pressure times the factor, "#0.###".
 QString PressureText(double value, double factor, const FormatSettings& fmt);
 // 14.696157 when the job prints psi and the device type is 0 or 10, else 1.
@@ -109,9 +120,13 @@ QString TableCellNumber(double x, int formatIndex, const FormatSettings& fmt,
 // A table column object at width `width`: shown (a memo also printable) with that width when it
 // is above 0, hidden otherwise.
 void ApplyColumnWidth(engine::Object& obj, int width);
-// Simple (dot-matrix) printing: a memo gets a white fill, a black frame all round, no style and
-// no highlight; other objects are left alone.
-void SimplePrintObject(engine::Object& obj);
+// The largest font size, from font.size down in half points to 5 points, at which every line of
+// `text` fits a cell of `width` report units without wrapping.
+double FittingFontSize(const engine::FontSpec& font, const QString& text, double width);
+// Simple (dot-matrix) printing: a memo gets a white fill, a black frame colour, no style and no
+// highlight; other objects are left alone. With the memo's definition its style's font and frame
+// lines stay and no frame is added; without it every memo is framed all round.
+void SimplePrintObject(engine::Object& obj, const engine::Definition* definition = nullptr);
 
 // Six-character peak type code of the status bits (baseline letters, "-", "*", R/T mark).
 QString PeakTypeCode(std::uint16_t wStype, int lang);

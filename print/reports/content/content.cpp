@@ -86,8 +86,7 @@ void ChromReportContent::RegisterDatasets() {
     d.peakDets = reg(ds::PeakDetectorDataset, dets,
                      [&d](engine::UserDataset& ds) { d.selectDetector(ds.recNo()); });
 
-    const bool outNoIdent = pi_.bOutNoIdent != 0;
-    const int identCount = !chromJob ? 0 : outNoIdent ? compCount(chrom_) : identRows(chrom_);
+    const int identCount = chromJob ? listedComponentRows(chrom_, pi_) : 0;
     d.identCols = reg(ds::ChromIdentColumn, 11, [&d](engine::UserDataset&) { d.updateIdent(); });
     d.identRowsDs =
         reg(ds::IdentDataset, identCount, [&d](engine::UserDataset&) { d.updateIdent(); });

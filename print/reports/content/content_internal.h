@@ -30,6 +30,12 @@ inline int identRows(const TChromModule& c) {
     const long long n = (long long)c.Chrom.iChrom_Ident + 1;
     return int(std::clamp<long long>(n, 0, (long long)c.ChromIdent.size()));
 }
+// The component rows every output lists (report table, text report, values, workbook, LIMS
+// document): with "list components not found" (bOutNoIdent) every loaded method component, found
+// or not; otherwise the identification records.
+inline int listedComponentRows(const TChromModule& c, const INFORM_PRINT& pi) {
+    return pi.bOutNoIdent ? compCount(c) : identRows(c);
+}
 inline int groupRows(const TChromModule& c) {
     const long long n = (long long)c.Chrom.iChrom_Group + 1;
     return int(std::clamp<long long>(n, 0, (long long)c.ChromGroup.size()));

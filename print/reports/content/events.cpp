@@ -244,7 +244,7 @@ void ChromReportContent::BeforePrint(engine::Object& obj) {
     Impl& d = *d_;
     const TYPE_METHOD& m = chrom_.method;
     if (engine::Memo* memo = obj.asMemo()) d.restoreCell(*memo);
-    if (job_.matrixMode) SimplePrintObject(obj);
+    if (job_.matrixMode) SimplePrintObject(obj, &report_.definition());
     const QString& name = obj.name;
     if (name == QStringLiteral("SplitPicture")) {
         if (!job_.methodPrint) d.loadStrip(obj);
@@ -271,6 +271,12 @@ void ChromReportContent::BeforePrint(engine::Object& obj) {
         }
     } else if (name == QStringLiteral("UserFormulaMemo")) {
         setMemoText(obj, FieldText(m.szUser_Formula));
+    } else if (name == QStringLiteral("ProbaVolumeHeaderMemo")) {
+        // The sample volume is stored in the method's volume unit, not always in millilitres.
+        static const char* units[4] = {"мкл\r\nmcl", "мл\r\nml", "г\r\ng", "л\r\nl"};
+        const int unit = m.bSize_Volume;
+        setMemoText(obj, d.L("Объем пробы, \r\nSample volume, ") +
+                             (unit >= 0 && unit < 4 ? d.L(units[unit]) : QString()));
     }
     bool isColumn = false;
     const int w = d.currentColumnWidth(name, &isColumn);
@@ -313,8 +319,10 @@ void ChromReportContent::BeforePrint(engine::Object& obj) {
         if (sampler & (1u << 16))
             setMemoText(obj, d.L("Температура метанатора, °С\r\nTemperature methanator, С"));
     } else if (name == QStringLiteral("InjectorProg1HeaderMemo")) {
+        // The injector number alone would leave the heading unreadable: it follows the caption.
         if (dev == 11)
-            setMemoText(obj, QString::number(int(m.bInjVesk_Num) + 1));
+            setMemoText(obj, d.L("Программируемый испаритель \r\nProgrammable injector ") +
+                                 QString::number(int(m.bInjVesk_Num) + 1));
         else if (plateNew && (m.bNumInj_PlateNew == 1 || m.bNumInj_PlateNew == 2))
             setMemoText(obj, d.L("Программируемый испаритель 1\r\nProgrammable injector 1"));
     } else if (name == QStringLiteral("CompConcPointHeaderMemo2") ||
@@ -366,14 +374,31 @@ void ApplyColumnWidth(engine::Object& obj, int width) {
     obj.width = width;
 }
 
-void SimplePrintObject(engine::Object& obj) {
-    if (engine::Memo* memo = obj.asMemo()) {
-        memo->fill = engine::kWhite;
+void SimplePrintObject(engine::Object& obj, const engine::Definition* definition) {
+    engine::Memo* memo = obj.asMemo();
+    if (!memo) return;
+    if (definition) {
+        // Black on white: the memo keeps the font and frame lines its style gave it, and gains
+        // no frame where it had none.
+        if (const engine::Style* st = definition->findStyle(memo->style)) {
+            memo->font = st->font;
+            memo->frame = st->frame;
+        }
+        memo->textColor = engine::kBlack;
+    } else {
         memo->frame.lines = engine::Frame::All;
-        memo->frame.color = engine::kBlack;
-        memo->style.clear();
-        memo->highlight = engine::Highlight{};
     }
+    memo->fill = engine::kWhite;
+    memo->frame.color = engine::kBlack;
+    memo->style.clear();
+    memo->highlight = engine::Highlight{};
+}
+
+double FittingFontSize(const engine::FontSpec& font, const QString& text, double width) {
+    engine::FontSpec f = font;
+    while (f.size > kMinCellPoints && !textFits(f, text, width, 0, false))
+        f.size = std::max(kMinCellPoints, f.size - 0.5);
+    return f.size;
 }
 
 }  // namespace tiberlan::reports

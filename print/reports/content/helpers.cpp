@@ -1,6 +1,7 @@
 // Group windows, the additional-calculation table and the pressure program rows.
 #include <cmath>
 
+#include "records/numfmt.h"
 #include "reports/content/content_internal.h"
 
 namespace tiberlan::reports {
@@ -84,14 +85,16 @@ std::vector<int> AddCalcColumnWidths(const AddCalcTable& table, int limitPageWid
     for (int r = 0; r < table.rowCount(); ++r) {
         if (table.columnsOf(r) < 2) continue;
         for (int c = 0; c < int(w.size()); ++c) {
-            const int len = int(std::lround(table.cell(c, r).size() * 7.5));
+            // The platform's Round: halves to even (3 characters are 22 units, 5 are 38).
+            const int len = int(records::roundHalfEven(table.cell(c, r).size() * 7.5));
             w[std::size_t(c)] = std::max(w[std::size_t(c)], len);
         }
     }
     long long sum = 0;
     for (int x : w) sum += x;
     if (sum > limitPageWidth && sum > 0) {
-        for (int& x : w) x = int(std::lround(double(limitPageWidth) / double(sum) * x));
+        for (int& x : w)
+            x = int(records::roundHalfEven(double(limitPageWidth) / double(sum) * x));
     }
     return w;
 }

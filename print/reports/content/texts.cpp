@@ -44,6 +44,16 @@ FormatSettings FormatSettings::system() {
     return f;
 }
 
+FormatSettings FormatSettings::forLanguage(int lang) {
+    FormatSettings f = system();
+    // Dates and times as the report's language writes them: never the machine's month names.
+    const QLocale loc = lang == 2 ? QLocale(QLocale::English, QLocale::UnitedKingdom)
+                                  : QLocale(QLocale::Russian, QLocale::Russia);
+    f.shortDate = loc.dateFormat(QLocale::ShortFormat);
+    f.longTime = TimePatternWithoutZone(loc.timeFormat(QLocale::LongFormat));
+    return f;
+}
+
 QString LangLine(std::string_view bilingualUtf8, int lang) {
     // Lines break at CR LF, a lone CR or a lone LF; blanks at either end belong to the line.
     const QString text = QString::fromUtf8(bilingualUtf8.data(), qsizetype(bilingualUtf8.size()));
@@ -158,6 +168,14 @@ QString fixedText12(double x, int decimals, char sep) {
 }
 
 }  // namespace
+
+QString ScientificText(double x, int precision, const FormatSettings& fmt) {
+    return exponentText(x, precision, fmt.decimalSep);
+}
+
+QString FixedText12(double x, int decimals, const FormatSettings& fmt) {
+    return fixedText12(x, decimals, fmt.decimalSep);
+}
 
 QStringList TextLines(const QString& text) {
     static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));

@@ -41,9 +41,15 @@ void FitColumns(std::vector<int>& widths, int limitPageWidth) {
     if (widths.empty()) return;
     const int first = widths[0];
     const int rest = sum(widths) - first;
-    if (rest <= 0) return;
+    if (rest <= 0) {
+        // Only the number column is on: it alone spans the page, as a full table would.
+        widths[0] = std::max(first, limitPageWidth);
+        return;
+    }
     // The columns after the first share what the first leaves of the page; rounding down and
-    // handing the remainder to the last visible column keeps the table exactly page wide.
+    // handing the remainder to the last visible column keeps the table exactly page wide (the
+    // scaling by page width / (total - first) rounded up would run past the printable area by
+    // the first column's width).
     const int room = std::max(0, limitPageWidth - first);
     const double factor = double(room) / rest;
     for (std::size_t i = 1; i < widths.size(); ++i) widths[i] = int(std::floor(widths[i] * factor));

@@ -13,6 +13,7 @@
 #include "reports/content/chrom_content.h"
 #include "reports/data_module1.h"
 #include "reports/export.h"
+#include "reports/output.h"
 #include "reports/method/method_content.h"
 #include "reports/visibles.h"
 
@@ -89,25 +90,15 @@ bool PrepareMethodReport(TDataModule1& dm, TChromModule& chrom, const TComStrEnc
     };
     // 10. A long component list shows the progress of the prepare.
     const std::int32_t comps = chrom.method.iMax_Comp;
-    report.options().showProgress = comps > kProgressComps && pi.bPrint_Comp != 0;
-    std::unique_ptr<engine::ProgressWindow> progress;
-    if (report.options().showProgress && platform::interactive()) {
-        progress = std::make_unique<engine::ProgressWindow>();
-        report.onProgress = progress->handler();
-    } else {
-        report.onProgress = nullptr;
-    }
-    const engine::PrepareResult r = report.prepare();
-    // The handlers refer to this frame.
-    report.onBeforePrint = nullptr;
-    report.onAfterPrint = nullptr;
-    report.onProgress = nullptr;
-    for (const QString& warning : r.warnings) qWarning("CommonReport: %s", qPrintable(warning));
-    if (!r.ok && error) *error = r.cancelled ? QStringLiteral("cancelled") : r.error;
-    return r.ok;
+    return PrepareWithProgress(report, "CommonReport", comps > kProgressComps && pi.bPrint_Comp != 0, error);
 }
 
 void ShowMethodReport(TDataModule1& dm, TChromModule& chrom, const TComStrEncode& job) {
+    if (dm.ExportMode) {
+        ExportRenderedReport(
+            dm, [&](QString* error) { return PrepareMethodReport(dm, chrom, job, error); });
+        return;
+    }
     QString error;
     if (!PrepareMethodReport(dm, chrom, job, &error)) {
         if (error != QStringLiteral("cancelled")) ShowPrintError(error);

@@ -37,8 +37,8 @@ QStringList valuesLines(const DataExportInput& in) {
         }
     }
 
-    const std::int32_t lastIdent = c.iChrom_Ident;
-    if (lastIdent >= 0 && m.bPrint_Ident) {
+    // The same component rows as the printed table lists.
+    if (t.IdentRowCount() > 0 && m.bPrint_Ident) {
         const auto cols = TableColumns(in.pi, Table::Ident);
         out << CsvField(lang(in, "Идентификация\r\nIdentification"));
         out << valuesLine(cols, [&](int col) { return t.IdentHeaderText(col); });

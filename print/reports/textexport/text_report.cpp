@@ -36,8 +36,8 @@ QStringList textReportLines(const DataExportInput& in) {
         }
     }
 
-    const std::int32_t lastIdent = c.iChrom_Ident;
-    if (lastIdent >= 0 && m.bPrint_Ident) {
+    // The same component rows as the printed table lists.
+    if (t.IdentRowCount() > 0 && m.bPrint_Ident) {
         const auto cols = TableColumns(in.pi, Table::Ident);
         if (m.bPrint_Peak)
             out << QString() << lang(in, "Идентификация\r\nIdentification") << QString();

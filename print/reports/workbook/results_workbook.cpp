@@ -171,14 +171,13 @@ void identAndGroupSheets(Workbook& book, const Formats& f, const DataExportInput
     ChromReportContent& content = in.content;
     const INFORM_PRINT& pi = in.pi;
     const TYPE_METHOD& m = in.chrom.method;
-    const std::int32_t idents = in.chrom.Chrom.iChrom_Ident;
     const std::int32_t groups = in.chrom.Chrom.iChrom_Group;
     auto sheet = [&](const char* name, TableSheet t) {
         t.columns = 11;
         t.isText = [](int c) { return c == 2 || c == 3; };
         writeTable(*book.addSheet(LangLine(name, in.lang)), f, t, in.fmt.decimalSep);
     };
-    if (idents >= 0 && m.bPrint_Ident)
+    if (content.IdentRowCount() > 0 && m.bPrint_Ident)
         sheet("Идентификация\r\nIdentification",
               {.shown = pi.bOut_TabComp,
                .formats = pi.bNum_TabComp,

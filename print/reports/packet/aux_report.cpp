@@ -1,0 +1,42 @@
+#include "reports/packet/aux_report.h"
+
+#include <algorithm>
+
+#include "engine/Model.h"
+#include "engine/Report.h"
+#include "exchange/com_str.h"
+#include "reports/data_module1.h"
+#include "reports/export.h"
+
+namespace tiberlan::reports {
+
+FormatSettings AuxReportFormat() {
+    return FormatSettings{};
+}
+
+QString FileNamePart(const QString& path) {
+    const qsizetype cut = std::max({path.lastIndexOf(u'\\'), path.lastIndexOf(u'/')});
+    return cut >= 0 ? path.mid(cut + 1) : path;
+}
+
+void BindRows(engine::Report& report, const char* userName, int rows, int* cursor,
+              std::function<void(int)> row) {
+    engine::UserDataset& d = report.registerDataset(QString::fromUtf8(userName), std::max(rows, 0));
+    d.onFirst = d.onNext = d.onPrior = [cursor, row = std::move(row)](engine::UserDataset& ds) {
+        if (cursor) *cursor = ds.recNo();
+        row(ds.recNo());
+    };
+}
+
+void PrintOrPreview(TDataModule1& dm, engine::Report& report, const TComStrEncode& job,
+                    const char* name) {
+    const engine::PrepareResult r = report.prepare();
+    for (const QString& warning : r.warnings) qWarning("%s: %s", name, qPrintable(warning));
+    if (!r.ok) {
+        if (!r.cancelled) ShowPrintError(r.error);
+        return;
+    }
+    OutputPreparedReport(dm, report, job, false);
+}
+
+}  // namespace tiberlan::reports

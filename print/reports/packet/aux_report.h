@@ -1,0 +1,39 @@
+#pragma once
+// What the packet, convergence, peak-property and sample-passport reports share: the texts of
+// the report language, the look of simple printing, and the step that prints or previews a
+// prepared report of one of them.
+#include <QString>
+#include <functional>
+
+#include "reports/content/chrom_content.h"
+
+struct TComStrEncode;
+class TDataModule1;
+
+namespace tiberlan::engine {
+class Report;
+class Object;
+}  // namespace tiberlan::engine
+
+namespace tiberlan::reports {
+
+// Number, date and time forms of these reports: the same for every machine, so a report reads
+// alike wherever it is printed.
+FormatSettings AuxReportFormat();
+
+// The file-name part of a path from the workstation, which may be a Windows path
+// ("C:\Methods\gas.met" -> "gas.met") or a Unix one.
+QString FileNamePart(const QString& path);
+
+// Registers a user dataset of `rows` rows whose first, next and prior events all run `row` with
+// the new record number; `cursor` follows the record number. Negative counts give no rows.
+void BindRows(engine::Report& report, const char* userName, int rows, int* cursor,
+              std::function<void(int)> row);
+
+// Prepares `report` (its handlers already set) and prints or previews it as the job says. A
+// report that cannot be prepared shows the print-error box. `name` names the report in
+// warnings.
+void PrintOrPreview(TDataModule1& dm, engine::Report& report, const TComStrEncode& job,
+                    const char* name);
+
+}  // namespace tiberlan::reports

@@ -1,0 +1,122 @@
+#include "ui/benzin_report.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <cmath>
+
+#include "engine/Prepared.h"
+#include "engine/Preview.h"
+#include "engine/Printing.h"
+#include "engine/Report.h"
+#include "exchange/com_str.h"
+#include "lang/lang_text.h"
+#include "reports/output.h"
+#include "platform/message_sink.h"
+#include "reports/export.h"
+
+namespace tiberlan::ui {
+
+namespace {
+
+constexpr const char* kNoPreview =
+    "Просмотр отчета без экрана невозможен\r\nThe report cannot be previewed without a display";
+constexpr const char* kNoPrinter = "Принтер не установлен\r\nNo printer is installed";
+
+void setValue(engine::Report& report, const char* name, double v) {
+    const QString n = QString::fromLatin1(name);
+    if (std::isfinite(v))
+        report.setNumber(n, v);
+    else
+        report.setText(n, QString());
+}
+
+}  // namespace
+
+bool LoadBenzinReport(engine::Report& report, QString* error) {
+    QFile f(QStringLiteral(":/reports/BenzinReport.fr3"));
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error) *error = f.errorString();
+        return false;
+    }
+    return report.loadFromData(f.readAll(), error);
+}
+
+void SetBenzinReportVariables(engine::Report& report, const TBenzinSettings& s,
+                              const TBenzinProtocol& r) {
+    auto text = [&](const char* name) {
+        report.setText(QString::fromLatin1(name), s.text(name));
+    };
+    // The texts, in the order of the report's table.
+    for (const char* name : {"OrgName", "LabName"}) text(name);
+    // The lines of the accreditation make one line.
+    report.setText(QStringLiteral("Accreditation"), s.accreditation.join(QLatin1Char(' ')));
+    for (const char* name :
+         {"AccreditationAttestat", "AdressTelefon", "DirectorPost", "DirectorName",
+          "ProtocolNumber", "ProtocolStr", "ProtocolEkz", "ProductName", "ProductND", "ProbeAct",
+          "ProbeND", "OrganProbe", "MethodND", "IspPost", "IspName", "CheckName", "ChromNumber",
+          "ChromPrim", "RegNumber", "RegPrim", "CheckPost"})
+        text(name);
+    for (const char* name : kBenzinDateFields)
+        report.setDateTime(QString::fromLatin1(name), QDateTime(s.date(name).date, QTime(0, 0)));
+    setValue(report, "TempAir", r.TempAir);
+    setValue(report, "Relative_Dampness", r.Relative_Dampness);
+    setValue(report, "Atm_Pressure", r.Atm_Pressure);
+    const char* fractions[5] = {"Fractional_Composition0", "Fractional_Composition10",
+                                "Fractional_Composition50", "Fractional_Composition90",
+                                "Fractional_Composition100"};
+    for (int i = 0; i < 5; ++i) setValue(report, fractions[i], r.Fractional_Composition[i]);
+    setValue(report, "Pressure_Saturated_Vapour", r.Pressure_Saturated_Vapour);
+    setValue(report, "Octane_Number_Motor", r.Octane_Number_Motor);
+    setValue(report, "Octane_Number_Exploratory", r.Octane_Number_Exploratory);
+    setValue(report, "Density_20_C", r.Density_20_C);
+    setValue(report, "TempAir_error", r.TempAir_Error);
+    setValue(report, "Relative_Dampness_error", r.Relative_Dampness_Error);
+    setValue(report, "Atm_Pressure_error", r.Atm_Pressure_Error);
+    setValue(report, "Fractional_Composition_error", r.Fractional_Composition_Error);
+    setValue(report, "Pressure_Saturated_Vapour_error", r.Pressure_Saturated_Vapour_Error);
+    setValue(report, "Octane_Number_Motor_error", r.Octane_Number_Motor_Error);
+    setValue(report, "Octane_Number_Exploratory_error", r.Octane_Number_Exploratory_Error);
+    setValue(report, "Density_20_C_error", r.Density_20_C_Error);
+}
+
+int BenzinPrinterIndex(int index, int printerCount) {
+    if (printerCount <= 0 || index == -2) return -2;
+    return index >= 0 && index < printerCount ? index : -1;
+}
+
+void OutputBenzinReport(engine::Report& report, const INFORM_PRINT& pi, const TComStrEncode& job) {
+    const engine::PrepareResult r = report.prepare();
+    for (const QString& warning : r.warnings) qWarning("BenzinReport: %s", qPrintable(warning));
+    if (!r.ok) {
+        if (!r.cancelled) reports::ShowPrintError(r.error);
+        return;
+    }
+    auto pages = report.preparedShared();
+    const int printer = BenzinPrinterIndex(pi.iPrint_Index, int(engine::printerNames().size()));
+    engine::PrintSettings ps;
+    ps.documentName = QStringLiteral("Tiberlan");
+    ps.printerIndex = printer >= 0 ? printer : -1;
+    // A job set to print into a PDF file needs no printer.
+    ps.outputFile = reports::PrintToPdfFile();
+    if (job.CS_PREVIEW) {
+        if (!platform::interactive()) {
+            platform::showErrorMessage(LangText(kNoPreview));
+            return;
+        }
+        engine::PreviewOptions po;
+        po.printButton = printer != -2;
+        po.hiddenFilters = {QStringLiteral("xml"), QStringLiteral("xls"), QStringLiteral("rtf")};
+        po.title = QStringLiteral("Tiberlan");
+        engine::showPreview(pages, po, ps);
+        return;
+    }
+    if (printer == -2 && ps.outputFile.isEmpty()) {
+        reports::ShowPrintError(LangText(kNoPrinter));
+        return;
+    }
+    const bool dialog = job.CS_SELPRINT && platform::interactive() && ps.outputFile.isEmpty();
+    const engine::PrintResult pr = engine::printReport(*pages, ps, dialog);
+    if (!pr.ok && !pr.cancelled) reports::ShowPrintError(pr.error);
+}
+
+}  // namespace tiberlan::ui

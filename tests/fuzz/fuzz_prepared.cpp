@@ -1,0 +1,28 @@
+// libFuzzer target: any bytes as a saved prepared-pages file (export type 8, opened again in the
+// preview). Whatever loads renders without reading or writing out of bounds.
+#include <QBuffer>
+#include <QByteArray>
+#include <QGuiApplication>
+#include <QImage>
+#include <cstdint>
+
+#include "engine/Prepared.h"
+#include "engine/Render.h"
+
+// Text is measured and drawn with fonts, which need the GUI application (offscreen here).
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication app(*argc, *argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    QBuffer in(&bytes);
+    in.open(QIODevice::ReadOnly);
+    tiberlan::engine::PreparedReport pages;
+    if (!pages.load(in)) return 0;
+    for (int i = 0; i < pages.pageCount() && i < 2; ++i)
+        (void)tiberlan::engine::renderPageImage(pages, i, 8.0);
+    return 0;
+}

@@ -1,0 +1,207 @@
+// The built-in CommonReport against the program: every [tag] it shows is a variable the
+// program writes (or a name the engine knows), every switch of the chromatogram report is bound
+// to a band, and every object the before-print actions look up by name is there.
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+#include <QSet>
+
+#include "engine/Report.h"
+#include "exchange/com_str.h"
+#include "golden_switches.h"
+#include "lang/lang_text.h"
+#include "loader/chrom_module.h"
+#include "platform/message_sink.h"
+#include "records/text.h"
+#include "reports/content/chrom_content.h"
+#include "reports/data_module1.h"
+#include "support.h"
+
+using namespace tiberlan;
+
+namespace {
+
+// Pages the method report fills; the method report's own fixtures check their tags.
+const QSet<QString> kMethodPages = {
+    QStringLiteral("MethodTitlePage"),     QStringLiteral("MethodCompsPage"),
+    QStringLiteral("MethodCompsShortPage"), QStringLiteral("MethodCompsBenzinPage"),
+    QStringLiteral("MethodGroupsPage"),    QStringLiteral("MethodGroupsShortPage"),
+    QStringLiteral("MethodGroupsBenzinPage"), QStringLiteral("MethodFugPage")};
+
+// Names the engine itself fills.
+const QSet<QString> kSystemNames = {QStringLiteral("DATE"), QStringLiteral("Date"),
+                                    QStringLiteral("Time"), QStringLiteral("PAGE#"),
+                                    QStringLiteral("TOTALPAGES"), QStringLiteral("Line")};
+
+template <std::size_t N>
+void setText(char (&field)[N], const char* utf8) {
+    records::setAnsiText(field, N, utf8);
+}
+
+// A chromatogram whose every table, list and program has rows, on device type `dev`.
+std::unique_ptr<TChromModule> fullChromatogram(int dev, int multi, std::uint32_t sampler) {
+    auto ch = std::make_unique<TChromModule>();
+    INFORM_CHROM& c = ch->Chrom;
+    TYPE_METHOD& m = ch->method;
+    m.bType_Device = std::uint8_t(dev);
+    m.bType_MultiDet = std::uint8_t(multi);
+    m.iFlag_Sampler = std::int32_t(sampler);
+    if (dev == 13) {  // a process analyser lists the components its detector cannot see
+        m.bType_Calcul = 2;
+        m.bType_CalculAdd = 6;
+    }
+    m.bPrint_Title = m.bPrint_Man = m.bPrint_ChromDev = m.bPrint_Comment = 1;
+    m.bPrint_Peak = m.bPrint_Ident = m.bPrint_Group = m.bPrint_Static = m.bPrint_AddCalc = 1;
+    m.bPrint_Temp = m.bPrint_Contr = m.bPrint_Gaz = m.bPrint_Column = m.bPrint_Proba = 1;
+    m.bPrint_Proc = m.bPrint_Chrom = 1;
+    m.bNumPos_DenseSwitch = 2;
+    m.iMax_Comp = 1;
+    m.iMax_Group = 1;
+    m.iProc_NumEvent[0] = 1;
+    m.iProc_NumInvert[0] = 1;
+    m.dContr_TempC[0] = 50;
+    m.dContr_Temp2C[0] = 60;
+    m.dContr_PressC[0] = 1;
+    setText(ch->methCOMPS[0].CompInfo.szComp_Name, "Метан");
+    setText(ch->methGROUPS[0].GroupInfo.szGroup_Name, "C1-C4");
+    c.iChrom_Ident = 0;
+    c.iChrom_Group = 0;
+    c.iNum_Journal = 1;
+    c.bFlag_MiddleChrom = 1;
+    c.bNum_Middle = 1;
+    c.bFlag_Coef = 1;
+    c.bProc_AddProc = 1;
+    c.bFlag_In[0] = 1;
+    c.bFireGas_On[0] = 1;
+    c.fChrom_Acp = 10;
+    ch->CalcInfo = "a\tb\r\nc\td";
+    c.iLong_Calc = std::int32_t(ch->CalcInfo.size());
+    ch->DetectorsCount = 1;
+    ch->Detectors[0] = TDetector{"ПИД", 0, 0, 0, 1, true, true, 0, 1, 0};
+    ch->ChromPeak[0].dRetime = 1.5;
+    return ch;
+}
+
+INFORM_PRINT fullPrintSettings() {
+    INFORM_PRINT pi{};
+    pi.iPrint_Version = 16;
+    pi.iPrint_Index = -1;
+    pi.bPrint_Journal = 1;
+    for (int i = 0; i < 12; ++i) pi.bOut_TabPeak[i] = 1, pi.fWidth_TabPeak[i] = 10;
+    for (int i = 0; i < 11; ++i) pi.bOut_TabComp[i] = pi.bOut_TabGroup[i] = 1;
+    for (int i = 0; i < 11; ++i) pi.fWidth_TabComp[i] = pi.fWidth_TabGroup[i] = 10;
+    for (int i = 0; i < 14; ++i) pi.bOut_TabStatic[i] = 1, pi.fWidth_TabStatic[i] = 5;
+    for (int i = 0; i < 4; ++i) pi.fWidth_TabBook[i] = 15;
+    return pi;
+}
+
+// The tags of every memo outside the method pages.
+QSet<QString> definitionTags(const engine::Report& report) {
+    static const QRegularExpression tag(QStringLiteral("\\[([^\\[\\]]+)\\]"));
+    QSet<QString> tags;
+    for (engine::Object* o : report.definition().allObjects()) {
+        const engine::Memo* memo = o->asMemo();
+        if (!memo || !memo->expressionsEnabled) continue;
+        const engine::Object* page = o;
+        while (page->parent()) page = page->parent();
+        if (kMethodPages.contains(page->name)) continue;
+        for (auto it = tag.globalMatch(memo->text); it.hasNext();) tags << it.next().captured(1);
+    }
+    return tags;
+}
+
+class DefinitionContract : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        reportstest::ensureApp();
+        platform::setMessageSink(&messages);
+        LangIndex = 1;
+        job.CS_CHROM = true;
+    }
+    void TearDown() override { platform::setMessageSink(nullptr); }
+    platform::RecordingMessageSink messages;
+    TComStrEncode job;
+};
+
+}  // namespace
+
+TEST_F(DefinitionContract, EveryTagIsWrittenByTheProgram) {
+    TDataModule1 probe(1);
+    const QSet<QString> tags = definitionTags(*probe.CommonReport);
+    ASSERT_GT(tags.size(), 250);
+    QSet<QString> written = kSystemNames;
+    // Device families write different variables: Orbix with psi, Vesk, FGC, Prismo.
+    struct Case {
+        int dev, multi;
+        std::uint32_t sampler;
+    };
+    for (const Case& k : {Case{0, 24, (1u << 6) | (1u << 12)}, Case{11, 11, 1u << 0},
+                          Case{13, 0, 0}, Case{8, 26, 0}}) {
+        TDataModule1 dm(1);
+        INFORM_PRINT pi = fullPrintSettings();
+        pi.bPressure_PSI = 1;
+        auto chrom = fullChromatogram(k.dev, k.multi, k.sampler);
+        engine::Report& report = *dm.CommonReport;
+        reports::ChromJob cj;
+        reports::ChromReportContent content(*chrom, pi, report, cj);
+        content.ComputeTableWidths();
+        content.CollectLists();
+        content.RegisterDatasets();
+        content.SetCommonReportVariables();
+        // Rows of every table the definition binds, as the engine starts them.
+        for (engine::Object* o : report.definition().allObjects())
+            if (const engine::Band* b = o->asBand(); b && !b->dataset.isEmpty())
+                if (engine::UserDataset* ds = report.dataset(b->dataset);
+                    ds && ds->rangeEndCount() > 0)
+                    ds->first();
+        engine::Value v;
+        for (const QString& t : tags)
+            if (report.findVariable(t, &v)) written << t;
+    }
+    for (const QString& t : tags) EXPECT_TRUE(written.contains(t)) << "[" << t.toStdString() << "]";
+}
+
+TEST_F(DefinitionContract, EverySwitchOfTheChromatogramReportIsBound) {
+    TDataModule1 dm(1);
+    QSet<QString> bound;
+    for (engine::Object* o : dm.CommonReport->definition().allObjects())
+        if (const engine::Band* b = o->asBand(); b && !b->dataset.isEmpty()) bound << b->dataset;
+    // The packet switches belong to the packet report's own definition.
+    const QSet<QString> elsewhere = {QStringLiteral("PacketComment"),
+                                     QStringLiteral("PacketUnlimRepeat"),
+                                     QStringLiteral("PacketDetector")};
+    int checked = 0;
+    for (const GoldenSwitch& s : kGoldenSwitches) {
+        if (elsewhere.contains(QString::fromLatin1(s.name))) continue;
+        ++checked;
+        EXPECT_TRUE(bound.contains(QString::fromUtf8(s.userName))) << s.name;
+    }
+    EXPECT_EQ(checked, 158);
+}
+
+TEST_F(DefinitionContract, EveryObjectTheBandEventsNameExists) {
+    TDataModule1 dm(1);
+    QStringList names = {
+        "SplitPicture", "SplitPictureHeader", "SolidPictureHeader", "SolidPicture",
+        "TitleRTFRichView", "EndRTFRichView", "AddCalcRichView", "UserFormulaMemo",
+        "ChromCommentMemo", "MethodCommentMemo", "ProbeCommentMemo", "ProbaVolumeHeaderMemo",
+        "PeakTableVertMasterData", "PeakTableHeaderMemo", "PeakTableValueMemo",
+        "PeakTableFooterMemo", "IdentTableVertMasterData", "IdentHeaderMemo", "IdentValueMemo",
+        "IdentFooterMemo", "GroupTableVertMasterData", "GroupHeaderMemo", "GroupValueMemo",
+        "GroupFooterMemo", "JournalTableVertMasterData", "JournalHeaderMemo", "JournalValueMemo",
+        "CompStatVerticalMasterData", "CompStatHeaderMemo", "CompStatValueMemo",
+        "AddCalcTableVerticalMasterData", "AddCalcTableValueMemo", "AddCalcChart",
+        "MethodCompHeaderMasterData", "MethodGroupHeaderMasterData", "IntegrationDetailData",
+        "ProcRiderDetailData", "FiltrationDetailData1", "FiltrationDetailData2",
+        "FiltrationDetailData3", "FiltrationDetailData4", "ProcessingFiltrationHeaderDetailData",
+        "IntegrEventsTableValueMasterData", "IntegrEventsTableHeader", "Detector1HeaderMemo",
+        "Injector1HeaderMemo", "InjectorProg1HeaderMemo"};
+    for (const char* mode : {"Economia", "Blow", "Split"})
+        for (int gas = 2; gas <= 4; ++gas)
+            names << QStringLiteral("%1DetailDataGas%2").arg(QLatin1String(mode)).arg(gas);
+    for (int i = 0; i <= 5; ++i) names << QStringLiteral("GasChargeHeaderTypeGaseMemo%1").arg(i);
+    for (const QString& n : names)
+        EXPECT_NE(dm.CommonReport->findObject(n), nullptr) << n.toStdString();
+    // The calibration-point memos ("CompConcPoint…", "GroupConcPoint…") live on the method
+    // component and group pages, which the method report lays out.
+}

@@ -125,6 +125,30 @@ void applyDemoMethod(TChromModule& m, std::uint64_t seed) {
         mt.bBase_Dol[d] = d == 0 ? 1 : 0;
     }
     mt.bFlag_FiltrMed[1] = 1;
+    // Control: detector, injector and flows as a refinery-gas method runs them.
+    mt.dContr_TempD = 250;
+    mt.dContr_TempI = 200;
+    mt.bSpr_IDTP1 = 100;  // TCD current, mA
+    mt.dContr_Gaz[0] = 30;
+    mt.dContr_Gaz[1] = 25;
+    mt.dContr_Gaz[2] = 20;
+    mt.dContr_Air = 300;
+    mt.dContr_Hyd = 30;
+    mt.bSize_Conc = 13;  // % mol.
+    mt.dSplit_Time = 30;
+    mt.dSplit_Gaz[0] = 50;
+    mt.dSplit_Gaz[1] = 40;
+    mt.dSplit_Gaz[2] = 40;
+    mt.dEcon_Gaz[0] = 10;
+    mt.dEcon_Gaz[1] = 10;
+    mt.dEcon_Gaz[2] = 8;
+    mt.dBlow_Time = 10;
+    mt.dBlow_Temp = 220;
+    mt.dBlow_Gaz[0] = 60;
+    mt.dBlow_Gaz[1] = 50;
+    mt.dBlow_Gaz[2] = 40;
+    setAnsiText(mt.szName_UserConc, "Сумма бутенов");
+    setAnsiText(mt.szUser_Formula, "C13+C14+C15+C16");
     mt.iFiltr_WidthMed[1] = 5;
     // Column program: 40 C for 3 min, then five ramps to 200 C.
     mt.bProg_TCol = 1;
@@ -202,6 +226,7 @@ void applyDemoMethod(TChromModule& m, std::uint64_t seed) {
         gr.GroupInfo.bGroup_MainD = static_cast<std::uint8_t>(s.detector);
         calibrate(gr.GradInfo, gr.GradPointList, s.detector, rnd.between(2e-5, 9e-5), 3, rnd,
                   mt.bType_Calcul);
+        gr.GradInfo.dGroup_CoefAdd = rnd.between(0.95, 1.05);
     }
 }
 

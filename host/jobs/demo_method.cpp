@@ -159,9 +159,16 @@ void applyDemoMethod(TChromModule& m, std::uint64_t seed) {
     mt.dEcon_Gaz[2] = 8;
     mt.dBlow_Time = 10;
     mt.dBlow_Temp = 220;
+    mt.dBlow_Press1 = 1.5;
     mt.dBlow_Gaz[0] = 60;
     mt.dBlow_Gaz[1] = 50;
     mt.dBlow_Gaz[2] = 40;
+    // A switching valve sends the permanent gases to the TCD column and back.
+    mt.iFlag_Sampler |= 1 << 4;
+    mt.bFlag_KranSwitch1 = 1;
+    mt.dKran_Time1_1 = 0.4;
+    mt.dKran_Time1_2 = 1.7;
+    mt.bKran_TypeTime = 0;  // minutes
     setAnsiText(mt.szName_UserConc, "Сумма бутенов");
     setAnsiText(mt.szUser_Formula, "C13+C14+C15+C16");
     mt.iFiltr_WidthMed[1] = 5;

@@ -267,10 +267,10 @@ bool AllReportSave(const TDataModule1& dm, const QString& folder) {
 }
 
 void ExportRenderedReport(TDataModule1& dm, const std::function<bool(QString*)>& prepare) {
-    ExportRenderedReport(dm, *dm.CommonReport, prepare);
+    ExportRenderedReport(dm, *dm.CommonReport, "отчета метода\r\na method report", prepare);
 }
 
-void ExportRenderedReport(TDataModule1& dm, engine::Report& report,
+void ExportRenderedReport(TDataModule1& dm, engine::Report& report, const char* reportName,
                           const std::function<bool(QString*)>& prepare) {
     const int type = dm.ExportType();
     const QString file = FieldText(dm.PrintInfo.szImport_Name);
@@ -283,9 +283,10 @@ void ExportRenderedReport(TDataModule1& dm, engine::Report& report,
     if (type > kExportPdf && type != kExportPrepared) {
         // Workbook, texts, signal, values and LIMS document are chromatogram data.
         messageBox(platform::MessageIcon::Warning,
-                   LangText("Этот тип экспорта записывает данные хроматограммы: для этого "
-                            "отчета он недоступен\r\nThis export type writes chromatogram data: "
-                            "it is not available for this report") +
+                   LangText("Этот тип экспорта записывает данные хроматограммы: для %1 он "
+                            "недоступен\r\nThis export type writes chromatogram data: it is not "
+                            "available for %1")
+                           .arg(LangText(reportName)) +
                        QStringLiteral(" (%1)").arg(type));
         return;
     }

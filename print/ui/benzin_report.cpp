@@ -81,7 +81,8 @@ void OutputBenzinReport(TDataModule1& dm, engine::Report& report, const TComStrE
     };
     // An export job writes the protocol's pages in the export type of its print settings.
     if (dm.ExportMode) {
-        reports::ExportRenderedReport(dm, report, prepare);
+        reports::ExportRenderedReport(
+            dm, report, "протокола анализа бензина\r\na gasoline protocol", prepare);
         return;
     }
     QString error;

@@ -258,7 +258,8 @@ TEST_F(AuxReportJob, GasolineProtocolExportWritesTheFileOfTheExportType) {
     const Run t = host({"print", "--job", "protocol", "--export-type", "9", "--to", text});
     EXPECT_TRUE(t.out.contains("program exited with status 0")) << t.out.toStdString();
     EXPECT_FALSE(QFileInfo::exists(text));
-    EXPECT_TRUE(t.err.contains(QString::fromUtf8("данные хроматограммы"))) << t.err.toStdString();
+    EXPECT_TRUE(t.err.contains(QString::fromUtf8("данные хроматограммы: для протокола анализа бензина")))
+        << t.err.toStdString();
 }
 
 }  // namespace

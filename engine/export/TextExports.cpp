@@ -74,6 +74,8 @@ QList<uint32_t> rtfColors(const PreparedReport& r) {
                 add(t->color);
                 add(t->fill);
                 if (t->frame.lines) add(t->frame.color);
+            } else if (auto* l = std::get_if<LineItem>(&it)) {
+                add(l->color);
             }
     return colors;
 }
@@ -82,6 +84,59 @@ QList<uint32_t> rtfColors(const PreparedReport& r) {
 QByteArray rtfSpacer(double height) {
     return "\\pard\\plain\\fs2\\sl-" + QByteArray::number(std::max(1, twips(height))) +
            "\\slmult0\\par\n";
+}
+
+// A shape property of a drawing object.
+QByteArray rtfShapeProperty(const char* name, long long value) {
+    return QByteArray("{\\sp{\\sn ") + name + "}{\\sv " + QByteArray::number(value) + "}}";
+}
+
+long long rtfShapeColor(uint32_t argb) {  // 0x00BBGGRR
+    return static_cast<long long>(((argb >> 16) & 255) | (argb & 0xFF00u) | ((argb & 255) << 16));
+}
+
+// A drawing object for a shape or a line that is not a horizontal rule, placed on the page by
+// its paper coordinates so it stands where it prints whatever the text around it does.
+QByteArray rtfShape(const Item& item, int z) {
+    QRectF box;
+    int type = 0;
+    bool flip = false;
+    uint32_t line = kNoColor, fill = kNoColor;
+    double width = 1;
+    if (auto* l = std::get_if<LineItem>(&item)) {
+        if (isRule(*l) || l->color == kNoColor) return {};
+        box = QRectF(l->from, l->to).normalized();
+        flip = (l->to.x() - l->from.x()) * (l->to.y() - l->from.y()) < 0;
+        type = 20;
+        line = l->color;
+        width = l->width;
+    } else if (auto* s = std::get_if<RectItem>(&item)) {
+        box = s->rect;
+        type = s->form == Shape::Form::Ellipse ? 3 : s->form == Shape::Form::RoundRect ? 2 : 1;
+        line = s->color;
+        fill = s->fill;
+        width = s->width;
+    } else {
+        return {};
+    }
+    QByteArray o = "{\\shp{\\*\\shpinst\\shpleft" + QByteArray::number(twips(box.left())) +
+                   "\\shptop" + QByteArray::number(twips(box.top())) + "\\shpright" +
+                   QByteArray::number(twips(box.right())) + "\\shpbottom" +
+                   QByteArray::number(twips(box.bottom())) +
+                   "\\shpfhdr0\\shpbxpage\\shpbxignore\\shpbypage\\shpbyignore\\shpwr3\\shpwrk0"
+                   "\\shpfblwtxt" + (fill != kNoColor ? "1" : "0") + "\\shpz" +
+                   QByteArray::number(z) + "\n";
+    o += rtfShapeProperty("shapeType", type);
+    if (flip) o += rtfShapeProperty("fFlipV", 1);
+    o += rtfShapeProperty("fLine", line != kNoColor ? 1 : 0);
+    if (line != kNoColor) {
+        o += rtfShapeProperty("lineColor", rtfShapeColor(line));
+        o += rtfShapeProperty("lineWidth", std::lround(width * 9525.0));  // EMU
+    }
+    o += rtfShapeProperty("fFilled", fill != kNoColor ? 1 : 0);
+    if (fill != kNoColor) o += rtfShapeProperty("fillColor", rtfShapeColor(fill));
+    o += "}}\n";
+    return o;
 }
 
 }  // namespace
@@ -116,62 +171,42 @@ QByteArray rtfDocument(const PreparedReport& r) {
              QByteArray::number(twips(m.right)) + "\\margtsxn" + QByteArray::number(twips(m.top)) +
              "\\margbsxn" + QByteArray::number(twips(m.bottom)) + "\n";
         const PageGrid g = buildGrid(pg);
-        double y = m.top;  // where the document stands on the page
-        bool any = false;
-        for (const PageBlock& blk : pageBlocks(pg, g)) {
-            // A block overlapping the one before starts below it and gives up at most a little
-            // of its height; more would cut its text, so then the page flows on instead.
-            const double top = std::max(blk.top, y);
-            const double natural = blk.bottom - blk.top;
-            const double bottom =
-                blk.text() ? std::max(blk.bottom, top + natural - 2.0) : top + natural;
-            if (blk.top - y >= 1) o += rtfSpacer(blk.top - y);
-            const int height = std::max(15, twips(bottom - top));
+        const std::vector<PageBlock> blocks = pageBlocks(pg, g);
+        const double pageRight = pg.width - m.right;
+        for (const FlowBlock& fb : flowBlocks(blocks, m.top)) {
+            const PageBlock& blk = *fb.block;
+            if (fb.gap > 0) o += rtfSpacer(fb.gap);
+            const int height = std::max(15, twips(fb.height));
             o += "\\trowd\\trgaph0\\trleft0\\trrh-" + QByteArray::number(height) +
                  "\\trpaddl30\\trpaddr30\\trpaddt0\\trpaddb0\\trpaddfl3\\trpaddfr3\\trpaddft3"
                  "\\trpaddfb3\n";
             QByteArray cells;
-            double x = m.left;
-            const double pageRight = pg.width - m.right;
-            auto cellEdge = [&](double right) {
-                o += "\\cellx" + QByteArray::number(twips(right - m.left));
-                x = right;
-            };
-            auto gapCell = [&](double to) {
-                if (to - x < 1) return;
-                cellEdge(to);
-                cells += "\\pard\\intbl\\plain\\fs2\\cell\n";
-            };
-            if (blk.image) {
-                const ImageItem& im = *blk.image;
-                QSize px;
-                const QByteArray png = picturePng(r, im, &px);
-                gapCell(im.rect.left());
-                o += "\\clvertalt";
-                cellEdge(std::max(x + 1, std::min(im.rect.right(), pageRight)));
-                cells += "\\pard\\intbl\\plain\\fs2";
-                if (!png.isEmpty())
-                    cells += "{\\pict\\pngblip\\picw" + QByteArray::number(px.width()) + "\\pich" +
-                             QByteArray::number(px.height()) + "\\picwgoal" +
-                             QByteArray::number(twips(im.rect.width())) + "\\pichgoal" +
-                             QByteArray::number(std::min(height, twips(im.rect.height()))) +
-                             "\n" + png.toHex() + "}";
-                cells += "\\cell\n";
-            } else if (blk.line) {
-                const LineItem& l = *blk.line;
-                gapCell(std::min(l.from.x(), l.to.x()));
-                o += "\\clbrdrt\\brdrs\\brdrw" +
-                     QByteArray::number(std::clamp(twips(l.width), 2, 75)) + "\\brdrcf" +
-                     colorIndex(l.color);
-                cellEdge(std::max(x + 1, std::min(std::max(l.from.x(), l.to.x()), pageRight)));
-                cells += "\\pard\\intbl\\plain\\fs2\\cell\n";
-            } else {
-                for (size_t i = 0; i < blk.cells.size(); ++i) {
-                    const BlockCell& bc = blk.cells[i];
-                    gapCell(bc.rect.left());
-                    double right = std::min(bc.rect.right(), pageRight);
-                    if (i + 1 < blk.cells.size())
-                        right = std::min(right, blk.cells[i + 1].rect.left());
+            for (const FlowCell& fc : flowCells(blk, m.left, pageRight)) {
+                const QByteArray edge = "\\cellx" + QByteArray::number(twips(fc.right - m.left));
+                if (fc.gap) {
+                    o += edge;
+                    cells += "\\pard\\intbl\\plain\\fs2\\cell\n";
+                } else if (blk.image) {
+                    const ImageItem& im = *blk.image;
+                    QSize px;
+                    const QByteArray png = picturePng(r, im, &px);
+                    o += "\\clvertalt" + edge;
+                    cells += "\\pard\\intbl\\plain\\fs2";
+                    if (!png.isEmpty())
+                        cells += "{\\pict\\pngblip\\picw" + QByteArray::number(px.width()) +
+                                 "\\pich" + QByteArray::number(px.height()) + "\\picwgoal" +
+                                 QByteArray::number(twips(im.rect.width())) + "\\pichgoal" +
+                                 QByteArray::number(std::min(height, twips(im.rect.height()))) +
+                                 "\n" + png.toHex() + "}";
+                    cells += "\\cell\n";
+                } else if (blk.line) {
+                    const LineItem& l = *blk.line;
+                    o += "\\clbrdrt\\brdrs\\brdrw" +
+                         QByteArray::number(std::clamp(twips(l.width), 2, 75)) + "\\brdrcf" +
+                         colorIndex(l.color) + edge;
+                    cells += "\\pard\\intbl\\plain\\fs2\\cell\n";
+                } else {
+                    const BlockCell& bc = *fc.text;
                     // A lone text keeps its frame, fill and vertical alignment.
                     const GridCell& first = *bc.parts.front();
                     const bool lone = bc.parts.size() == 1;
@@ -192,8 +227,8 @@ QByteArray rtfDocument(const PreparedReport& r) {
                     o += va == VAlign::Center   ? "\\clvertalc"
                          : va == VAlign::Bottom ? "\\clvertalb"
                                                 : "\\clvertalt";
-                    cellEdge(std::max(x + 1, right));
-                    double partY = va == VAlign::Top ? top : first.rect.top();
+                    o += edge;
+                    double partY = va == VAlign::Top ? fb.top : first.rect.top();
                     for (size_t k = 0; k < bc.parts.size(); ++k) {
                         const GridCell& c = *bc.parts[k];
                         const FontSpec f = r.fonts().empty()
@@ -219,11 +254,13 @@ QByteArray rtfDocument(const PreparedReport& r) {
                 }
             }
             o += "\n" + cells + "\\row\n";
-            y = top + height / 15.0;
-            any = true;
         }
-        // Closes the last table with a paragraph too small to push anything onto a new page.
-        o += any ? "\\pard\\plain\\fs2\\sl-15\\slmult0\\par\n" : "\\pard\\plain\\par\n";
+        // Closes the last table with a paragraph too small to push anything onto a new page;
+        // the page's shapes hang on it, placed on the page itself.
+        o += blocks.empty() ? "\\pard\\plain" : "\\pard\\plain\\fs2\\sl-15\\slmult0";
+        int z = 0;
+        for (const auto& it : pg.items) o += rtfShape(it, ++z);
+        o += "\\par\n";
     }
     o += "}\n";
     return o;

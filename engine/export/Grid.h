@@ -105,6 +105,7 @@ QByteArray picturePng(const PreparedReport& r, const ImageItem& item, QSize* pix
 // page's items leave at each edge, so the content keeps its place on the paper.
 struct PageMargins {
     double left = 0, top = 0, right = 0, bottom = 0;
+    bool operator==(const PageMargins&) const = default;
 };
 PageMargins contentMargins(const PreparedPage& page, double preferred);
 

@@ -239,7 +239,12 @@ for p in d.xpath('//div[@class="page"]'): print('|'.join(t.strip() for t in p.it
 
 // ---- Document exports look like the PDF ----
 
-// A framed table with a filled header over two pages, a picture and a rule, built in code.
+// Page 2's shapes: a red rectangle, a green ellipse and a vertical blue line.
+const QRectF kShapeBox(60, 200, 200, 100), kShapeOval(320, 200, 160, 100), kShapeLine(560, 190, 0, 140);
+constexpr uint32_t kShapeRed = 0xFFFF0000u, kShapeGreen = 0xFF00A000u, kShapeBlue = 0xFF0000FFu;
+
+// A framed table with a filled header over two pages, a picture and a rule on the first, shapes
+// on the second, built in code.
 std::shared_ptr<PreparedReport> framedTable(QStringList* rows) {
     auto r = std::make_shared<PreparedReport>();
     const int body = r->addFont(FontSpec{QStringLiteral("Liberation Sans"), 8});
@@ -296,6 +301,23 @@ std::shared_ptr<PreparedReport> framedTable(QStringList* rows) {
             im.image = picture;
             pg.items.emplace_back(im);
             text(pg, QRectF(40, 430, 300, 16), QStringLiteral("Оператор: Иванов"), body, false);
+        } else {
+            for (const auto& [rect, form, color] :
+                 {std::tuple{kShapeBox, Shape::Form::Rectangle, kShapeRed},
+                  std::tuple{kShapeOval, Shape::Form::Ellipse, kShapeGreen}}) {
+                RectItem s;
+                s.rect = rect;
+                s.form = form;
+                s.color = color;
+                s.width = 3;
+                pg.items.emplace_back(s);
+            }
+            LineItem v;
+            v.from = kShapeLine.topLeft();
+            v.to = kShapeLine.bottomLeft();
+            v.color = kShapeBlue;
+            v.width = 3;
+            pg.items.emplace_back(v);
         }
         r->pages().push_back(pg);
     }
@@ -318,9 +340,43 @@ QList<int> picturePages(const QString& pdf) {
     return pages;
 }
 
-// RTF through LibreOffice and HTML through headless Chromium, each into a PDF compared with our
-// own PDF: same pages, every table row whole on one line with its cells in order, the picture
-// on its page. A rendered first page of each is kept in the test output.
+// Whether a stroke of `color` passes within 3 pixels of `at` on a page rendered at 96 dpi.
+bool strokeNear(const QImage& page, QPointF at, uint32_t color) {
+    const QColor want = QColor::fromRgb(color);
+    for (int dy = -3; dy <= 3; ++dy)
+        for (int dx = -3; dx <= 3; ++dx) {
+            const QPoint p = at.toPoint() + QPoint(dx, dy);
+            if (!page.rect().contains(p)) continue;
+            const QColor c = page.pixelColor(p);
+            if (std::abs(c.red() - want.red()) < 70 && std::abs(c.green() - want.green()) < 70 &&
+                std::abs(c.blue() - want.blue()) < 70)
+                return true;
+        }
+    return false;
+}
+
+// Page 2 rendered at 96 dpi (one pixel per unit): the shapes stand where they print.
+void expectShapes(const QString& pdf, const QString& scratch) {
+    run(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("96"),
+                                     QStringLiteral("-f"), QStringLiteral("2"), QStringLiteral("-l"),
+                                     QStringLiteral("2"), QStringLiteral("-singlefile"), pdf, scratch});
+    const QImage page(scratch + QStringLiteral(".png"));
+    ASSERT_FALSE(page.isNull());
+    const QRectF box = kShapeBox, oval = kShapeOval;
+    EXPECT_TRUE(strokeNear(page, {box.center().x(), box.top()}, kShapeRed));
+    EXPECT_TRUE(strokeNear(page, {box.left(), box.center().y()}, kShapeRed));
+    EXPECT_FALSE(strokeNear(page, box.center(), kShapeRed));  // an outline, not filled
+    EXPECT_TRUE(strokeNear(page, {oval.left(), oval.center().y()}, kShapeGreen));
+    EXPECT_TRUE(strokeNear(page, {oval.center().x(), oval.bottom()}, kShapeGreen));
+    EXPECT_FALSE(strokeNear(page, oval.topLeft(), kShapeGreen));  // round, not a box
+    EXPECT_TRUE(strokeNear(page, kShapeLine.center(), kShapeBlue));
+    EXPECT_TRUE(strokeNear(page, kShapeLine.topLeft() + QPointF(0, 10), kShapeBlue));
+}
+
+// RTF and ODT through LibreOffice and HTML through headless Chromium, each into a PDF compared
+// with our own PDF: same pages, every table row whole on one line with its cells in order, the
+// picture on its page, the shapes in place. A rendered first page of each is kept in the test
+// output.
 TEST_F(Export, DocumentsRenderLikeThePdf) {
     QStringList rows;
     const auto report = framedTable(&rows);
@@ -329,10 +385,11 @@ TEST_F(Export, DocumentsRenderLikeThePdf) {
     ASSERT_TRUE(exportReport(*report, QStringLiteral("pdf"), ownPdf, false, &error))
         << qPrintable(error);
     ASSERT_EQ(pdfPages(ownPdf), 2);
+    expectShapes(ownPdf, dir_.filePath(QStringLiteral("own-shapes")));
     const QString keep = QStringLiteral(ENGINE_EXPORT_OUTPUT);
     QDir().mkpath(keep);
     const QString chromium = QStandardPaths::findExecutable(QStringLiteral("chromium"));
-    for (const char* id : {"rtf", "html"}) {
+    for (const char* id : {"rtf", "odt", "html"}) {
         SCOPED_TRACE(id);
         const QString file = dir_.filePath(QStringLiteral("look.") + QLatin1String(id));
         ASSERT_TRUE(exportReport(*report, QLatin1String(id), file, false, &error))
@@ -375,6 +432,7 @@ TEST_F(Export, DocumentsRenderLikeThePdf) {
             }
         }
         EXPECT_TRUE(pdfPage(pdf, 1).contains(QStringLiteral("Оператор: Иванов")));
+        expectShapes(pdf, keep + QStringLiteral("/look-") + QLatin1String(id) + QStringLiteral("-2"));
         run(QStringLiteral("pdftoppm"),
             {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
              QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),

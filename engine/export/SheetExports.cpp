@@ -75,6 +75,10 @@ QByteArray spreadsheetXml(const PreparedReport& r) {
         if (f.italic) w.writeAttribute(ss, QStringLiteral("Italic"), QStringLiteral("1"));
         if (f.underline)
             w.writeAttribute(ss, QStringLiteral("Underline"), QStringLiteral("Single"));
+        if (!l.numberFormat.isEmpty()) {
+            w.writeEmptyElement(ss, QStringLiteral("NumberFormat"));
+            w.writeAttribute(ss, QStringLiteral("Format"), l.numberFormat);
+        }
         if (l.fill != kNoColor) {
             w.writeEmptyElement(ss, QStringLiteral("Interior"));
             w.writeAttribute(ss, QStringLiteral("Color"), rgb(l.fill));
@@ -221,10 +225,10 @@ struct BiffPalette {
 
 // A cell or style XF (20 bytes): font, alignment, borders and solid fill.
 void xf(Biff& b, uint16_t fontIndex, bool style, const CellLook* look = nullptr,
-        BiffPalette* palette = nullptr) {
+        BiffPalette* palette = nullptr, uint16_t numberFormat = 0) {
     b.record(0x00E0, [&] {
         b.u16(fontIndex);
-        b.u16(0);                        // General
+        b.u16(numberFormat);  // 0: General
         b.u16(style ? 0xFFF5 : 0x0001);  // style XF / cell XF with parent 0, locked
         uint8_t align = 0x20;            // bottom, general
         uint32_t border1 = 0, border2 = 0;
@@ -356,10 +360,26 @@ bool biffWorkbook(const PreparedReport& r, QByteArray* out, QString* error) {
     for (size_t i = 0; i < lookCount; ++i)
         font(b, fonts[std::min<size_t>(static_cast<size_t>(looks[i].font), fonts.size() - 1)],
              palette.index(looks[i].color));
+    // The number formats of the looks, as user formats from 164 on.
+    QStringList formats;
+    for (size_t i = 0; i < lookCount; ++i)
+        if (!looks[i].numberFormat.isEmpty() && !formats.contains(looks[i].numberFormat) &&
+            formats.size() < 200) {
+            formats << looks[i].numberFormat;
+            b.record(0x041E, [&] {  // FORMAT
+                b.u16(static_cast<uint16_t>(163 + formats.size()));
+                b.u16(static_cast<uint16_t>(formats.last().size()));
+                b.u8(1);
+                b.utf16(formats.last());
+            });
+        }
     for (int i = 0; i < 15; ++i) xf(b, 0, true);
     xf(b, 0, false);  // 15: default cell format
-    for (size_t i = 0; i < lookCount; ++i)
-        xf(b, static_cast<uint16_t>(5 + fonts.size() + i), false, &looks[i], &palette);
+    for (size_t i = 0; i < lookCount; ++i) {
+        const qsizetype f = formats.indexOf(looks[i].numberFormat);
+        xf(b, static_cast<uint16_t>(5 + fonts.size() + i), false, &looks[i], &palette,
+           f < 0 ? 0 : static_cast<uint16_t>(164 + f));
+    }
     b.record(0x0092, [&] {  // PALETTE
         b.u16(56);
         for (size_t i = 0; i < 56; ++i) {

@@ -425,6 +425,7 @@ const QString kDc = QStringLiteral("http://purl.org/dc/elements/1.1/");
 const QString kDraw = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:drawing:1.0");
 const QString kSvg = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0");
 const QString kXlink = QStringLiteral("http://www.w3.org/1999/xlink");
+const QString kNumber = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0");
 const QString kManifest = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:manifest:1.0");
 
 void odfNamespaces(QXmlStreamWriter& w) {
@@ -436,6 +437,7 @@ void odfNamespaces(QXmlStreamWriter& w) {
     w.writeNamespace(kDraw, QStringLiteral("draw"));
     w.writeNamespace(kSvg, QStringLiteral("svg"));
     w.writeNamespace(kXlink, QStringLiteral("xlink"));
+    w.writeNamespace(kNumber, QStringLiteral("number"));
 }
 
 QString inches(double units) {
@@ -989,12 +991,32 @@ bool odtDocument(const PreparedReport& r, QByteArray* out, QString* error) {
 
 namespace {
 
+// A number style showing numbers as a format of numberFormatOf does ("0.00", "0.000E+00").
+void numberStyle(QXmlStreamWriter& w, const QString& name, const QString& format) {
+    const qsizetype e = format.indexOf(QLatin1Char('E'));
+    const QString mantissa = e < 0 ? format : format.left(e);
+    const qsizetype dot = mantissa.indexOf(QLatin1Char('.'));
+    const qsizetype whole = dot < 0 ? mantissa.size() : dot;
+    const qsizetype decimals = dot < 0 ? 0 : mantissa.size() - dot - 1;
+    w.writeStartElement(kNumber, QStringLiteral("number-style"));
+    w.writeAttribute(kStyle, QStringLiteral("name"), name);
+    w.writeEmptyElement(kNumber, e < 0 ? QStringLiteral("number") : QStringLiteral("scientific-number"));
+    w.writeAttribute(kNumber, QStringLiteral("decimal-places"), QString::number(decimals));
+    w.writeAttribute(kNumber, QStringLiteral("min-integer-digits"), QString::number(whole));
+    if (e >= 0)
+        w.writeAttribute(kNumber, QStringLiteral("min-exponent-digits"),
+                         QString::number(format.size() - e - 2));
+    w.writeEndElement();
+}
+
 // A cell style for each look: font, colour, frame as borders, fill, alignment.
 void cellStyle(QXmlStreamWriter& w, const QString& name, const PreparedReport& r,
-               const CellLook& look) {
+               const CellLook& look, const QString& dataStyle) {
     w.writeStartElement(kStyle, QStringLiteral("style"));
     w.writeAttribute(kStyle, QStringLiteral("name"), name);
     w.writeAttribute(kStyle, QStringLiteral("family"), QStringLiteral("table-cell"));
+    if (!dataStyle.isEmpty())
+        w.writeAttribute(kStyle, QStringLiteral("data-style-name"), dataStyle);
     w.writeEmptyElement(kStyle, QStringLiteral("table-cell-properties"));
     for (auto [bit, side] : {std::pair{Frame::Left, "border-left"},
                              std::pair{Frame::Top, "border-top"},
@@ -1055,8 +1077,17 @@ bool odsDocument(const PreparedReport& r, QByteArray* out, QString* error) {
             w.writeEndElement();
         }
     }
+    QStringList formats;
+    for (const CellLook& look : looks)
+        if (!look.numberFormat.isEmpty() && !formats.contains(look.numberFormat)) {
+            formats << look.numberFormat;
+            numberStyle(w, QStringLiteral("N%1").arg(formats.size()), look.numberFormat);
+        }
     for (size_t i = 0; i < looks.size(); ++i)
-        cellStyle(w, QStringLiteral("ce%1").arg(i), r, looks[i]);
+        cellStyle(w, QStringLiteral("ce%1").arg(i), r, looks[i],
+                  looks[i].numberFormat.isEmpty()
+                      ? QString()
+                      : QStringLiteral("N%1").arg(formats.indexOf(looks[i].numberFormat) + 1));
     // A row style per picture height: the row as tall as the picture.
     auto pictureRow = [](const ImageItem& im) {
         return QStringLiteral("ro%1").arg(std::lround(im.rect.height() * 100));

@@ -503,6 +503,84 @@ print(s.merged_cells[0])
     EXPECT_FALSE(picturePages(pdf).isEmpty());
 }
 
+// Every number cell is a typed number shown as the page shows it: "0.00" stays 0 in the format
+// "0.00", read back from each spreadsheet by its own reader.
+TEST_F(Export, SpreadsheetNumbersKeepTheirDisplayFormat) {
+    PreparedReport report;
+    report.addFont(FontSpec{QStringLiteral("Liberation Sans"), 9});
+    PreparedPage pg;
+    const QStringList shown = {"0.00", "12.5", "-3", "007", "1.500e-3", "12,750", "1 000"};
+    for (int i = 0; i < shown.size(); ++i) {
+        TextItem t;
+        t.rect = QRectF(40, 40 + 20 * i, 120, 16);
+        t.text = shown[i];
+        pg.items.emplace_back(t);
+    }
+    report.pages().push_back(pg);
+    // Value and number format of each cell, top to bottom; text cells as text.
+    const std::string expected =
+        "0|0.00\n12.5|0.0\n-3|0\n7|000\n0.0015|0.000E+0\n12.75|0.000\ntext:1 000";
+    const QString ods = QStringLiteral(R"(
+import sys, zipfile
+from lxml import etree
+z = zipfile.ZipFile(sys.argv[1])
+N = 'urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0'
+S = 'urn:oasis:names:tc:opendocument:xmlns:style:1.0'
+T = 'urn:oasis:names:tc:opendocument:xmlns:table:1.0'
+O = 'urn:oasis:names:tc:opendocument:xmlns:office:1.0'
+c = etree.fromstring(z.read('content.xml'))
+formats = {}
+for ns in c.iter('{%s}number-style' % N):
+    n = ns[0]
+    f = '0' * int(n.get('{%s}min-integer-digits' % N))
+    d = int(n.get('{%s}decimal-places' % N))
+    if d: f += '.' + '0' * d
+    if n.tag == '{%s}scientific-number' % N: f += 'E+' + '0' * int(n.get('{%s}min-exponent-digits' % N))
+    formats[ns.get('{%s}name' % S)] = f
+cells = {s.get('{%s}name' % S): formats.get(s.get('{%s}data-style-name' % S)) for s in c.iter('{%s}style' % S)}
+for cell in c.iter('{%s}table-cell' % T):
+    if cell.get('{%s}value-type' % O) == 'float':
+        print('%g|%s' % (float(cell.get('{%s}value' % O)), cells[cell.get('{%s}style-name' % T)]))
+    elif ''.join(cell.itertext()):
+        print('text:' + ''.join(cell.itertext()))
+)");
+    const QString xml = QStringLiteral(R"(
+import sys, xml.etree.ElementTree as E
+ss = 'urn:schemas-microsoft-com:office:spreadsheet'
+t = E.parse(sys.argv[1]).getroot()
+fmt = {s.get('{%s}ID' % ss): s.find('{%s}NumberFormat' % ss) for s in t.iter('{%s}Style' % ss)}
+for c in t.iter('{%s}Cell' % ss):
+    d = c.find('{%s}Data' % ss)
+    if d.get('{%s}Type' % ss) == 'Number':
+        print('%g|%s' % (float(d.text), fmt[c.get('{%s}StyleID' % ss)].get('{%s}Format' % ss)))
+    else:
+        print('text:' + d.text)
+)");
+    const QString xls = QStringLiteral(R"(
+import sys, xlrd
+b = xlrd.open_workbook(sys.argv[1], formatting_info=True)
+s = b.sheet_by_index(0)
+for r in range(s.nrows):
+    for c in range(s.ncols):
+        cell = s.cell(r, c)
+        if cell.ctype == xlrd.XL_CELL_NUMBER:
+            print('%g|%s' % (cell.value, b.format_map[b.xf_list[cell.xf_index].format_key].format_str))
+        elif cell.ctype == xlrd.XL_CELL_TEXT:
+            print('text:' + cell.value)
+)");
+    for (const auto& [id, reader] : {std::pair{"ods", ods}, std::pair{"xml", xml},
+                                     std::pair{"biff", xls}, std::pair{"xls", xls}}) {
+        SCOPED_TRACE(id);
+        if (QLatin1String(id) == QLatin1String("xls") && !spreadsheetApplicationAvailable())
+            continue;
+        const QString file = dir_.filePath(QStringLiteral("numbers-") + QLatin1String(id));
+        QString error;
+        ASSERT_TRUE(exportReport(report, QLatin1String(id), file, false, &error))
+            << qPrintable(error);
+        EXPECT_EQ(python(reader, file).toStdString(), expected);
+    }
+}
+
 TEST_F(Export, PdfPagesReadByPoppler) {
     const QString pdf = exported(QStringLiteral("pdf"), QStringLiteral("r.pdf"));
     expectPages(pdfPage(pdf, 1), pdfPage(pdf, 2));

@@ -196,6 +196,25 @@ std::vector<PageBlock> pageBlocks(const PreparedPage& page, const PageGrid& grid
     return blocks;
 }
 
+std::vector<SheetRow> sheetRows(const PreparedPage& page, const PageGrid& grid) {
+    std::vector<SheetRow> rows;
+    for (const auto& it : page.items)
+        if (auto* im = std::get_if<ImageItem>(&it)) rows.push_back({nullptr, im});
+    for (const GridRow& row : grid.rows) rows.push_back({&row, nullptr});
+    auto topOf = [](const SheetRow& e) { return e.row ? e.row->top : e.picture->rect.top(); };
+    std::stable_sort(rows.begin(), rows.end(),
+                     [&](const SheetRow& a, const SheetRow& b) { return topOf(a) < topOf(b); });
+    return rows;
+}
+
+int gridColumnAt(const PageGrid& grid, double x) {
+    int col = 0;
+    while (col + 1 < static_cast<int>(grid.columns.size()) &&
+           grid.columns[static_cast<size_t>(col + 1)] <= x + 0.01)
+        ++col;
+    return col;
+}
+
 bool isRule(const LineItem& l) {
     return std::abs(l.from.y() - l.to.y()) <= 0.5 && std::abs(l.from.x() - l.to.x()) >= 1;
 }

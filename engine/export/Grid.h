@@ -76,6 +76,16 @@ struct PageBlock {
 // The blocks of a page ordered by top.
 std::vector<PageBlock> pageBlocks(const PreparedPage& page, const PageGrid& grid);
 
+// The rows of a spreadsheet made of a page: its grid rows and, before the rows below it, a row
+// of its own for each picture; by top.
+struct SheetRow {
+    const GridRow* row = nullptr;
+    const ImageItem* picture = nullptr;
+};
+std::vector<SheetRow> sheetRows(const PreparedPage& page, const PageGrid& grid);
+// The grid column a left edge `x` falls in (0 when left of all).
+int gridColumnAt(const PageGrid& grid, double x);
+
 // A horizontal line, which the flowing formats lay out as a block of its own; every other line
 // and every shape they draw at its place on the page.
 bool isRule(const LineItem& l);

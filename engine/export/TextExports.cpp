@@ -689,6 +689,9 @@ class OdtBody {
         for (int p = 0; p < r_.pageCount(); ++p)
             for (const auto& it : r_.pages()[static_cast<size_t>(p)].items) pageShape(it, p + 1);
         for (int p = 0; p < r_.pageCount(); ++p) page(p);
+        // The word processor wants a paragraph after a closing table: one too small to push
+        // anything onto a new page.
+        if (r_.pageCount()) spacer(0.5);
         w.writeEndElement();
         w.writeEndElement();
     }
@@ -812,10 +815,19 @@ class OdtBody {
         }
         w_->writeStartElement(kTable, QStringLiteral("table-row"));
         // A row of exactly the block's height: it never grows, so the pages stay as printed.
+        // The word processor adds the cells' horizontal borders (half of each) to the height.
+        double borders = 0;
+        for (const FlowCell& c : cells)
+            if (c.text && c.text->parts.size() == 1) {
+                const Frame& f = c.text->parts.front()->frame;
+                borders = std::max(borders, ((f.lines & Frame::Top ? f.width : 0) +
+                                             (f.lines & Frame::Bottom ? f.width : 0)) / 2);
+            }
         const QString rp = QStringLiteral("table-row-properties");
         w_->writeAttribute(kTable, QStringLiteral("style-name"),
                            st_.name(QStringLiteral("table-row"), QStringLiteral("Ro"),
-                                    {{rp, kStyle, QStringLiteral("row-height"), inches(fb.height)},
+                                    {{rp, kStyle, QStringLiteral("row-height"),
+                                      inches(std::max(1.0, fb.height - borders))},
                                      {rp, kFo, QStringLiteral("keep-together"),
                                       QStringLiteral("always")}}));
         for (const FlowCell& c : cells) cell(c, fb);
@@ -1121,18 +1133,8 @@ bool odsDocument(const PreparedReport& r, QByteArray* out, QString* error) {
                 w.writeAttribute(kTable, QStringLiteral("style-name"),
                                  QStringLiteral("co%1_%2").arg(p).arg(c));
         }
-        // Grid rows and pictures by top.
-        std::vector<std::pair<const GridRow*, const ImageItem*>> sequence;
-        for (const PageBlock& blk : pageBlocks(pg, PageGrid{}))
-            if (blk.image) sequence.emplace_back(nullptr, blk.image);
-        for (const GridRow& row : g.rows) sequence.emplace_back(&row, nullptr);
-        auto topOf = [](const std::pair<const GridRow*, const ImageItem*>& e) {
-            return e.first ? e.first->top : e.second->rect.top();
-        };
-        std::stable_sort(sequence.begin(), sequence.end(),
-                         [&](const auto& a, const auto& b) { return topOf(a) < topOf(b); });
         bool anyRow = false;
-        for (const auto& [row, image] : sequence) {
+        for (const auto& [row, image] : sheetRows(pg, g)) {
             if (image) {
                 const QString style = pictureRow(*image);
                 const QByteArray png = picturePng(r, *image);
@@ -1143,10 +1145,7 @@ bool odsDocument(const PreparedReport& r, QByteArray* out, QString* error) {
                 const QRectF& rc = image->rect;
                 w.writeStartElement(kTable, QStringLiteral("table-row"));
                 w.writeAttribute(kTable, QStringLiteral("style-name"), style);
-                int col = 0;
-                while (col + 1 < static_cast<int>(g.columns.size()) &&
-                       g.columns[static_cast<size_t>(col + 1)] <= rc.left() + 0.01)
-                    ++col;
+                const int col = gridColumnAt(g, rc.left());
                 if (col > 0) {
                     w.writeEmptyElement(kTable, QStringLiteral("table-cell"));
                     if (col > 1)

@@ -494,6 +494,35 @@ print(s.merged_cells[0])
                                       biff);
     EXPECT_EQ(biffFound.toStdString(),
               "Пики 0 None\nКомпонент 1 (221, 230, 240)\nМетан 1 None\n(0, 1, 0, 6)");
+    // The BIFF8 picture, as LibreOffice reads it: in the row of its own below the table, at its
+    // column, with the picture's pixels.
+    const QString biffOds = soffice(biff, QStringLiteral("ods"));
+    ASSERT_FALSE(biffOds.isEmpty());
+    const QString biffPicture = python(QStringLiteral(R"(
+import sys, zipfile, struct
+from lxml import etree
+z = zipfile.ZipFile(sys.argv[1])
+ns = {'table': 'urn:oasis:names:tc:opendocument:xmlns:table:1.0',
+      'draw': 'urn:oasis:names:tc:opendocument:xmlns:drawing:1.0',
+      'xlink': 'http://www.w3.org/1999/xlink'}
+c = etree.fromstring(z.read('content.xml'))
+T = '{%s}' % ns['table']
+sheet = c.find('.//table:table', ns)
+row = 0
+for r in sheet.iterfind('.//table:table-row', ns):
+    col = 0
+    for cell in r:
+        for f in cell.iterfind('draw:frame', ns):
+            png = z.read(f.find('draw:image', ns).get('{%s}href' % ns['xlink']))
+            width = float(f.get('{urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0}width')[:-2])
+            print(row, col, abs(width - 5) < 0.4, png[:4] == b'\x89PNG' and struct.unpack('>II', png[16:24]))
+        col += int(cell.get(T + 'number-columns-repeated', '1'))
+    row += int(r.get(T + 'number-rows-repeated', '1'))
+)"),
+                                       biffOds);
+    // Row and column from 0: below the title, the header and three rows, at the table's left
+    // column; 480 units = 5 in wide (the reader measures columns by its own digit width).
+    EXPECT_EQ(biffPicture.toStdString(), "5 0 True (320, 160)");
     if (!spreadsheetApplicationAvailable()) GTEST_SKIP() << "no soffice on PATH";
     const QString xls = dir_.filePath(QStringLiteral("look.xls"));
     ASSERT_TRUE(exportReport(*report, QStringLiteral("xls"), xls, false, &error))

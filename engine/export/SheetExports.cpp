@@ -356,6 +356,12 @@ struct BiffPicture {
     uint32_t blip = 0;  // 1-based
 };
 
+// The height of a picture's row in units: the picture and a little room, at most the 409 points
+// a row can have (a taller picture is fitted into it).
+double biffPictureRowHeight(const ImageItem& im) {
+    return std::min(im.rect.height() + 4, 545.0);
+}
+
 // A sheet's rows: grid rows and the rows of the pictures that have an image.
 struct BiffSheet {
     std::vector<SheetRow> rows;
@@ -428,7 +434,7 @@ void biffDrawing(Biff& b, uint32_t drawing, const BiffSheet& sheet, const PageGr
     for (size_t i = 0; i < sheet.pictures.size(); ++i) {
         const BiffPicture& pic = sheet.pictures[i];
         const QRectF& rc = pic.item->rect;
-        const double rowHeight = rc.height() + 4;
+        const double rowHeight = biffPictureRowHeight(*pic.item);
         const int colL = gridColumnAt(g, rc.left());
         const int colR = gridColumnAt(g, rc.right());
         auto dx = [&](int c, double x) {
@@ -454,7 +460,8 @@ void biffDrawing(Biff& b, uint32_t drawing, const BiffSheet& sheet, const PageGr
                 sp.u16(static_cast<uint16_t>(colR));
                 sp.u16(dx(colR, rc.right()));
                 sp.u16(pic.row);
-                sp.u16(static_cast<uint16_t>(std::min(255.0, (rc.height() + 2) / rowHeight * 256.0)));
+                sp.u16(static_cast<uint16_t>(
+                    std::min(255.0, (std::min(rc.height(), rowHeight - 4) + 2) / rowHeight * 256.0)));
             });
             sp.art(0xF011, 0, 0, [] {});
         });
@@ -519,6 +526,8 @@ bool biffWorkbook(const PreparedReport& r, QByteArray* out, QString* error) {
         for (const SheetRow& row : sheetRows(r.pages()[p], grids[p])) {
             if (sheets[p].rows.size() >= 65535) break;
             if (row.picture) {
+                // A drawing numbers at most 1024 shapes, the picture store 4095 pictures.
+                if (sheets[p].pictures.size() >= 1000 || blips >= 4000) continue;
                 QByteArray png = picturePng(r, *row.picture);
                 if (png.isEmpty()) continue;
                 sheets[p].pictures.push_back({static_cast<uint16_t>(sheets[p].rows.size()),
@@ -635,8 +644,7 @@ bool biffWorkbook(const PreparedReport& r, QByteArray* out, QString* error) {
                 b.u16(pic.row);
                 b.u16(0);
                 b.u16(0);
-                b.u16(static_cast<uint16_t>(
-                    std::min(8000.0, (pic.item->rect.height() + 4) * 15.0)));  // twips
+                b.u16(static_cast<uint16_t>(std::lround(biffPictureRowHeight(*pic.item) * 15.0)));
                 b.u16(0);
                 b.u16(0);
                 b.u32(0x000F0140);  // custom height, default format

@@ -87,21 +87,36 @@ Bytes calibrationPicture(const Item& item, int d) {
 
 const std::vector<DemoComponent>& demoComponents() {
     static const std::vector<DemoComponent> comps{
-        {"Водород", 0.62, 1, 1, 2.016, -252.9},         {"Кислород", 0.78, 1, 1, 31.999, -183.0},
-        {"Азот", 0.91, 1, 1, 28.013, -195.8},           {"Оксид углерода", 1.12, 1, 1, 28.010, -191.5},
-        {"Диоксид углерода", 1.64, 1, 1, 44.010, -78.5}, {"Метан", 1.86, 0, 2, 16.043, -161.5},
-        {"Этан", 2.41, 0, 2, 30.069, -88.6},            {"Этилен", 2.73, 0, 2, 28.054, -103.7},
-        {"Пропан", 3.58, 0, 3, 44.096, -42.1},          {"Пропилен", 3.92, 0, 3, 42.080, -47.6},
-        {"изо-Бутан", 4.85, 0, 3, 58.122, -11.7},       {"н-Бутан", 5.31, 0, 3, 58.122, -0.5},
-        {"Бутен-1", 5.74, 0, 3, 56.106, -6.3},          {"изо-Бутилен", 5.92, 0, 3, 56.106, -6.9},
-        {"транс-Бутен-2", 6.18, 0, 3, 56.106, 0.9},     {"цис-Бутен-2", 6.47, 0, 3, 56.106, 3.7},
-        {"Бутадиен-1,3", 6.89, 0, 3, 54.090, -4.4},     {"нео-Пентан", 7.25, 0, 4, 72.149, 9.5},
-        {"изо-Пентан", 8.12, 0, 4, 72.149, 27.8},       {"н-Пентан", 8.64, 0, 4, 72.149, 36.1},
-        {"Пентен-1", 9.08, 0, 4, 70.133, 30.0},         {"2-Метилпентан", 10.21, 0, 4, 86.175, 60.3},
-        {"3-Метилпентан", 10.66, 0, 4, 86.175, 63.3},   {"н-Гексан", 11.35, 0, 4, 86.175, 68.7},
-        {"Бензол", 12.48, 0, 5, 78.112, 80.1},          {"н-Гептан", 13.62, 0, 5, 100.202, 98.4},
-        {"Толуол", 14.87, 0, 5, 92.138, 110.6},         {"н-Октан", 15.93, 0, 5, 114.229, 125.7},
-        {"Этилбензол", 16.88, 0, 5, 106.165, 136.2},    {"н-Нонан", 17.94, 0, 5, 128.255, 150.8},
+        {"Водород", 0.62, 1, 1, 2.016, -252.9},
+        {"Кислород", 0.78, 1, 1, 31.999, -183.0},
+        {"Азот", 0.91, 1, 1, 28.013, -195.8},
+        {"Оксид углерода", 1.12, 1, 1, 28.010, -191.5},
+        {"Диоксид углерода", 1.64, 1, 1, 44.010, -78.5},
+        {"Метан", 1.86, 0, 2, 16.043, -161.5},
+        {"Этан", 2.41, 0, 2, 30.069, -88.6},
+        {"Этилен", 2.73, 0, 2, 28.054, -103.7},
+        {"Пропан", 3.58, 0, 3, 44.096, -42.1},
+        {"Пропилен", 3.92, 0, 3, 42.080, -47.6},
+        {"изо-Бутан", 4.85, 0, 3, 58.122, -11.7},
+        {"н-Бутан", 5.31, 0, 3, 58.122, -0.5},
+        {"Бутен-1", 5.74, 0, 3, 56.106, -6.3},
+        {"изо-Бутилен", 5.92, 0, 3, 56.106, -6.9},
+        {"транс-Бутен-2", 6.18, 0, 3, 56.106, 0.9},
+        {"цис-Бутен-2", 6.47, 0, 3, 56.106, 3.7},
+        {"Бутадиен-1,3", 6.89, 0, 3, 54.090, -4.4},
+        {"нео-Пентан", 7.25, 0, 4, 72.149, 9.5},
+        {"изо-Пентан", 8.12, 0, 4, 72.149, 27.8},
+        {"н-Пентан", 8.64, 0, 4, 72.149, 36.1},
+        {"Пентен-1", 9.08, 0, 4, 70.133, 30.0},
+        {"2-Метилпентан", 10.21, 0, 4, 86.175, 60.3},
+        {"3-Метилпентан", 10.66, 0, 4, 86.175, 63.3},
+        {"н-Гексан", 11.35, 0, 4, 86.175, 68.7},
+        {"Бензол", 12.48, 0, 5, 78.112, 80.1},
+        {"н-Гептан", 13.62, 0, 5, 100.202, 98.4},
+        {"Толуол", 14.87, 0, 5, 92.138, 110.6},
+        {"н-Октан", 15.93, 0, 5, 114.229, 125.7},
+        {"Этилбензол", 16.88, 0, 5, 106.165, 136.2},
+        {"н-Нонан", 17.94, 0, 5, 128.255, 150.8},
     };
     return comps;
 }
@@ -131,6 +146,37 @@ void applyDemoMethod(TChromModule& m, std::uint64_t seed) {
         mt.bBase_Dol[d] = d == 0 ? 1 : 0;
     }
     mt.bFlag_FiltrMed[1] = 1;
+    // Control: detector, injector and flows as a refinery-gas method runs them.
+    mt.dContr_TempD = 250;
+    mt.dContr_TempI = 200;
+    mt.bSpr_IDTP1 = 100;  // TCD current, mA
+    mt.dContr_Gaz[0] = 30;
+    mt.dContr_Gaz[1] = 25;
+    mt.dContr_Gaz[2] = 20;
+    mt.dContr_Air = 300;
+    mt.dContr_Hyd = 30;
+    mt.bSize_Conc = 13;  // % mol.
+    mt.dSplit_Time = 30;
+    mt.dSplit_Gaz[0] = 50;
+    mt.dSplit_Gaz[1] = 40;
+    mt.dSplit_Gaz[2] = 40;
+    mt.dEcon_Gaz[0] = 10;
+    mt.dEcon_Gaz[1] = 10;
+    mt.dEcon_Gaz[2] = 8;
+    mt.dBlow_Time = 10;
+    mt.dBlow_Temp = 220;
+    mt.dBlow_Press1 = 1.5;
+    mt.dBlow_Gaz[0] = 60;
+    mt.dBlow_Gaz[1] = 50;
+    mt.dBlow_Gaz[2] = 40;
+    // A switching valve sends the permanent gases to the TCD column and back.
+    mt.iFlag_Sampler |= 1 << 4;
+    mt.bFlag_KranSwitch1 = 1;
+    mt.dKran_Time1_1 = 0.4;
+    mt.dKran_Time1_2 = 1.7;
+    mt.bKran_TypeTime = 0;  // minutes
+    setAnsiText(mt.szName_UserConc, "Сумма бутенов");
+    setAnsiText(mt.szUser_Formula, "C13+C14+C15+C16");
     mt.iFiltr_WidthMed[1] = 5;
     // Column program: 40 C for 3 min, then five ramps to 200 C.
     mt.bProg_TCol = 1;
@@ -208,6 +254,7 @@ void applyDemoMethod(TChromModule& m, std::uint64_t seed) {
         gr.GroupInfo.bGroup_MainD = static_cast<std::uint8_t>(s.detector);
         calibrate(gr.GradInfo, gr.GradPointList, s.detector, responseSlope(rnd, s.detector), 3, rnd,
                   mt.bType_Calcul);
+        gr.GradInfo.dGroup_CoefAdd = rnd.between(0.95, 1.05);
     }
 }
 
@@ -216,7 +263,8 @@ Bytes calibrationPictures(const TChromModule& m, bool groups) {
     // Only the detectors a record can hold; an entry with another main detector draws detector 0.
     auto detector = [](int d) { return d < 10 ? d : 0; };
     if (groups) {
-        const int n = std::clamp<int>(m.method.iMax_Group, 0, static_cast<int>(m.methGROUPS.size()));
+        const int n =
+            std::clamp<int>(m.method.iMax_Group, 0, static_cast<int>(m.methGROUPS.size()));
         for (int i = 0; i < n; ++i) {
             const auto& g = m.methGROUPS[static_cast<std::size_t>(i)];
             append(out, calibrationPicture(g, detector(g.GroupInfo.bGroup_MainD)));

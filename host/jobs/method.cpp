@@ -4,6 +4,8 @@
 
 #include "chrom_tools.h"
 #include "jobs/demo_method.h"
+#include "records/print.h"
+#include "records/text.h"
 #include "stream.h"
 
 namespace host::jobs {
@@ -27,7 +29,10 @@ bool stage(const Bytes& main, Job& job, std::string& error) {
         return false;
     }
     job.blocks[mmf_METHOD] = main;
-    job.blocks[mmf_PRINTINFO] = defaultPrintSettings();
+    auto print = recordOf<INFORM_PRINT>(defaultPrintSettings());
+    tiberlan::records::setAnsiText(print.szNameFile, "refgas_c1c9.met");
+    print.bFlag_RegPress1 = 1;  // the chromatograph regulates column 1 pressure: its program prints
+    job.blocks[mmf_PRINTINFO] = bytesOf(print);
     job.blocks[mmf_BITMAPGRAD_COMPS] = calibrationPictures(*cm, false);
     job.blocks[mmf_BITMAPGRAD_GROUPS] = calibrationPictures(*cm, true);
     return true;

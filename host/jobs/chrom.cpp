@@ -183,7 +183,15 @@ void drawPanel(QPainter& p, const QRect& box, const TChromModule& cm, const TDet
         const double ay = Y(pk.lMax / oneMV);
         const double x = std::max(ax, lastX + lm.height());
         lastX = x;
-        const double y = std::max(ay - 4, double(plot.top()) + lm.horizontalAdvance(label) + 2);
+        // Above the signal wherever the label stands, not only above its own apex.
+        const auto pointAt = [&](double px) {
+            return std::clamp(std::llround((px - plot.left()) / plot.width() * minutes * 60 * acp),
+                              0ll, static_cast<long long>(signal.size()) - 1);
+        };
+        const long long a = pointAt(x - lm.height()), b = pointAt(x + lm.height());
+        const double under = *std::max_element(signal.begin() + a, signal.begin() + b + 1) / oneMV;
+        const double y = std::max(std::min(ay, Y(under)) - 4,
+                                  double(plot.top()) + lm.horizontalAdvance(label) + 2);
         p.setPen(QPen(QColor(120, 120, 120), 1));
         if (std::abs(x - ax) > 1 || y < ay - 5) p.drawLine(QPointF(ax, ay - 1), QPointF(x, y + 1));
         p.save();
@@ -195,10 +203,9 @@ void drawPanel(QPainter& p, const QRect& box, const TChromModule& cm, const TDet
     }
 }
 
-}  // namespace
-
 // The chromatogram picture as the workstation hands it over: every working detector in its
-// own panel, drawn into a Windows bitmap file (blank when there is no readable chromatogram).
+// own panel, in the module's language, drawn into a Windows bitmap file (blank when there is no
+// readable chromatogram).
 Bytes drawSignalBitmap(const TChromModule* cm) {
     // Narrow enough for a portrait page (650 report units) without being turned.
     const int width = 640, panelHeight = 340;
@@ -213,7 +220,7 @@ Bytes drawSignalBitmap(const TChromModule* cm) {
     p.setRenderHint(QPainter::TextAntialiasing);
     if (cm) {
         ensureFontsAvailable();
-        const bool english = englishWorkstation();
+        const bool english = cm->LangIndex == 1;
         int panel = 0;
         for (int i = 0; i < std::clamp(cm->DetectorsCount, 0, 10); ++i) {
             const TDetector& det = cm->Detectors[std::size_t(i)];
@@ -228,8 +235,6 @@ Bytes drawSignalBitmap(const TChromModule* cm) {
     img.save(&buf, "BMP");
     return Bytes(bmp.begin(), bmp.end());
 }
-
-namespace {
 
 // What a refinery-gas sample holds, % mol, by the demo method's components in their order.
 constexpr double kDemoConcentrations[] = {
@@ -366,6 +371,7 @@ std::string fileNameOf(const INFORM_CHROM& c) {
 bool stage(const Bytes& main, Job& job, std::string&) {
     auto cm = std::make_unique<TChromModule>();
     cm->AllowErrorMessages = false;
+    cm->LangIndex = englishWorkstation() ? 1 : 0;  // detector names in the picture
     const bool readable = cm->LoadChromFromBytes(main);
     if (!readable)
         job.notes.push_back("picture: the chromatogram cannot be read; a blank picture is sent");

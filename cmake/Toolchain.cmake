@@ -18,6 +18,11 @@ if(TIBERLAN_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Fuzz builds instrument every library for coverage; the fuzz targets link libFuzzer's main.
+if(TIBERLAN_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 # Adds a GoogleTest executable whose tests CTest runs one by one.
 # Usage: tiberlan_add_test(NAME SOURCES ... LIBS ... [LABELS ...])
 function(tiberlan_add_test name)

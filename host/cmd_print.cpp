@@ -1,14 +1,12 @@
-// tiberlan-host print: runs one print job as the workstation does. It writes the job's blocks
-// and the configuration block, starts TiberlanPrint with the flag word and its own window
-// handle, waits for the end message, reports which blocks the program took and removes them.
+// tiberlan-host print: runs one print job of any kind as the workstation does. It stages the
+// job's blocks (jobs/<kind>.cpp) and the configuration block, starts TiberlanPrint with the flag
+// word and its own window handle, waits for the end message, reports which blocks the program
+// took and removes them.
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <QBuffer>
-#include <QImage>
-#include <QPainter>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -23,8 +21,8 @@
 #include <thread>
 #include <vector>
 
-#include "chrom_module.h"
 #include "command.h"
+#include "jobs/job.h"
 #include "exchange/com_str.h"
 #include "exchange/mem_config.h"
 #include "exchange/memory_worker.h"
@@ -42,9 +40,45 @@ using tiberlan::exchange::blockKind;
 using tiberlan::exchange::blockKindByName;
 
 constexpr const char* kUsage =
-    "print FILE [--print-settings FILE] [--block KIND=FILE]...\n"
-    "        [--export-type T --to PATH [--overwrite]] [--flags N] [--handle N]\n"
-    "        [--protocol-type N] [--program PATH] [--timeout S]";
+    "print [--job KIND] [FILE] [--pdf PATH | --preview | --select-printer |\n"
+    "        --export-type T --to PATH [--overwrite]] [--print-settings FILE]\n"
+    "        [--block KIND=FILE]... [--seed N] [--flags N] [--handle N] [--protocol-type N]\n"
+    "        [--program PATH] [--timeout S]";
+
+std::string helpText() {
+    std::string kinds;
+    for (const host::jobs::JobKind* k : host::jobs::jobKinds())
+        kinds += std::string("  ") + k->name + std::string(10 - std::string(k->name).size(), ' ') +
+                 k->summary + "\n" + std::string(12, ' ') + "FILE: " + k->fileForm + "\n";
+    return "Runs one print job as the workstation does: writes the job's shared-memory blocks,\n"
+           "starts TiberlanPrint with the flag word and a window handle, waits for the end\n"
+           "message (1127), says which blocks the program took, and removes the blocks.\n"
+           "\n"
+           "Job kinds (--job KIND; without --job the job is a chromatogram job and FILE is needed):\n" +
+           kinds +
+           "  Without FILE the job is a built-in synthetic one (see `synth --job`).\n"
+           "\n"
+           "Options:\n"
+           "  --pdf PATH           print into the PDF file PATH instead of a printer\n"
+           "                       (sets TIBERLAN_PRINT_TO_PDF for the program)\n"
+           "  --preview            show the preview window instead of printing\n"
+           "  --select-printer     show the printer dialog before printing\n"
+           "  --export-type T --to PATH\n"
+           "                       export to a file of type T (0..14) instead of printing\n"
+           "  --overwrite          an existing export target is replaced without asking\n"
+           "  --print-settings F   print settings (INFORM_PRINT bytes) instead of the defaults\n"
+           "  --block KIND=FILE    adds or replaces one block with a file's bytes\n"
+           "                       (KIND as mmf_CHROM, mmf_NOISE, ...)\n"
+           "  --seed N             seed of the synthetic job (default 1)\n"
+           "  --flags N            the raw flag word, replacing the one of the kind and options\n"
+           "  --handle N           the window handle (default: this process id)\n"
+           "  --protocol-type N    ProtocolType of the configuration block (default 1)\n"
+           "  --program PATH       the print program (default: $TIBERLAN_PRINT, then the one\n"
+           "                       beside this program, then the one built with it)\n"
+           "  --timeout S          seconds to wait for the end message; 0 waits without a limit.\n"
+           "                       Default: no limit when a user can work with a preview or\n"
+           "                       printer dialog on a display, else 600\n";
+}
 
 void event(const std::string& line) {
     std::printf("%s\n", line.c_str());
@@ -77,91 +111,6 @@ std::optional<T> number(const std::string& s) {
     }
 }
 
-// Print settings of a job that prints everything, in the version the program reads.
-Bytes defaultPrintSettings() {
-    INFORM_PRINT p{};
-    p.iPrint_Version = 16;
-    // Every column shown, with widths (characters) and number formats (0..5: 1..6 decimals,
-    // 6..10: exponent forms) a laboratory would choose; text columns ignore their format.
-    // The fields are packed: written through byte offsets, never bound to references.
-    auto* base = reinterpret_cast<unsigned char*>(&p);
-    auto columns = [base](std::size_t shownAt, std::size_t widthAt, std::size_t formatAt,
-                          std::size_t count, std::initializer_list<float> widths,
-                          std::initializer_list<int> formats) {
-        for (std::size_t i = 0; i < count; ++i) {
-            base[shownAt + i] = 1;
-            const float w = i < widths.size() ? widths.begin()[i] : 10.0f;
-            std::memcpy(base + widthAt + i * sizeof w, &w, sizeof w);
-            base[formatAt + i] =
-                static_cast<unsigned char>(i < formats.size() ? formats.begin()[i] : 1);
-        }
-    };
-#define TIBERLAN_COLUMNS(shown, width, format)                                                    \
-    offsetof(INFORM_PRINT, shown), offsetof(INFORM_PRINT, width), offsetof(INFORM_PRINT, format), \
-        sizeof(INFORM_PRINT::shown)
-    // N, time, index, detector, component, height, area, height %, area %, width, type, group.
-    columns(TIBERLAN_COLUMNS(bOut_TabPeak, fWidth_TabPeak, bNum_TabPeak),
-            {5, 9, 9, 10, 16, 11, 12, 9, 9, 8, 7, 7}, {0, 2, 1, 0, 0, 2, 2, 1, 1, 1, 0, 0});
-    // N, name, detector, time, window, four concentrations, height, area.
-    columns(TIBERLAN_COLUMNS(bOut_TabComp, fWidth_TabComp, bNum_TabComp),
-            {5, 16, 10, 9, 12, 10, 10, 10, 10, 11, 12}, {0, 0, 0, 2, 2, 3, 3, 3, 3, 2, 2});
-    columns(TIBERLAN_COLUMNS(bOut_TabGroup, fWidth_TabGroup, bNum_TabGroup),
-            {5, 16, 10, 10, 10, 10, 10, 10, 10, 11, 12}, {0, 0, 0, 2, 2, 3, 3, 3, 3, 2, 2});
-    columns(TIBERLAN_COLUMNS(bOut_TabStatic, fWidth_TabStatic, bNum_TabStatic),
-            {5, 14, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6}, {});
-    columns(TIBERLAN_COLUMNS(bOut_TabBook, fWidth_TabBook, bNum_TabBook), {8, 12, 30, 12}, {});
-#undef TIBERLAN_COLUMNS
-    p.bPrint_Met = p.bPrint_Grad = p.bPrint_Comp = p.bPrint_Group = 1;
-    std::memset(p.bPrint_MetPar, 1, sizeof p.bPrint_MetPar);
-    std::memset(p.bPrint_GradPar, 1, sizeof p.bPrint_GradPar);
-    std::memset(p.bPrint_CompPar, 1, sizeof p.bPrint_CompPar);
-    std::memset(p.bPrint_GroupPar, 1, sizeof p.bPrint_GroupPar);
-    p.bPrint_Static = 1;
-    p.bPrint_Journal = 1;
-    p.iPrint_Index = -1;  // the default printer
-    Bytes out(sizeof p);
-    std::memcpy(out.data(), &p, sizeof p);
-    return out;
-}
-
-// The chromatogram picture as the workstation hands it over: the signal of every working
-// channel drawn into a Windows bitmap file.
-Bytes drawSignalBitmap(const TChromModule* cm) {
-    // Narrow enough for a portrait page (650 report units) without being turned.
-    QImage img(640, 400, QImage::Format_RGB32);
-    img.fill(Qt::white);
-    QPainter p(&img);
-    p.setPen(QPen(Qt::black, 1));
-    p.drawRect(0, 0, img.width() - 1, img.height() - 1);
-    static const QColor colours[] = {Qt::blue,     Qt::red,        Qt::darkGreen, Qt::magenta,
-                                     Qt::darkCyan, Qt::darkYellow, Qt::black,     Qt::darkBlue,
-                                     Qt::darkRed,  Qt::gray};
-    if (cm) {
-        int colour = 0;
-        for (const auto& column : cm->Signal) {
-            if (column.size() < 2) continue;
-            const auto [lo, hi] = std::minmax_element(column.begin(), column.end());
-            const double span = std::max(1.0, double(*hi) - double(*lo));
-            const double n = double(column.size() - 1);
-            QPolygonF line;
-            // At most one point per pixel column keeps the drawing cheap for long signals.
-            const std::size_t step = std::max<std::size_t>(1, column.size() / 2400);
-            for (std::size_t i = 0; i < column.size(); i += step)
-                line << QPointF(
-                    5 + (img.width() - 10) * (double(i) / n),
-                    img.height() - 5 - (img.height() - 10) * ((column[i] - *lo) / span));
-            p.setPen(QPen(colours[colour++ % 10], 1));
-            p.drawPolyline(line);
-        }
-    }
-    p.end();
-    QByteArray bmp;
-    QBuffer buf(&bmp);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "BMP");
-    return Bytes(bmp.begin(), bmp.end());
-}
-
 std::string programPath(const std::string& given) {
     if (!given.empty()) return given;
     if (const char* env = std::getenv("TIBERLAN_PRINT"); env && *env) return env;
@@ -179,18 +128,21 @@ std::string programPath(const std::string& given) {
 }
 
 struct Options {
-    std::string chromFile, printSettingsFile, program, exportTo;
+    const host::jobs::JobKind* kind = nullptr;
+    std::string file, printSettingsFile, program, exportTo, pdf;
     std::vector<std::pair<TMMFFileType, std::string>> blocks;
     std::optional<int> exportType;
-    std::uint32_t flags = 1;
+    std::optional<std::uint32_t> rawFlags;
     std::uint32_t handle = 0;
+    std::uint64_t seed = 1;
     std::int32_t protocolType = 1;
-    int timeoutSeconds = 60;
-    bool overwrite = false;
+    std::optional<int> timeoutSeconds;  // 0: no limit
+    bool overwrite = false, preview = false, selectPrinter = false;
 };
 
 int parse(const std::vector<std::string>& args, Options& o) {
     o.handle = static_cast<std::uint32_t>(::getpid());
+    std::optional<std::int32_t> protocolType;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& out) {
@@ -199,7 +151,11 @@ int parse(const std::vector<std::string>& args, Options& o) {
             return true;
         };
         std::string v;
-        if (a == "--print-settings") {
+        if (a == "--job") {
+            if (!value(v)) return usageError("--job needs a kind");
+            o.kind = host::jobs::jobKind(v);
+            if (!o.kind) return usageError("unknown job kind '" + v + "' (see print --help)");
+        } else if (a == "--print-settings") {
             if (!value(o.printSettingsFile)) return usageError("--print-settings needs a file");
         } else if (a == "--block") {
             if (!value(v)) return usageError("--block needs KIND=FILE");
@@ -216,18 +172,28 @@ int parse(const std::vector<std::string>& args, Options& o) {
                 return usageError("export type must be 0..14");
         } else if (a == "--to") {
             if (!value(o.exportTo)) return usageError("--to needs a path");
+        } else if (a == "--pdf") {
+            if (!value(o.pdf) || o.pdf.empty()) return usageError("--pdf needs a path");
         } else if (a == "--overwrite") {
             o.overwrite = true;
+        } else if (a == "--preview") {
+            o.preview = true;
+        } else if (a == "--select-printer") {
+            o.selectPrinter = true;
+        } else if (a == "--seed") {
+            const auto n = value(v) ? number<std::uint32_t>(v) : std::nullopt;
+            if (!n) return usageError("bad --seed");
+            o.seed = *n;
         } else if (a == "--flags") {
             if (!value(v) || !number<std::uint32_t>(v)) return usageError("bad --flags");
-            o.flags = *number<std::uint32_t>(v);
+            o.rawFlags = *number<std::uint32_t>(v);
         } else if (a == "--handle") {
             const auto h = value(v) ? tiberlan::exchange::parseWindowHandle(v) : std::nullopt;
             if (!h || *h == 0) return usageError("--handle needs a non-zero number");
             o.handle = *h;
         } else if (a == "--protocol-type") {
             if (!value(v) || !number<std::int32_t>(v)) return usageError("bad --protocol-type");
-            o.protocolType = *number<std::int32_t>(v);
+            protocolType = *number<std::int32_t>(v);
         } else if (a == "--program") {
             if (!value(o.program)) return usageError("--program needs a path");
         } else if (a == "--timeout") {
@@ -236,16 +202,35 @@ int parse(const std::vector<std::string>& args, Options& o) {
             o.timeoutSeconds = *t;
         } else if (!a.empty() && a[0] == '-') {
             return usageError("unknown option " + a);
-        } else if (o.chromFile.empty()) {
-            o.chromFile = a;
+        } else if (o.file.empty()) {
+            o.file = a;
         } else {
-            return usageError("more than one chromatogram file");
+            return usageError("more than one input file");
         }
     }
-    if (o.chromFile.empty()) return usageError("no chromatogram file");
+    if (!o.kind) {
+        // Without a kind the job is the chromatogram job of a file, as it always was.
+        if (o.file.empty()) return usageError("no chromatogram file (or give --job KIND)");
+        o.kind = host::jobs::jobKind("chrom");
+    }
     if (o.exportType.has_value() != !o.exportTo.empty())
         return usageError("--export-type and --to go together");
+    if (!o.pdf.empty() && o.exportType)
+        return usageError("--pdf prints into a file; it does not go with --export-type");
+    if (protocolType) o.protocolType = *protocolType;
     return 0;
+}
+
+// Whether a user could work in a window of the program: a display and a preview or dialog.
+bool userWindow(const Options& o, std::uint32_t flags) {
+    const bool display = (std::getenv("DISPLAY") && *std::getenv("DISPLAY")) ||
+                         (std::getenv("WAYLAND_DISPLAY") && *std::getenv("WAYLAND_DISPLAY"));
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    const bool headless =
+        platform && (std::string(platform) == "offscreen" || std::string(platform) == "minimal");
+    (void)o;
+    return display && !headless &&
+           (flags & (tiberlan::exchange::kFlagPreview | tiberlan::exchange::kFlagSelPrint));
 }
 
 // Starts the program without a shell: argv is the program, the flag word and the handle.
@@ -262,16 +247,35 @@ int runPrint(const std::vector<std::string>& args) {
     Options o;
     if (const int rc = parse(args, o)) return rc;
 
-    Bytes chrom;
-    if (!readFile(o.chromFile, chrom)) return usageError("cannot read " + o.chromFile);
-    Bytes settings;
+    // The job's main data: the file, or the kind's synthetic data.
+    Bytes main;
+    if (!o.file.empty()) {
+        if (!readFile(o.file, main)) return usageError("cannot read " + o.file);
+    } else {
+        main = o.kind->synthesize(o.seed);
+    }
+    host::jobs::Job job;
+    job.flags = o.kind->flag;
+    job.protocolType = o.protocolType;
+    std::string why;
+    if (!o.kind->stage(main, job, why)) {
+        std::fprintf(stderr, "tiberlan-host print: %s: %s\n",
+                     o.file.empty() ? o.kind->name : o.file.c_str(), why.c_str());
+        return 1;
+    }
+    for (const std::string& note : job.notes) event(note);
+    auto& blocks = job.blocks;
+
     if (!o.printSettingsFile.empty()) {
+        Bytes settings;
         if (!readFile(o.printSettingsFile, settings))
             return usageError("cannot read " + o.printSettingsFile);
-    } else {
-        settings = defaultPrintSettings();
+        blocks[mmf_PRINTINFO] = std::move(settings);
     }
+    std::uint32_t flags = job.flags;
     if (o.exportType) {
+        Bytes& settings = blocks[mmf_PRINTINFO];
+        if (settings.empty()) settings = host::jobs::defaultPrintSettings();
         const std::string name = tiberlan::records::toAnsi(o.exportTo);
         if (name.size() > sizeof(INFORM_PRINT::szImport_Name))
             return usageError("export path longer than the print settings hold");
@@ -282,23 +286,18 @@ int runPrint(const std::vector<std::string>& args) {
         settings[typeAt] = static_cast<std::uint8_t>(*o.exportType);
         tiberlan::records::setFixedText(reinterpret_cast<char*>(settings.data() + nameAt),
                                         sizeof(INFORM_PRINT::szImport_Name), name);
-        o.flags |= tiberlan::exchange::kFlagExport;
+        flags |= tiberlan::exchange::kFlagExport;
     }
-
-    std::map<TMMFFileType, Bytes> blocks;
-    blocks[mmf_PRINTINFO] = std::move(settings);
-    auto cm = std::make_unique<TChromModule>();
-    cm->AllowErrorMessages = false;
-    const bool readable = cm->LoadChromFromBytes(chrom);
-    if (!readable) event("picture: the chromatogram cannot be read; a blank picture is sent");
-    blocks[mmf_BITMAP] = drawSignalBitmap(readable ? cm.get() : nullptr);
-    cm.reset();
-    blocks[mmf_CHROM] = std::move(chrom);
+    if (o.preview) flags |= tiberlan::exchange::kFlagPreview;
+    if (o.selectPrinter) flags |= tiberlan::exchange::kFlagSelPrint;
+    if (o.rawFlags) flags = *o.rawFlags;
     for (const auto& [kind, file] : o.blocks) {
         Bytes b;
         if (!readFile(file, b)) return usageError("cannot read " + file);
         blocks[kind] = std::move(b);
     }
+    const int timeoutSeconds =
+        o.timeoutSeconds ? *o.timeoutSeconds : (userWindow(o, flags) ? 0 : 600);
 
     TMemoryWorker w;
     w.MainHandle = o.handle;
@@ -316,7 +315,7 @@ int runPrint(const std::vector<std::string>& args) {
         event(std::string("block ") + blockKind(kind)->typeName + ": " +
               std::to_string(bytes.size()) + " bytes as " + w.CommonFileName);
     }
-    if (ok && blocks.count(mmf_PROTOCOL)) w.Config.ProtocolType = o.protocolType;
+    if (ok && blocks.count(mmf_PROTOCOL)) w.Config.ProtocolType = job.protocolType;
     if (ok && !w.CreateMappedFile(mmf_CONFIG)) {
         event("cannot create the configuration block");
         ok = false;
@@ -330,26 +329,38 @@ int runPrint(const std::vector<std::string>& args) {
     const auto targetTimeBefore =
         targetExisted ? fs::last_write_time(o.exportTo, ec) : fs::file_time_type{};
     if (o.overwrite) ::setenv(tiberlan::platform::kOverwriteSetting, "1", 1);
+    // Printing into a PDF file: the program is told the file; an old one is not taken for new.
+    std::string pdf;
+    if (!o.pdf.empty()) {
+        pdf = fs::absolute(o.pdf, ec).string();
+        if (pdf.empty()) pdf = o.pdf;
+        fs::remove(pdf, ec);
+        ::setenv(tiberlan::platform::kPrintToPdfSetting, pdf.c_str(), 1);
+    }
 
     if (ok) {
         tiberlan::platform::WindowMessageQueue window(o.handle);
         const std::string path = programPath(o.program);
-        const pid_t pid = window.valid() ? startProgram(path, o.flags, o.handle) : -1;
+        const pid_t pid = window.valid() ? startProgram(path, flags, o.handle) : -1;
         if (!window.valid()) {
             event("cannot open the window socket: " + window.error());
         } else if (pid < 0) {
             event("cannot start " + path);
         } else {
-            event("started " + path + " " + std::to_string(o.flags) + " " +
+            event("started " + path + " " + std::to_string(flags) + " " +
                   std::to_string(o.handle) + " (pid " + std::to_string(pid) + ")");
+            // A user may work in a preview for as long as they like: no limit then.
             const auto deadline =
-                std::chrono::steady_clock::now() + std::chrono::seconds(o.timeoutSeconds);
-            bool ended = false, exited = false;
+                std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+            bool ended = false, exited = false, timedOut = false;
             int status = 0;
             while (!ended) {
                 if (!exited && ::waitpid(pid, &status, WNOHANG) == pid) exited = true;
                 const auto now = std::chrono::steady_clock::now();
-                if (now >= deadline) break;
+                if (timeoutSeconds > 0 && now >= deadline) {
+                    timedOut = true;
+                    break;
+                }
                 const auto slice =
                     exited ? std::chrono::milliseconds(200) : std::chrono::milliseconds(100);
                 if (auto m = window.wait(slice)) {
@@ -363,7 +374,11 @@ int runPrint(const std::vector<std::string>& args) {
                     break;  // gone without a word
                 }
             }
-            if (!ended) event("no end message");
+            if (timedOut)
+                event("no end message within " + std::to_string(timeoutSeconds) +
+                      " s (--timeout 0 waits without a limit)");
+            else if (!ended)
+                event("no end message");
             if (!exited && ended) {
                 // It is on its way out; give it a moment.
                 for (int i = 0; i < 100 && !exited; ++i) {
@@ -418,9 +433,19 @@ int runPrint(const std::vector<std::string>& args) {
             if (rc == 0) rc = 1;
         }
     }
+    if (!pdf.empty()) {
+        if (fs::exists(pdf, ec)) {
+            event("pdf: wrote " + pdf + " (" + std::to_string(fs::file_size(pdf, ec)) + " bytes)");
+        } else {
+            event("pdf: nothing was written to " + pdf);
+            if (rc == 0) rc = 1;
+        }
+    }
     return rc;
 }
 
-const host::RegisterCommand reg("print", kUsage, runPrint);
+const host::RegisterCommand reg("print", kUsage,
+                                "stage a print job of any kind and run TiberlanPrint on it",
+                                helpText, runPrint);
 
 }  // namespace

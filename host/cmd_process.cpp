@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "chrom_module.h"
+#include "chrom_tools.h"
 #include "command.h"
 #include "records/text.h"
-#include "runner.h"
 #include "stream.h"
 
 namespace {
@@ -170,24 +170,6 @@ bool isFile(const std::string& p) {
     return !p.empty() && ::access(p.c_str(), R_OK) == 0;
 }
 
-// The library: --lib, then $TIBERLAN_PROC_LIB, then the one built with this program, then the one
-// beside the executable.
-std::string libraryPath(const std::string& given) {
-    if (!given.empty()) return given;
-    if (const char* env = std::getenv("TIBERLAN_PROC_LIB"); env && *env) return env;
-#ifdef TIBERLAN_PROC_BUILD_PATH
-    if (isFile(TIBERLAN_PROC_BUILD_PATH)) return TIBERLAN_PROC_BUILD_PATH;
-#endif
-    char self[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n > 0) {
-        std::string dir(self, static_cast<size_t>(n));
-        dir = dir.substr(0, dir.rfind('/') + 1);
-        return dir + "libTiberlanProc.so";
-    }
-    return "libTiberlanProc.so";
-}
-
 int runProcess(const std::vector<std::string>& args) {
     std::string in, out, lib;
     bool inPlace = false;
@@ -233,43 +215,12 @@ int runProcess(const std::vector<std::string>& args) {
                      m->OldChrom ? " (another format version)" : "");
         return 1;
     }
-    const std::string path = libraryPath(lib);
-    synth::ProcLibrary library(path);
-    if (!library.ok()) {
-        std::fprintf(stderr, "tiberlan-host: cannot load the processing library: %s\n",
-                     library.error().c_str());
+    std::string why;
+    synth::ProcRun run;
+    if (!host::processChrom(*m, host::processingLibraryPath(lib), opt, why, &run)) {
+        std::fprintf(stderr, "tiberlan-host: %s: %s\n", in.c_str(), why.c_str());
         return 1;
     }
-
-    // The signal as the library takes it: one row per point, one column per working detector.
-    const int cols = m->Chrom.bNum_BasWrk;
-    const int32_t points = m->Chrom.lChrom_Long;  // packed field: copied, never referenced
-    const auto rows = static_cast<size_t>(std::max(points, 0));
-    std::vector<int32_t> signal(rows * static_cast<size_t>(cols));
-    for (int c = 0; c < cols; ++c)
-        for (size_t j = 0; j < rows; ++j)
-            signal[j * static_cast<size_t>(cols) + static_cast<size_t>(c)] =
-                m->Signal[static_cast<size_t>(c)][j];
-
-    const synth::ProcRun run =
-        synth::runProcessing(library.api(), m->Chrom, m->method, signal, opt);
-    if (run.error & PROC_ERR_REJECTED) {
-        std::fprintf(stderr,
-                     "tiberlan-host: the processing library rejected %s (inconsistent header or "
-                     "method); nothing written\n",
-                     in.c_str());
-        return 1;
-    }
-
-    for (int c = 0; c < cols; ++c)
-        for (size_t j = 0; j < rows; ++j)
-            m->Signal[static_cast<size_t>(c)][j] =
-                signal[j * static_cast<size_t>(cols) + static_cast<size_t>(c)];
-    std::fill(m->ChromPeak.begin(), m->ChromPeak.end(), INFORM_PEAK{});
-    const size_t n = std::min(run.peaks.size(), m->ChromPeak.size());
-    std::copy(run.peaks.begin(), run.peaks.begin() + static_cast<long>(n), m->ChromPeak.begin());
-    m->FormDetectorsArray();
-    completeResults(*m);
     if (!m->SaveChromFile(out, true)) {
         std::fprintf(stderr, "tiberlan-host: cannot write %s\n", out.c_str());
         return 1;
@@ -288,6 +239,76 @@ int runProcess(const std::vector<std::string>& args) {
     return 0;
 }
 
-const host::RegisterCommand reg("process", kUsage, runProcess);
+std::string helpText() {
+    return "Processes a chromatogram stream with libTiberlanProc.so, loaded and driven as the\n"
+           "workstation drives it, completes peak shares, identification and groups, and writes\n"
+           "the chromatogram with its peaks.\n"
+           "\n"
+           "  --out FILE2     the processed chromatogram goes here\n"
+           "  --in-place      replaces FILE instead (one of --out and --in-place is needed)\n"
+           "  --lib PATH      the processing library (default: $TIBERLAN_PROC_LIB, then the one\n"
+           "                  built with this program, then the one beside it)\n"
+           "  --no-filters    no signal filters of the method\n"
+           "  --no-preproc    no preprocessing (noise statistics, blank subtraction)\n";
+}
+
+const host::RegisterCommand reg("process", kUsage,
+                                "find and integrate the peaks of a chromatogram file", helpText,
+                                runProcess);
 
 }  // namespace
+
+namespace host {
+
+std::string processingLibraryPath(const std::string& given) {
+    if (!given.empty()) return given;
+    if (const char* env = std::getenv("TIBERLAN_PROC_LIB"); env && *env) return env;
+#ifdef TIBERLAN_PROC_BUILD_PATH
+    if (isFile(TIBERLAN_PROC_BUILD_PATH)) return TIBERLAN_PROC_BUILD_PATH;
+#endif
+    char self[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n > 0) {
+        std::string dir(self, static_cast<size_t>(n));
+        dir = dir.substr(0, dir.rfind('/') + 1);
+        return dir + "libTiberlanProc.so";
+    }
+    return "libTiberlanProc.so";
+}
+
+bool processChrom(TChromModule& m, const std::string& libraryPath, const synth::ProcOptions& opt,
+                  std::string& error, synth::ProcRun* runOut) {
+    synth::ProcLibrary library(libraryPath);
+    if (!library.ok()) {
+        error = "cannot load the processing library: " + library.error();
+        return false;
+    }
+    // The signal as the library takes it: one row per point, one column per working detector.
+    const int cols = m.Chrom.bNum_BasWrk;
+    const int32_t points = m.Chrom.lChrom_Long;  // packed field: copied, never referenced
+    const auto rows = static_cast<size_t>(std::max(points, 0));
+    std::vector<int32_t> signal(rows * static_cast<size_t>(cols));
+    for (int c = 0; c < cols; ++c)
+        for (size_t j = 0; j < rows; ++j)
+            signal[j * static_cast<size_t>(cols) + static_cast<size_t>(c)] =
+                m.Signal[static_cast<size_t>(c)][j];
+
+    synth::ProcRun run = synth::runProcessing(library.api(), m.Chrom, m.method, signal, opt);
+    if (run.error & PROC_ERR_REJECTED) {
+        error = "the processing library rejected the chromatogram (inconsistent header or method)";
+        return false;
+    }
+    for (int c = 0; c < cols; ++c)
+        for (size_t j = 0; j < rows; ++j)
+            m.Signal[static_cast<size_t>(c)][j] =
+                signal[j * static_cast<size_t>(cols) + static_cast<size_t>(c)];
+    std::fill(m.ChromPeak.begin(), m.ChromPeak.end(), INFORM_PEAK{});
+    const size_t n = std::min(run.peaks.size(), m.ChromPeak.size());
+    std::copy(run.peaks.begin(), run.peaks.begin() + static_cast<long>(n), m.ChromPeak.begin());
+    m.FormDetectorsArray();
+    completeResults(m);
+    if (runOut) *runOut = std::move(run);
+    return true;
+}
+
+}  // namespace host

@@ -11,15 +11,19 @@ namespace host {
 using CommandFn = std::function<int(const std::vector<std::string>& args)>;
 
 struct Command {
-    std::string usage;  // one line, shown by `tiberlan-host --help`
+    std::string usage;                // the synopsis, shown by `tiberlan-host --help`
+    std::string summary;              // one line of what it does
+    std::function<std::string()> help;  // every option in a line or two (`COMMAND --help`)
     CommandFn run;
 };
 
 std::map<std::string, Command>& commands();
 
 struct RegisterCommand {
-    RegisterCommand(const std::string& name, std::string usage, CommandFn run) {
-        commands()[name] = Command{std::move(usage), std::move(run)};
+    RegisterCommand(const std::string& name, std::string usage, std::string summary,
+                    std::function<std::string()> help, CommandFn run) {
+        commands()[name] =
+            Command{std::move(usage), std::move(summary), std::move(help), std::move(run)};
     }
 };
 

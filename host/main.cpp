@@ -13,8 +13,13 @@ std::map<std::string, Command>& commands() {
 }  // namespace host
 
 static void printUsage(FILE* out) {
-    std::fprintf(out, "usage: tiberlan-host COMMAND [ARGS]\ncommands:\n");
-    for (const auto& [name, cmd] : host::commands()) std::fprintf(out, "  %s\n", cmd.usage.c_str());
+    std::fprintf(out,
+                 "usage: tiberlan-host COMMAND [ARGS]\n"
+                 "The workstation stand-in: stages print jobs for TiberlanPrint, makes and\n"
+                 "processes chromatograms. `tiberlan-host COMMAND --help` explains a command.\n\n"
+                 "commands:\n");
+    for (const auto& [name, cmd] : host::commands())
+        std::fprintf(out, "  %-9s %s\n", name.c_str(), cmd.summary.c_str());
 }
 
 int main(int argc, char** argv) {
@@ -23,7 +28,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string name = argv[1];
-    if (name == "--help" || name == "-h") {
+    if (name == "--help" || name == "-h" || name == "help") {
         printUsage(stdout);
         return 0;
     }
@@ -33,5 +38,11 @@ int main(int argc, char** argv) {
         printUsage(stderr);
         return 2;
     }
-    return it->second.run(std::vector<std::string>(argv + 2, argv + argc));
+    const std::vector<std::string> args(argv + 2, argv + argc);
+    if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
+        std::printf("usage: tiberlan-host %s\n\n%s", it->second.usage.c_str(),
+                    it->second.help ? it->second.help().c_str() : "");
+        return 0;
+    }
+    return it->second.run(args);
 }

@@ -18,16 +18,16 @@ host="$build/host/tiberlan-host"
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 
 echo "== synthesise a chromatogram"
-"$host" synth --out "$out/demo.chrom" --seed 1
+"$host" synth --out "$out/demo.chr" --seed 1
 echo "== process it with libTiberlanProc"
-"$host" process "$out/demo.chrom" --out "$out/demo-processed.chrom"
+"$host" process "$out/demo.chr" --out "$out/demo-processed.chr"
 echo "== inspect the result"
-"$host" info "$out/demo-processed.chrom"
+"$host" info "$out/demo-processed.chr"
 echo "== chromatogram report through shared memory and TiberlanPrint, exported as PDF"
-"$host" print "$out/demo-processed.chrom" --export-type 6 --to "$out/demo-report.pdf" --overwrite
+"$host" print "$out/demo-processed.chr" --export-type 6 --to "$out/demo-report.pdf" --overwrite
 pdftotext -layout "$out/demo-report.pdf" - | sed -n '1,60p'
 echo "== the same job exported as the results workbook"
-"$host" print "$out/demo-processed.chrom" --export-type 7 --to "$out/demo-results.xlsx" --overwrite
+"$host" print "$out/demo-processed.chr" --export-type 7 --to "$out/demo-results.xlsx" --overwrite
 /usr/bin/python3 - "$out/demo-results.xlsx" <<'PY'
 import sys, openpyxl
 book = openpyxl.load_workbook(sys.argv[1])
@@ -35,10 +35,10 @@ for sheet in book.worksheets:
     print(f"sheet {sheet.title!r}: {sheet.max_row} rows x {sheet.max_column} columns")
 PY
 echo "== the same job exported as the LIMS XML document"
-"$host" print "$out/demo-processed.chrom" --export-type 14 --to "$out/demo-lims.xml" --overwrite
+"$host" print "$out/demo-processed.chr" --export-type 14 --to "$out/demo-lims.xml" --overwrite
 sed -n '1,30p' "$out/demo-lims.xml"
 echo "== the same job printed through the CUPS queue $("$root/scripts/cups-queue.sh")"
-"$host" print "$out/demo-processed.chrom"
+"$host" print "$out/demo-processed.chr"
 echo
 echo "Report:    $out/demo-report.pdf"
 echo "Workbook:  $out/demo-results.xlsx"

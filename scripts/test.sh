@@ -23,7 +23,12 @@ extra=("$@")
 run_build release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTIBERLAN_WERROR=ON
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   run_build asan -DCMAKE_BUILD_TYPE=Debug -DTIBERLAN_WERROR=ON -DTIBERLAN_SANITIZE=ON
-# A bounded libFuzzer run over the chromatogram stream reader (clang, its own build).
-"$root/tests/loader/fuzz/run-fuzz.sh" 60 "$root/build/fuzz" >"$root/build/fuzz.log" 2>&1 \
+# Bounded libFuzzer runs (clang, builds of their own) over every reader fed from outside: the
+# chromatogram stream, then the blocks, method, definitions, prepared pages, rich text and blank
+# chromatogram, 20 s each. bench/FUZZING.md says how to run them longer.
+"$root/tests/loader/fuzz/run-fuzz.sh" 40 "$root/build/fuzz" >"$root/build/fuzz.log" 2>&1 \
   || { tail -40 "$root/build/fuzz.log"; echo "test.sh: fuzzing found a failure" >&2; exit 1; }
+"$root/tests/fuzz/run-fuzz.sh" 20 "$root/build/fuzz-all" "$root/build/release" \
+  >"$root/build/fuzz-all.log" 2>&1 \
+  || { tail -60 "$root/build/fuzz-all.log"; echo "test.sh: fuzzing found a failure" >&2; exit 1; }
 echo "test.sh: all tests passed"

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+
+#include <QImageReader>
 #include <memory>
 
 #include "exchange/com_str.h"
@@ -11,6 +13,7 @@
 #include "lang/lang_text.h"
 #include "loader/chrom_module.h"
 #include "loader/stream.h"
+#include "platform/message_sink.h"
 #include "records/validate.h"
 #include "reports/data_module1.h"
 
@@ -72,9 +75,18 @@ bool readHeaderPlusList(Bytes bytes, H& head,
     return !v.refused && v.elements.inStream >= v.elements.announced;
 }
 
+// Qt refuses to decode pictures above 128 MB by default; the largest picture a block may carry
+// is 16384 x 16384 pixels of 4 bytes, and anything beyond that stays refused.
+void allowLargestPicture() {
+    constexpr int kLargestPictureMB = 16384 * 16384 * 4 / (1024 * 1024);
+    if (QImageReader::allocationLimit() < kLargestPictureMB)
+        QImageReader::setAllocationLimit(kLargestPictureMB);
+}
+
 // Walks BMP files stored back to back; `take` gets each picture (null when it does not decode)
 // and says whether to go on.
 void walkBitmaps(Bytes bytes, const std::function<bool(QImage)>& take) {
+    allowLargestPicture();
     std::size_t pos = 0;
     constexpr std::size_t kFileHeader = 14, kSmallestBmp = 14 + 12;
     while (pos < bytes.size()) {
@@ -97,12 +109,23 @@ void transferError(const char* text) {
     lang::showError(text);
 }
 
+void warning(const char* bilingual) {
+    platform::MessageRequest r;
+    r.icon = platform::MessageIcon::Warning;
+    r.text = LangText(bilingual);
+    platform::messageSink().show(r);
+}
+
 constexpr const char* kGradError = "Ошибка передачи калибровки\r\nError of transfer of calibration";
 constexpr const char* kPacketError = "Ошибка передачи пакета\r\nError of transfer of packet";
 constexpr const char* kPassportError =
     "Ошибка передачи паспорта пробы\r\nError of transfer of sample pasport";
 constexpr const char* kBenzinError =
     "Ошибка передачи анализа бензина\r\nError transfer benzin analys";
+
+constexpr const char* kPictureUnreadable =
+    "Рисунок хроматограммы не удалось прочитать: отчет печатается без него\r\n"
+    "The chromatogram picture cannot be read: the report is printed without it";
 
 constexpr std::size_t kPeakPropertySize = sizeof(INFORM_PEAK_PROPERTY_PRINT);  // 487
 constexpr std::size_t kShodSize = sizeof(INFORM_METROLOG_PRINT);               // 4835
@@ -143,20 +166,21 @@ bool LoadRTL(TDataModule1& dm) {
     return loadSingleRecord(dm.MainHandle, mmf_RTL, dm.RTL, true);
 }
 
+// The peak-property and convergence blocks are acknowledged only once they have been taken: a
+// block refused here stays the workstation's, as with every other loader.
 bool LoadPeak(TDataModule1& dm) {
     auto w = openJobBlock(dm.MainHandle, mmf_PEAK);
     if (!w) return false;
-    w->WriteConfig();  // taken, whatever its contents: the workstation may release it
     const Bytes b = bytesOf(*w);
     if (b.size() < kPeakPropertySize) return false;
     std::memcpy(&dm.PeakProperty, b.data(), kPeakPropertySize);
+    w->WriteConfig();
     return true;
 }
 
 bool LoadSHOD(TDataModule1& dm) {
     auto w = openJobBlock(dm.MainHandle, mmf_SHOD);
     if (!w) return false;
-    w->WriteConfig();
     const Bytes b = bytesOf(*w);
     if (b.size() < kShodSize) return false;
     std::memcpy(&dm.SHOD, b.data(), kShodSize);
@@ -173,6 +197,7 @@ bool LoadSHOD(TDataModule1& dm) {
         std::memcpy(&(*dm.ShodData)[i], b.data() + kShodSize + i * kShodRowSize, kShodRowSize);
     dm.ShodCount = static_cast<int>(rows);
     dm.SHOD.iNum_Comp = dm.ShodCount;
+    w->WriteConfig();
     return true;
 }
 
@@ -260,14 +285,16 @@ bool LoadProtocol(TDataModule1& dm, ReportOperations& reports, const TComStrEnco
 bool LoadBitmapMemory(TDataModule1& dm) {
     auto w = openJobBlock(dm.MainHandle, mmf_BITMAP);
     if (!w) return false;
+    allowLargestPicture();
     QImage img;
     const Bytes b = bytesOf(*w);
     const bool ok = img.loadFromData(
         b.data(), static_cast<int>(std::min<std::size_t>(b.size(), INT32_MAX)), "BMP");
     w->WriteConfig();
-    // A picture that does not decode is no picture: the job reports missing data.
-    if (!ok) return false;
-    dm.ReportBitmap = std::move(img);
+    // A picture that does not decode must not cost the user the report's numbers: the report
+    // is printed without it, and the user is told.
+    dm.ReportBitmap = ok ? std::move(img) : QImage();
+    if (!ok) warning(kPictureUnreadable);
     return true;
 }
 

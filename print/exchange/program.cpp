@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <new>
+#include <stdexcept>
 #include <string>
 
 #include "exchange/report_operations.h"
@@ -16,7 +18,12 @@
 #include "loader/chrom_module.h"
 #include "platform/code_pages.h"
 #include "platform/message_sink.h"
+#include "platform/end_message.h"
+#include "platform/runtime_dir.h"
 #include "reports/data_module1.h"
+#include "reports/export_mod.h"
+#include "reports/output.h"
+#include "reports/switches.h"
 
 TChromModule* ChromModule = nullptr;
 
@@ -46,11 +53,17 @@ constexpr const char* kNoTemplateEditor =
 
 }  // namespace
 
+// The print-error box for a failure that escaped the job, with what is known of it.
+void showEscapedFailure(const QString& what) {
+    tiberlan::reports::ShowPrintError(what);
+}
+
 int runPrintProgram(int argc, char** argv, ReportOperations* reports) {
     const std::string first = argc > 1 ? argv[1] : "";
     const std::string second = argc > 2 ? argv[2] : "";
 
     chooseQtPlatform();
+    platform::usePrivateRuntimeDir();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TiberlanPrint"));
     QApplication::setOrganizationName(QStringLiteral("Orvessa"));
@@ -60,44 +73,87 @@ int runPrintProgram(int argc, char** argv, ReportOperations* reports) {
     UnavailableReportOperations unavailable;
     ReportOperations& seam = reports ? *reports : unavailable;
 
-    auto lang = std::make_unique<TLangModule>();
-    LangModule = lang.get();
-    LangIndex = lang->LangCode;
-    QApplication::processEvents();
+    // The modules, in the order of their creation; destroyed in reverse at program end.
+    std::unique_ptr<TLangModule> lang;
+    std::unique_ptr<TExportMod> exportMod;
+    std::unique_ptr<TDataModule1> dataModule;
+    std::unique_ptr<TNoiseReportVisiblesModule> noiseVisibles;
+    std::unique_ptr<TRTLVisibles> rtlVisibles;
+    std::unique_ptr<TReportPrintModule> printModule;
+    std::unique_ptr<TChromModule> chromModule;
 
-    auto dataModule = std::make_unique<TDataModule1>();
-    DataModule1 = dataModule.get();
-    QApplication::processEvents();
+    // Whatever goes wrong in a job, the program ends normally and the workstation gets its end
+    // message: nothing may leave it waiting for a job that died.
+    bool failed = true;
+    try {
+        lang = std::make_unique<TLangModule>();
+        LangModule = lang.get();
+        exportMod = std::make_unique<TExportMod>();
+        ExportMod = exportMod.get();
+        LangIndex = lang->LangCode;
+        QApplication::processEvents();
 
-    auto printModule = std::make_unique<TReportPrintModule>(seam);
-    ReportPrintModule = printModule.get();
-    printModule->SetCommandLine(first, second);
-    printModule->CreateProgKey();
+        dataModule = std::make_unique<TDataModule1>();
+        DataModule1 = dataModule.get();
+        QApplication::processEvents();
 
-    auto chromModule = std::make_unique<TChromModule>();
-    ChromModule = chromModule.get();
-    chromModule->LangIndex = LangIndex == 2 ? 1 : 0;
-    chromModule->OnMessage = [](TChromModule::MessageKind kind, const std::string& text) {
-        platform::MessageRequest r;
-        r.icon = kind == TChromModule::MessageKind::Warning ? platform::MessageIcon::Warning
-                                                            : platform::MessageIcon::Error;
-        r.text = QString::fromStdString(text);
-        platform::messageSink().show(r);
-    };
+        // The switch modules; those of the chromatogram and method reports live in the report
+        // module, whose definitions they serve.
+        noiseVisibles = std::make_unique<TNoiseReportVisiblesModule>();
+        NoiseReportVisiblesModule = noiseVisibles.get();
+        rtlVisibles = std::make_unique<TRTLVisibles>();
+        RTLVisibles = rtlVisibles.get();
 
-    if (first.empty()) {
-        const QByteArray line = LangText(kNoTemplateEditor).toUtf8();
-        std::fprintf(stderr, "TiberlanPrint: %s\n", line.constData());
+        printModule = std::make_unique<TReportPrintModule>(seam);
+        ReportPrintModule = printModule.get();
+        printModule->SetCommandLine(first, second);
+        printModule->CreateProgKey();
+
+        chromModule = std::make_unique<TChromModule>();
+        ChromModule = chromModule.get();
+        chromModule->LangIndex = LangIndex == 2 ? 1 : 0;
+        chromModule->OnMessage = [](TChromModule::MessageKind kind, const std::string& text) {
+            platform::MessageRequest r;
+            r.icon = kind == TChromModule::MessageKind::Warning ? platform::MessageIcon::Warning
+                                                                : platform::MessageIcon::Error;
+            r.text = QString::fromStdString(text);
+            platform::messageSink().show(r);
+        };
+
+        if (first.empty()) {
+            const QByteArray line = LangText(kNoTemplateEditor).toUtf8();
+            std::fprintf(stderr, "TiberlanPrint: %s\n", line.constData());
+        }
+        QApplication::processEvents();
+        if (!first.empty()) printModule->PrintReports();
+        failed = false;
+    } catch (const std::bad_alloc&) {
+        showEscapedFailure(QStringLiteral("out of memory"));
+    } catch (const std::exception& e) {
+        showEscapedFailure(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        showEscapedFailure(QString());
     }
-    QApplication::processEvents();
-    if (!first.empty()) printModule->PrintReports();
 
-    // Program end: the driver goes first, posting the end message to the workstation.
+    // Program end: the driver goes first, posting the end message to the workstation. A job
+    // that failed before the driver knew the workstation's window still tells it.
     ChromModule = nullptr;
     chromModule.reset();
-    printModule.reset();
+    const std::uint32_t handle = decodeCommandLine(first, second).mainHandle;
+    if (printModule) {
+        if (failed && printModule->MainHandle == 0) printModule->MainHandle = handle;
+        printModule.reset();
+    } else if (handle != 0) {
+        platform::postEndMessage(handle);
+    }
+    RTLVisibles = nullptr;
+    rtlVisibles.reset();
+    NoiseReportVisiblesModule = nullptr;
+    noiseVisibles.reset();
     DataModule1 = nullptr;
     dataModule.reset();
+    ExportMod = nullptr;
+    exportMod.reset();
     LangModule = nullptr;
     lang.reset();
     return 0;

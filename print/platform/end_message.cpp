@@ -13,10 +13,23 @@
 
 namespace tiberlan::platform {
 
-std::string windowSocketPath(std::uint32_t handle) {
+static std::string& fixedSocketDir() {
+    static std::string dir;
+    return dir;
+}
+
+void fixWindowSocketDir(const std::string& dir) {
+    fixedSocketDir() = dir;
+}
+
+std::string windowSocketDir() {
+    if (!fixedSocketDir().empty()) return fixedSocketDir();
     const char* dir = std::getenv("XDG_RUNTIME_DIR");
-    std::string base = (dir && *dir) ? dir : "/tmp";
-    return base + "/tiberlan-wnd-" + std::to_string(handle) + ".sock";
+    return (dir && *dir) ? dir : "/tmp";
+}
+
+std::string windowSocketPath(std::uint32_t handle) {
+    return windowSocketDir() + "/tiberlan-wnd-" + std::to_string(handle) + ".sock";
 }
 
 static bool fillAddress(const std::string& path, sockaddr_un& addr) {

@@ -21,7 +21,13 @@ struct WindowMessage {
     std::uint32_t lParam = 0;
 };
 
+// The folder of the window sockets: the one fixed for this process, else ${XDG_RUNTIME_DIR or
+// /tmp} as the environment says now.
+std::string windowSocketDir();
 std::string windowSocketPath(std::uint32_t handle);
+// Keeps the socket folder at `dir` whatever the environment says later (the program may give
+// itself a runtime folder the workstation does not know of).
+void fixWindowSocketDir(const std::string& dir);
 
 // Posts `m` to the window `handle` without blocking. A missing listener is not an error for the
 // caller (a post to a closed window is lost the same way); the result only says whether the

@@ -50,6 +50,9 @@ bool batchMode();
 // Environment variable ("1") with which a job that has no user to ask answers the overwrite
 // question of an export with OK; without it an existing file is kept.
 inline constexpr char kOverwriteSetting[] = "TIBERLAN_EXPORT_OVERWRITE";
+// Environment variable naming a PDF file: printing then writes the pages into that file instead
+// of sending them to a printer (for a user without a printer, and for tests).
+inline constexpr char kPrintToPdfSetting[] = "TIBERLAN_PRINT_TO_PDF";
 // True when a QApplication exists on a platform a user can see and batch mode is off.
 bool interactive();
 

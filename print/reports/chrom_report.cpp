@@ -17,6 +17,7 @@
 #include "reports/content/chrom_content.h"
 #include "reports/data_module1.h"
 #include "reports/export.h"
+#include "reports/output.h"
 #include "reports/visibles.h"
 
 namespace tiberlan::reports {
@@ -251,7 +252,7 @@ void ShowChromReport(TDataModule1& dm, TChromModule& chrom, const TComStrEncode&
         if (error != QStringLiteral("cancelled")) ShowPrintError(error);
         return;
     }
-    OutputPreparedReport(dm, *dm.CommonReport, job, true);
+    OutputReport(dm, dm.CommonReport->preparedShared(), job, 1);
 }
 
 }  // namespace tiberlan::reports

@@ -9,8 +9,6 @@
 
 #include "engine/Export.h"
 #include "engine/Prepared.h"
-#include "engine/Preview.h"
-#include "engine/Printing.h"
 #include "engine/Render.h"
 #include "engine/Report.h"
 #include "exchange/com_str.h"
@@ -19,6 +17,7 @@
 #include "loader/chrom_module.h"
 #include "loader/stream.h"
 #include "platform/message_sink.h"
+#include "records/text.h"
 #include "reports/chrom_report.h"
 #include "reports/content/chrom_content.h"
 #include "reports/content/data_export.h"
@@ -30,8 +29,6 @@ namespace tiberlan::reports {
 
 namespace {
 
-constexpr const char* kPrintError =
-    "При печати отчета произошла ошибка\r\nAt a press of the report there was an error";
 constexpr const char* kOverwrite =
     " Используется либо заблокирован.Перезаписать файл?\r\nAlready exists. To rewrite a file?";
 constexpr const char* kExportError =
@@ -39,8 +36,9 @@ constexpr const char* kExportError =
 constexpr const char* kNoTarget =
     "Не задано имя файла экспорта: экспорт невозможен\r\n"
     "No export file name is given: the report cannot be exported";
-constexpr const char* kNoPreview =
-    "Просмотр отчета без экрана невозможен\r\nThe report cannot be previewed without a display";
+constexpr const char* kSignalFileKept =
+    "не является файлом сигнала и сохранен; сигнал не записан\r\n"
+    "is not a signal file and was kept; the signal was not written";
 constexpr const char* kUnknownType = "Неизвестный тип экспорта\r\nUnknown export type";
 
 void messageBox(platform::MessageIcon icon, const QString& text) {
@@ -153,6 +151,21 @@ std::unique_ptr<DataContent> dataContent(const TDataModule1& dm, const TChromMod
 
 }  // namespace
 
+bool IsSignalTextFile(const QString& fileName) {
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QByteArray head = f.read(4096);
+    if (head.isEmpty()) return f.size() == 0;
+    // The single-detector form begins with its header line; the plain form is numbers only.
+    static const QByteArray ampersand =
+        QByteArray::fromStdString(records::toAnsi("Число точек:  cycles="));
+    if (head.startsWith(ampersand)) return true;
+    for (const char c : head)
+        if (!(c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '-' || (c >= '0' && c <= '9')))
+            return false;
+    return true;
+}
+
 bool ExportTargetUsable(const QString& fileName) {
     if (!fileName.trimmed().isEmpty()) return true;
     messageBox(platform::MessageIcon::Warning, LangText(kNoTarget));
@@ -172,17 +185,22 @@ void ExportReport(TDataModule1& dm, TChromModule& chrom, const TComStrEncode& jo
     if (!ExportTargetUsable(file)) return;
     if (!confirmOverwrite(file)) return;
 
-    // 2. The signal file beside report exports.
+    // 2. The signal file beside report exports. An old file of that name is replaced only when
+    // it is a signal text itself: a user's chromatogram of the same name is never deleted.
     const QString signalFile = signalFileOf(file);
-    if (signalFile != file && QFileInfo::exists(signalFile)) QFile::remove(signalFile);
-    if (type <= kExportTextOem && pi.bExportSignal && signalFile != file) {
-        std::string text;
-        QString why;
-        if (!chrom.SignalText(text))
-            exportFailed(signalFile, LangText("Сигнал не загружен\r\nThe signal is not loaded"));
-        else if (!writeBytes(signalFile, QByteArray::fromStdString(text), &why))
-            exportFailed(signalFile, why);
+    bool signalFileFree = signalFile != file;
+    if (signalFileFree && QFileInfo::exists(signalFile)) {
+        if (IsSignalTextFile(signalFile)) {
+            QFile::remove(signalFile);
+        } else {
+            signalFileFree = false;
+            if (type <= kExportTextOem && pi.bExportSignal)
+                messageBox(platform::MessageIcon::Warning,
+                           signalFile + QLatin1Char(' ') + LangText(kSignalFileKept));
+        }
     }
+    if (type <= kExportTextOem && pi.bExportSignal && signalFileFree)
+        chrom.ExportSignalToText(QFile::encodeName(signalFile).toStdString());
 
     // 3. The target.
     QString error;
@@ -211,11 +229,9 @@ void ExportReport(TDataModule1& dm, TChromModule& chrom, const TComStrEncode& jo
         else
             ok = writeBytes(file, TextReport(in, type == kExportTextOem), &error);
     } else if (type == kExportSignal) {
-        std::string text;
-        if (!chrom.SignalTextAmpersand(text))
-            error = LangText("Сигнал не загружен\r\nThe signal is not loaded");
-        else
-            ok = writeBytes(file, QByteArray::fromStdString(text), &error);
+        // The signal export tells the user itself what went wrong.
+        chrom.ExportSignalToTextAmpersand(QFile::encodeName(file).toStdString());
+        return;
     } else if (type == kExportLims) {
         ok = lims::ExportLimsXml(chrom, pi, FormatSettings::system(), file, &error);
     } else {
@@ -244,44 +260,6 @@ bool AllReportSave(const TDataModule1& dm, const QString& folder) {
         }
     }
     return all;
-}
-
-void ShowPrintError(const QString& reason) {
-    QString text = LangText(kPrintError);
-    if (!reason.isEmpty()) text += QStringLiteral("\r\n") + reason;
-    platform::showErrorMessage(text);
-}
-
-bool HandlePrintException() {
-    ShowPrintError();
-    return true;
-}
-
-void OutputPreparedReport(TDataModule1& dm, engine::Report& report, const TComStrEncode& job,
-                          bool chromKind) {
-    auto pages = report.preparedShared();
-    if (job.CS_PREVIEW) {
-        if (!platform::interactive()) {
-            // Nobody could close a preview window here: the job ends with a note instead.
-            platform::showErrorMessage(LangText(kNoPreview));
-            return;
-        }
-        engine::PreviewOptions po;
-        po.printButton = dm.PrinterInstalled;
-        po.hiddenFilters = {QStringLiteral("xml"), QStringLiteral("xls"), QStringLiteral("rtf")};
-        if (chromKind) po.hiddenFilters << QStringLiteral("biff") << QStringLiteral("html");
-        po.title = QStringLiteral("Tiberlan");
-        engine::showPreview(pages, po, dm.JobPrinter);
-        return;
-    }
-    if (!dm.PrinterInstalled) {
-        ShowPrintError(LangText("Принтер не установлен\r\nNo printer is installed"));
-        return;
-    }
-    // The printer dialog needs a user; without one the job prints on the chosen printer.
-    const bool dialog = job.CS_SELPRINT && platform::interactive();
-    const engine::PrintResult pr = engine::printReport(*pages, dm.JobPrinter, dialog);
-    if (!pr.ok && !pr.cancelled) ShowPrintError(pr.error);
 }
 
 }  // namespace tiberlan::reports

@@ -4,13 +4,11 @@
 // of reports whose printing can fail.
 #include <QString>
 
+#include "reports/output.h"  // ShowPrintError, HandlePrintException
+
 struct TComStrEncode;
 class TDataModule1;
 class TChromModule;
-
-namespace tiberlan::engine {
-class Report;
-}
 
 namespace tiberlan::reports {
 
@@ -39,6 +37,10 @@ enum ExportType : int {
 // an existing file whole.
 void ExportReport(TDataModule1& dm, TChromModule& chrom, const TComStrEncode& job);
 
+// Whether the file beside an export may be replaced by the signal text: an empty file or a signal
+// text written before (either form). Anything else is a user's file and is kept.
+bool IsSignalTextFile(const QString& fileName);
+
 // The reports of jobs that have no target of their own (convergence, peak properties) must not
 // export under an empty name: they say so instead. True when `fileName` may be exported to.
 bool ExportTargetUsable(const QString& fileName);
@@ -47,17 +49,5 @@ bool ExportTargetUsable(const QString& fileName);
 // `folder` (the current folder when empty). False when any of them could not be written; the
 // others are still written.
 bool AllReportSave(const TDataModule1& dm, const QString& folder = QString());
-
-// Print or preview of a prepared report (not in export mode): the preview with CS_PREVIEW
-// (without the XML, XLS and RTF filters, and for the chromatogram report, `chromKind`, also
-// without BIFF and HTML), else the job's printer, with the printer dialog for CS_SELPRINT.
-void OutputPreparedReport(TDataModule1& dm, engine::Report& report, const TComStrEncode& job,
-                          bool chromKind);
-
-// The print-error box, with the reason on a line of its own when there is one.
-void ShowPrintError(const QString& reason = QString());
-
-// HandlePrintException: the print-error box; always true (the error is handled).
-bool HandlePrintException();
 
 }  // namespace tiberlan::reports

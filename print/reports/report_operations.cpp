@@ -1,11 +1,9 @@
 #include "reports/report_operations.h"
 
-#include "engine/Report.h"
 #include "exchange/report_print_module.h"
 #include "loader/chrom_module.h"
 #include "reports/chrom_report.h"
 #include "reports/data_module1.h"
-#include "reports/export.h"
 #include "reports/rtl/rtl_report.h"
 #include "reports/statist/statist_report.h"
 
@@ -24,34 +22,11 @@ void ChromReportOperations::ShowChromReport(const TComStrEncode& job) {
 }
 
 void ChromReportOperations::ShowStatistReport(const TComStrEncode& job) {
-    if (!DataModule1) return;
-    TDataModule1& dm = *DataModule1;
-    // Export mode writes the workbook instead of the report.
-    if (dm.ExportMode) {
-        statist::ExportStatistWorkbook(dm, job);
-        return;
-    }
-    QString error;
-    if (!statist::PrepareStatistReport(dm, job, &error)) {
-        ShowPrintError(error);
-        return;
-    }
-    OutputPreparedReport(dm, *dm.StaticReport, job, false);
+    if (DataModule1) statist::ShowStatistReport(*DataModule1, job);
 }
 
 void ChromReportOperations::ShowRTLReport(const TComStrEncode& job) {
-    if (!DataModule1) return;
-    TDataModule1& dm = *DataModule1;
-    try {
-        QString error;
-        if (!rtl::PrepareRTLReport(dm, job, &error)) {
-            ShowPrintError(error);
-            return;
-        }
-        OutputPreparedReport(dm, *dm.RTLReport, job, false);
-    } catch (...) {
-        HandlePrintException();
-    }
+    if (DataModule1) rtl::ShowRTLReport(*DataModule1, job);
 }
 
 }  // namespace tiberlan::reports

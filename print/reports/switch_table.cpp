@@ -219,8 +219,45 @@ constexpr SwitchDef kMethodReportVisibles2[] = {
     {"GradFGCPrintNo", "(ПГХ)градуировка Выкл"},
 };
 
+// Noise and metrology report, then the statistics report (one module holds both).
+constexpr SwitchDef kNoiseReportVisibles[] = {
+    {"NoisePrintPage1", "Шум-Анализ"},
+    {"NoisePrintPage2", "Шум-поверка"},
+    {"NoisePrintPage3", "Шум-предел"},
+    {"NoisePrintN1", "Шум-Вывод шума Анализа"},
+    {"NoisePrintN2", "Шум-Вывод дрейфа Анализа"},
+    {"NoisePrintN3", "Шум-ДТП"},
+    {"NoisePrintN4", "Шум-Нет ДТП"},
+    {"NoisePrintN5", "Шум-Вывод шума Поверки и Предела"},
+    {"NoisePrintN6", "Шум-Вывод дрейфа Поверки и Предела"},
+    {"NoisePrintN7", "Шум-Вывод ручного задания шума Предела"},
+    {"NoisePrintN8", "Шум-Включения расчета по пропану"},
+    {"NoisePrintN9", "Шум-Вывод Сн"},
+    {"NoisePrintPGH", "Шум-ПГХ"},
+    {"EZDInput", "Шум-печать напряжения ЭЗД"},
+    {"StaticNotCalcPrint", "Статистика-печать не калькулятора"},
+    {"StaticAnormPrint", "Статистика-анормальные результаты включены"},
+    {"StaticCalcPrint", "Статистика-печать калькулятора"},
+};
+
+// Retention time lock report, for the three calibrations k = 1..3.
+constexpr SwitchDef kRTLVisibles[] = {
+    {"RTLPage1", "RTLPage1"},           {"RTLPage2", "RTLPage2"},
+    {"RTLPage3", "RTLPage3"},           {"RTL_Calibr1", "RTL_Calibr1"},
+    {"RTL_Calibr2", "RTL_Calibr2"},     {"RTL_Calibr3", "RTL_Calibr3"},
+    {"RTLTime1", "RTL-время1"},         {"RTLTime2", "RTL-время2"},
+    {"RTLTime3", "RTL-время3"},         {"RTLPress1", "RTL-давление1"},
+    {"RTLPress2", "RTL-давление2"},     {"RTLPress3", "RTL-давление3"},
+};
+
 }  // namespace
 
+std::span<const SwitchDef> noiseReportVisiblesDefs() {
+    return kNoiseReportVisibles;
+}
+std::span<const SwitchDef> rtlVisiblesDefs() {
+    return kRTLVisibles;
+}
 std::span<const SwitchDef> reportVisiblesDefs() {
     return kReportVisibles;
 }

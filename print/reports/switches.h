@@ -26,7 +26,10 @@ class SwitchModule {
     int rowsAt(int i) const { return rows_[static_cast<std::size_t>(i)]; }
     int indexOf(std::string_view name) const;  // -1 when not held here
     void setRowsAt(int i, int rows) { rows_[static_cast<std::size_t>(i)] = rows < 0 ? 0 : rows; }
-    void reset();  // every switch back to 1 row
+    void reset();                              // every switch back to 1 row
+    void set(std::string_view name, bool on);  // a name this module holds
+    // Registers every switch of the module with the report under its user name and row count.
+    void apply(engine::Report& report) const;
 
   private:
     std::span<const SwitchDef> defs_;
@@ -50,6 +53,9 @@ struct ReportSwitches {
 std::span<const SwitchDef> reportVisiblesDefs();
 std::span<const SwitchDef> methodReportVisiblesDefs();
 std::span<const SwitchDef> methodReportVisibles2Defs();
+// The switches of the noise and statistics reports (17) and of the RTL report (12).
+std::span<const SwitchDef> noiseReportVisiblesDefs();
+std::span<const SwitchDef> rtlVisiblesDefs();
 
 }  // namespace tiberlan::reports
 
@@ -65,3 +71,15 @@ class TMethodReportVisibles2 : public tiberlan::reports::SwitchModule {
   public:
     TMethodReportVisibles2() : SwitchModule(tiberlan::reports::methodReportVisibles2Defs()) {}
 };
+class TNoiseReportVisiblesModule : public tiberlan::reports::SwitchModule {
+  public:
+    TNoiseReportVisiblesModule() : SwitchModule(tiberlan::reports::noiseReportVisiblesDefs()) {}
+};
+class TRTLVisibles : public tiberlan::reports::SwitchModule {
+  public:
+    TRTLVisibles() : SwitchModule(tiberlan::reports::rtlVisiblesDefs()) {}
+};
+
+// The switch modules created at program start (null before and after).
+extern TNoiseReportVisiblesModule* NoiseReportVisiblesModule;
+extern TRTLVisibles* RTLVisibles;

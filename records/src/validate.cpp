@@ -216,7 +216,7 @@ ChromCounts validateChrom(const INFORM_CHROM& h, std::uint64_t streamSize) {
         c.refused = true;
     c.journalPos = c.statsPos + c.stats.bytes();
     if (!planList("iNum_Journal (journal)", h.iNum_Journal, h.iLong_Journal,
-                  remaining(c.journalPos, streamSize), kUnbounded, c.journal, msg))
+                  remaining(c.journalPos, streamSize), kMaxJournalEntries, c.journal, msg))
         c.refused = true;
     c.graphsPos = c.journalPos + c.journal.bytes();
 
@@ -310,8 +310,8 @@ MethodCounts validateMethod(const TYPE_METHOD& m, std::uint64_t available) {
 ListCounts planCalibrationPoints(std::int32_t iNumPointAll, std::int32_t pointLen,
                                  std::uint64_t available, Messages& messages) {
     ListCounts l;
-    planList("iNum_PointAll (calibration points)", iNumPointAll, pointLen, available, kUnbounded, l,
-             messages);
+    planList("iNum_PointAll (calibration points)", iNumPointAll, pointLen, available,
+             kMaxCalibrationPoints, l, messages);
     return l;
 }
 
@@ -366,9 +366,11 @@ MetrologCounts validateMetrolog(const INFORM_METROLOG_PRINT& r, std::uint64_t bl
 }
 
 namespace {
+// `refuseOverCapacity`: more elements than the table holds make the block wrong (a list the
+// reports cannot cut without changing its meaning) instead of being cut.
 ListBlockCounts validateListBlock(const char* what, std::int32_t headerLen, std::int32_t count,
                                   std::int32_t elemLen, std::int64_t capacity,
-                                  std::uint64_t blockSize) {
+                                  std::uint64_t blockSize, bool refuseOverCapacity) {
     ListBlockCounts c;
     c.headerLen = headerLen;
     if (headerLen < kListHeaderPrefix) {
@@ -385,6 +387,12 @@ ListBlockCounts validateListBlock(const char* what, std::int32_t headerLen, std:
                              num(static_cast<std::int64_t>(blockSize)) + "-byte block; refused");
         return c;
     }
+    if (refuseOverCapacity && count > capacity) {
+        c.refused = true;
+        c.messages.push_back(std::string(what) + ": " + num(count) + " announced, the table holds " +
+                             num(capacity) + "; refused");
+        return c;
+    }
     if (!planList(what, count, elemLen, blockSize - static_cast<std::uint64_t>(headerLen), capacity,
                   c.elements, c.messages))
         c.refused = true;
@@ -394,17 +402,17 @@ ListBlockCounts validateListBlock(const char* what, std::int32_t headerLen, std:
 
 ListBlockCounts validateGrad(const TYPE_GRAD& g, std::uint64_t blockSize) {
     return validateListBlock("iMax_Grad (calibration)", g.iLong_Grad, g.iMax_Grad, g.iLong_Grad_One,
-                             kUnbounded, blockSize);
+                             kMaxGradRows, blockSize, true);
 }
 
 ListBlockCounts validatePacket(const TYPE_PACKET& p, std::uint64_t blockSize) {
     return validateListBlock("iMax_Method (packet)", p.iLong_Packet, p.iMax_Method,
-                             p.iLong_Packet_One, kMaxPackets, blockSize);
+                             p.iLong_Packet_One, kMaxPackets, blockSize, false);
 }
 
 ListBlockCounts validatePassport(const TYPE_PASSPORT& p, std::uint64_t blockSize) {
     return validateListBlock("iMax_Passport (passport)", p.iLong_Passport, p.iMax_Passport,
-                             p.iLong_Passport_One, kUnbounded, blockSize);
+                             p.iLong_Passport_One, kMaxPassportSamples, blockSize, true);
 }
 
 }  // namespace tiberlan::records

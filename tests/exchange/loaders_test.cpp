@@ -54,7 +54,8 @@ TEST_F(Loaders, CalibrationElementsOfEveryStoredLength) {
         {626, 80, 2, 2, 626, 2, false},          // newer, longer elements: the rest skipped
         {700, 68, 2, 2, 700, 2, false},          // longer header: elements start at 700
         {626, 68, 0, 0, 626, 0, false},          // no elements
-        {626, 68, 1000000000, 2, 626, 2, true},  // announced far more than the block holds
+        {626, 68, 1000000000, 2, 626, 0, true},  // far more than a calibration holds: refused
+        {626, 68, 5, 2, 626, 2, true},           // more than the block holds: what is there
         {626, 0, 2, 2, 626, 0, true},            // an element length that cannot be
         {10, 68, 2, 2, 626, 0, true},            // a header shorter than its own prefix
         {5000, 68, 0, 0, 626, 0, true},          // a header beyond the block
@@ -129,7 +130,7 @@ TEST_F(Loaders, FixedRecordsNeedTheirWholeSize) {
     Bytes block = bytesOf(shod);
     publish(mmf_SHOD, block);  // rows announced, none there
     EXPECT_FALSE(ex::LoadSHOD(*dm));
-    EXPECT_EQ(val(ws->readBack().ShodReady), 0);
+    EXPECT_EQ(val(ws->readBack().ShodReady), 1);  // refused: still the workstation's
     for (int i = 0; i < 3; ++i) block.insert(block.end(), 59, std::uint8_t('a' + i));
     publish(mmf_SHOD, block);
     EXPECT_TRUE(ex::LoadSHOD(*dm));
@@ -197,11 +198,95 @@ TEST_F(Loaders, PicturesThatDoNotDecodeAreSkippedAndTheWalkEnds) {
     dm->MainHandle = freshHandle();  // no block at all: still true
     EXPECT_TRUE(ex::LoadRTLBitmaps(*dm));
 
-    // A picture block that does not decode fails and leaves the picture the module had.
-    const QImage before = dm->ReportBitmap;
-    publish(mmf_BITMAP, Bytes(100, 0x42));
-    EXPECT_FALSE(ex::LoadBitmapMemory(*dm));
-    EXPECT_EQ(dm->ReportBitmap, before);
+}
+
+// A BMP header of `w` x `h` pixels, 8 bits with a grey palette, run-length coded with nothing
+// but the end mark: a few hundred bytes that decode to w * h bytes.
+Bytes emptyRle8Bmp(std::int32_t w, std::int32_t h) {
+    Bytes b(14 + 40 + 256 * 4 + 2, 0);
+    auto put32 = [&](std::size_t at, std::uint32_t v) { std::memcpy(b.data() + at, &v, 4); };
+    auto put16 = [&](std::size_t at, std::uint16_t v) { std::memcpy(b.data() + at, &v, 2); };
+    b[0] = 'B';
+    b[1] = 'M';
+    put32(2, static_cast<std::uint32_t>(b.size()));
+    put32(10, 14 + 40 + 256 * 4);
+    put32(14, 40);
+    put32(18, static_cast<std::uint32_t>(w));
+    put32(22, static_cast<std::uint32_t>(h));
+    put16(26, 1);
+    put16(28, 8);
+    put32(30, 1);  // BI_RLE8
+    put32(34, 2);
+    put32(46, 256);
+    for (int i = 0; i < 256; ++i) b[54 + 4 * i] = b[55 + 4 * i] = b[56 + 4 * i] = std::uint8_t(i);
+    b[b.size() - 2] = 0;
+    b[b.size() - 1] = 1;  // end of bitmap
+    return b;
+}
+
+// Blocks a broken or hostile workstation could hand over: each is refused or cut without asking
+// for memory its stored sizes claim, the job goes on, and the block is acknowledged only when it
+// was taken.
+TEST_F(Loaders, HostileBlocks) {
+    const QString pictureWarning =
+        "The chromatogram picture cannot be read: the report is printed without it";
+    // A 4 MB passport whose elements are one byte long: four million samples of 603 bytes each
+    // would be 2.4 GB.
+    {
+        TYPE_PASSPORT pp{};
+        pp.iLong_Passport = sizeof pp;
+        pp.iLong_Passport_One = 1;
+        pp.iMax_Passport = 4 * 1024 * 1024;
+        publish(mmf_PASPORT_PROBE, listBlock(pp, sizeof pp, 4 * 1024 * 1024, 1));
+        EXPECT_TRUE(ex::LoadPasportProbe(*dm));
+        EXPECT_TRUE(dm->PasportProbeOne.empty());
+        EXPECT_EQ(messages().value(0), "Error of transfer of sample pasport");
+        sink.requests.clear();
+    }
+    // Calibrations: more rows than the table holds, and a count of 2^31 - 1.
+    for (const std::int32_t count : {1001, 2147483647}) {
+        SCOPED_TRACE(count);
+        publish(mmf_GRAD, listBlock(gradHeader(sizeof(TYPE_GRAD), 1, count), sizeof(TYPE_GRAD),
+                                    std::min(count, 2000), 1));
+        EXPECT_TRUE(ex::LoadGrad(*dm));
+        EXPECT_TRUE(dm->GradOne.empty());
+        EXPECT_EQ(val(dm->Grad.iMax_Grad), 0);
+        EXPECT_EQ(messages().value(0), "Error of transfer of calibration");
+        sink.requests.clear();
+    }
+    // Peak property and convergence blocks too short to be taken stay the workstation's.
+    publish(mmf_PEAK, Bytes(100, 1));
+    EXPECT_FALSE(ex::LoadPeak(*dm));
+    EXPECT_EQ(val(ws->readBack().PeakReady), 1);
+    publish(mmf_PEAK, Bytes(487, 1));
+    EXPECT_TRUE(ex::LoadPeak(*dm));
+    EXPECT_EQ(val(ws->readBack().PeakReady), 0);
+    publish(mmf_SHOD, Bytes(4000, 0));
+    EXPECT_FALSE(ex::LoadSHOD(*dm));
+    EXPECT_EQ(val(ws->readBack().ShodReady), 1);
+
+    // Pictures that do not decode: the report goes on without one, with a warning.
+    for (const Bytes& picture : {Bytes{}, Bytes(100, 0x42)}) {
+        SCOPED_TRACE(picture.size());
+        dm->ReportBitmap = QImage(2, 2, QImage::Format_RGB32);
+        publish(mmf_BITMAP, picture);
+        EXPECT_TRUE(ex::LoadBitmapMemory(*dm));
+        EXPECT_TRUE(dm->ReportBitmap.isNull());
+        EXPECT_EQ(val(ws->readBack().BitmapReady), 0);
+        EXPECT_EQ(messages().value(0), pictureWarning);
+        sink.requests.clear();
+    }
+    // A long picture above Qt's default allocation limit (128 MB) is within the largest a block
+    // may carry; one beyond 16384 x 16384 x 4 bytes is not.
+    publish(mmf_BITMAP, emptyRle8Bmp(16384, 8400));
+    EXPECT_TRUE(ex::LoadBitmapMemory(*dm));
+    EXPECT_EQ(dm->ReportBitmap.size(), QSize(16384, 8400));
+    EXPECT_TRUE(sink.requests.empty());
+    dm->ReportBitmap = QImage();
+    publish(mmf_BITMAP, emptyRle8Bmp(32768, 40000));
+    EXPECT_TRUE(ex::LoadBitmapMemory(*dm));
+    EXPECT_TRUE(dm->ReportBitmap.isNull());
+    EXPECT_EQ(messages().value(0), pictureWarning);
 }
 
 TEST_F(Loaders, ProtocolIsAcknowledgedBeforeItIsShown) {

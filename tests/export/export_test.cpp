@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <unistd.h>
+
 #include <cstdlib>
 
 #include "../report-content/fixture.h"
@@ -95,7 +97,7 @@ TEST_F(Export, ExistingTargetIsKeptUnlessTheOverwriteIsConfirmed) {
         else
             ::unsetenv(platform::kOverwriteSetting);
         write("out.pdf", "old");
-        write("out.chrom", "old signal");
+        write("out.chrom", "          9\t\r\n");  // an old signal text
         dm.PrintInfo.bExportSignal = 1;
         target(reports::kExportPdf, "out.pdf");
         run();
@@ -110,7 +112,7 @@ TEST_F(Export, ExistingTargetIsKeptUnlessTheOverwriteIsConfirmed) {
         } else {
             EXPECT_EQ(read("out.pdf"), "old");
             // Cancel ends the export before the old signal file is touched.
-            EXPECT_EQ(read("out.chrom"), "old signal");
+            EXPECT_EQ(read("out.chrom"), "          9\t\r\n");
         }
     }
 }
@@ -132,7 +134,7 @@ TEST_F(Export, SignalFileBesideReportExportsOnly) {
         SCOPED_TRACE(c.type);
         QDir(dir.path()).removeRecursively();
         QDir().mkpath(dir.path());
-        write("a.chrom", "stale");
+        write("a.chrom", "         -2\t\r\n");  // a stale signal text
         dm.PrintInfo.bExportSignal = c.signalAsked;
         target(c.type, c.name);
         run();
@@ -169,14 +171,35 @@ TEST_F(Export, FailuresWarnAndLeaveTheOldFileWhole) {
     EXPECT_TRUE(messages.requests[0].text.startsWith(path("missing/out.pdf") +
                                                      " It is impossible to get export to a file"));
 
-    // No signal loaded: the signal export fails and says so.
+    // The signal export shows its own texts through the chromatogram module's boxes: no signal
+    // loaded, then a folder that cannot be written.
+    chrom->AllowErrorMessages = true;
+    chrom->LangIndex = 1;
+    chrom->OnMessage = [this](TChromModule::MessageKind, const std::string& text) {
+        platform::MessageRequest r;
+        r.text = QString::fromStdString(text);
+        messages.show(r);
+    };
     messages.requests.clear();
     chrom->Chrom.bNum_BasWrk = 0;
     target(reports::kExportSignal, "s.txt");
     run();
     ASSERT_EQ(messages.requests.size(), 1u);
-    EXPECT_TRUE(messages.requests[0].text.contains("It is impossible to get export to a file"));
+    EXPECT_EQ(messages.requests[0].text, "Error at export of a signal");
     EXPECT_FALSE(QFileInfo::exists(path("s.txt")));
+    if (::geteuid() != 0) {  // root writes anywhere
+        messages.requests.clear();
+        chrom->Chrom.bNum_BasWrk = 2;
+        ASSERT_TRUE(QDir(dir.path()).mkdir("locked"));
+        QFile::setPermissions(path("locked"), QFile::ReadOwner | QFile::ExeOwner);
+        target(reports::kExportSignal, "locked/s.txt");
+        run();
+        QFile::setPermissions(path("locked"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        ASSERT_EQ(messages.requests.size(), 1u);
+        EXPECT_EQ(messages.requests[0].text.toStdString(),
+                  "It is impossible to get access to file " + path("locked/s.txt").toStdString());
+    }
 }
 
 TEST_F(Export, EmptyNameOrUnknownTypeWritesNothingAndSaysWhy) {

@@ -2,12 +2,14 @@
 
 #include <limits>
 #include <memory>
+#include <string>
 
 #include "engine/Model.h"
 #include "engine/Report.h"
 #include "exchange/com_str.h"
 #include "lang/lang_text.h"
 #include "reports/data_module1.h"
+#include "reports/output.h"
 
 namespace tiberlan::reports::rtl {
 
@@ -30,10 +32,6 @@ double pointOf(const INFORM_RTL& r, int k, int i, bool pressure) {
 
 const QImage& bitmapOf(const TDataModule1& dm, int k) {
     return k == 1 ? dm.RTLBitmap1 : k == 2 ? dm.RTLBitmap2 : dm.RTLBitmap3;
-}
-
-void setSwitch(engine::Report& report, const QString& userName, bool on) {
-    report.registerDataset(userName).setRangeEndCount(on ? 1 : 0);
 }
 
 }  // namespace
@@ -90,13 +88,15 @@ void RTLReportContent::setPoint(int i) {
 void RTLReportContent::Bind() {
     const INFORM_RTL& r = dm_.RTL;
     const Switches sw = ComputeSwitches(r);
+    SwitchModule& module = RTLVisibles ? *RTLVisibles : ownSwitches_;
     for (std::size_t k = 0; k < kCalibrations; ++k) {
-        const QString n = QString::number(k + 1);
-        setSwitch(report_, QStringLiteral("RTLPage") + n, sw.page[k]);
-        setSwitch(report_, QStringLiteral("RTL_Calibr") + n, sw.calibr[k]);
-        setSwitch(report_, QStringLiteral("RTL-время") + n, sw.time[k]);
-        setSwitch(report_, QStringLiteral("RTL-давление") + n, sw.press[k]);
+        const std::string n = std::to_string(k + 1);
+        module.set("RTLPage" + n, sw.page[k]);
+        module.set("RTL_Calibr" + n, sw.calibr[k]);
+        module.set("RTLTime" + n, sw.time[k]);
+        module.set("RTLPress" + n, sw.press[k]);
     }
+    module.apply(report_);
 
     report_.setText(QStringLiteral("szName_Met"), LiteralShown(FieldText(r.szName_Met)));
     report_.setText(QStringLiteral("szName_Comp1"), LiteralShown(FieldText(r.szName_Comp1)));
@@ -160,6 +160,19 @@ bool PrepareRTLReport(TDataModule1& dm, const TComStrEncode& job, QString* error
     for (const QString& w : r.warnings) qWarning("RTLReport: %s", qPrintable(w));
     if (!r.ok && error) *error = r.error;
     return r.ok;
+}
+
+void ShowRTLReport(TDataModule1& dm, const TComStrEncode& job) {
+    try {
+        QString error;
+        if (!PrepareRTLReport(dm, job, &error)) {
+            ShowPrintError(error);
+            return;
+        }
+        OutputReport(dm, dm.RTLReport->preparedShared(), job, 16);
+    } catch (...) {
+        HandlePrintException();
+    }
 }
 
 }  // namespace tiberlan::reports::rtl

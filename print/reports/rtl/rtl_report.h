@@ -10,6 +10,7 @@
 
 #include "records/print.h"
 #include "reports/content/chrom_content.h"
+#include "reports/switches.h"
 
 struct TComStrEncode;
 class TDataModule1;
@@ -56,11 +57,17 @@ class RTLReportContent {
     engine::Report& report_;
     int lang_;
     FormatSettings fmt_;
+    // The program's switch module; a report driven without the program gets its own.
+    TRTLVisibles ownSwitches_;
 };
 
 // Prepares RTLReport for the job (page setup, switches, variables, pages). A calibration
 // whose picture is missing prints without it, with a warning on stderr. False with *error
 // when the engine could not prepare the pages.
 bool PrepareRTLReport(TDataModule1& dm, const TComStrEncode& job, QString* error = nullptr);
+
+// ShowRTLReport: prepares the report and prints, previews or prints it into the job's PDF file;
+// any failure shows the print-error box.
+void ShowRTLReport(TDataModule1& dm, const TComStrEncode& job);
 
 }  // namespace tiberlan::reports::rtl

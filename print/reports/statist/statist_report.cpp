@@ -10,6 +10,7 @@
 #include "lang/lang_text.h"
 #include "platform/message_sink.h"
 #include "reports/data_module1.h"
+#include "reports/output.h"
 #include "reports/statist/statist_workbook.h"
 
 namespace tiberlan::reports::statist {
@@ -42,10 +43,6 @@ constexpr const char* kResultHeaders[kResultColumns] = {
     "Параметр\r\nParameter", "Площадь\r\nArea",         "Высота\r\nHeight",
     "Время\r\nTime",         "Концент.1\r\nConcen.1",   "Концент.2\r\nConcen.2",
     "Концент.3\r\nConcen.3", "Концент.П.\r\nConcen.U.", "Калькул.\r\nCalcul."};
-
-constexpr const char* kSwitchNotCalc = "Статистика-печать не калькулятора";
-constexpr const char* kSwitchAnorm = "Статистика-анормальные результаты включены";
-constexpr const char* kSwitchCalc = "Статистика-печать калькулятора";
 
 constexpr const char* kExportError =
     "Ошибка экспорта в файл\r\nIt is impossible to get export to a file";
@@ -275,10 +272,12 @@ void StatistReport::Bind() {
     bind(kResultColumnsDataset, kResultColumns, &TCounter::SKOColumn2, 1);
     updateCells();
 
+    // StaticCalcPrint is not set here: it keeps the row the module gave it.
     const Switches sw = ComputeSwitches(s);
-    report_.registerDataset(QString::fromUtf8(kSwitchNotCalc)).setRangeEndCount(sw.notCalcPrint);
-    report_.registerDataset(QString::fromUtf8(kSwitchAnorm)).setRangeEndCount(sw.anormPrint);
-    report_.registerDataset(QString::fromUtf8(kSwitchCalc));
+    SwitchModule& module = NoiseReportVisiblesModule ? *NoiseReportVisiblesModule : ownSwitches_;
+    module.set("StaticNotCalcPrint", sw.notCalcPrint);
+    module.set("StaticAnormPrint", sw.anormPrint);
+    module.apply(report_);
 
     report_.setText(QStringLiteral("szNameDet"), LiteralShown(FieldText(s.szNameDet)));
     report_.setInteger(QStringLiteral("bNum_Chrom"), s.bNum_Chrom);
@@ -331,6 +330,19 @@ bool ExportStatistWorkbook(TDataModule1& dm, const TComStrEncode& job) {
     if (!why.isEmpty()) box.text += QStringLiteral("\r\n") + why;
     platform::messageSink().show(box);
     return false;
+}
+
+void ShowStatistReport(TDataModule1& dm, const TComStrEncode& job) {
+    if (dm.ExportMode) {
+        ExportStatistWorkbook(dm, job);
+        return;
+    }
+    QString error;
+    if (!PrepareStatistReport(dm, job, &error)) {
+        ShowPrintError(error);
+        return;
+    }
+    OutputReport(dm, dm.StaticReport->preparedShared(), job, 4);
 }
 
 }  // namespace tiberlan::reports::statist

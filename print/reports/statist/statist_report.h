@@ -13,6 +13,7 @@
 
 #include "records/print.h"
 #include "reports/content/chrom_content.h"
+#include "reports/switches.h"
 
 struct TComStrEncode;
 class TDataModule1;
@@ -99,6 +100,8 @@ class StatistReport {
     int lang_;
     FormatSettings fmt_;
     ColumnWidths widths_;
+    // The program's switch module; a report driven without the program gets its own.
+    TNoiseReportVisiblesModule ownSwitches_;
 };
 
 // Prepares StaticReport for the job (page setup, switches, variables, pages). False with
@@ -109,5 +112,9 @@ bool PrepareStatistReport(TDataModule1& dm, const TComStrEncode& job, QString* e
 // export-error warning (file name, blank, language line) and nothing is printed instead.
 // True when the workbook was written.
 bool ExportStatistWorkbook(TDataModule1& dm, const TComStrEncode& job);
+
+// ShowStatistReport: in export mode the workbook (and nothing printed); otherwise the report is
+// prepared and printed, previewed or printed into the job's PDF file.
+void ShowStatistReport(TDataModule1& dm, const TComStrEncode& job);
 
 }  // namespace tiberlan::reports::statist

@@ -36,6 +36,12 @@ inline constexpr int kMaxConvergenceRows = 1000;
 inline constexpr int kMaxSeriesChroms = 18;
 inline constexpr int kMaxStatRuns = 15;
 inline constexpr int kMaxFgcComps = 25;
+// Lists a block or stream announces without a table of fixed size: bounded so that no stored
+// count can ask for more memory than a job may take (a few hundred MB at most in all).
+inline constexpr int kMaxGradRows = 1000;           // calibration mixture components
+inline constexpr int kMaxPassportSamples = 10000;   // samples of one passport
+inline constexpr int kMaxCalibrationPoints = 500;   // points of one component or group
+inline constexpr int kMaxJournalEntries = 100000;   // journal of one chromatogram
 inline constexpr int kChromVersion = 14;
 inline constexpr int kPrintVersion = 16;
 inline constexpr int kChromPrefix = 35;       // version, key and the five iLong_* of the header

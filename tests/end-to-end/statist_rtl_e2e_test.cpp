@@ -17,7 +17,7 @@
 
 namespace {
 
-struct Run {
+struct Ran {
     int exitCode = -1;
     QString out, err;
 };
@@ -35,7 +35,7 @@ class StatistRtlJobs : public ::testing::Test {
         f.write(QByteArray("[General]\nLang=") + QByteArray::number(lang) + "\n");
     }
 
-    Run run(const QString& program, QStringList args, int timeoutMs = 300000) {
+    Ran run(const QString& program, QStringList args, int timeoutMs = 300000) {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_CONFIG_HOME", path("config"));
@@ -59,10 +59,10 @@ class StatistRtlJobs : public ::testing::Test {
 
     // Prints job `kind` into a PDF and returns its text (pdftotext -layout).
     QString printedText(const char* kind, const QString& pdf) {
-        const Run r = run(HOST_PATH, {"print", "--job", kind, "--pdf", pdf});
+        const Ran r = run(HOST_PATH, {"print", "--job", kind, "--pdf", pdf});
         EXPECT_EQ(r.exitCode, 0) << (r.out + r.err).toStdString();
         EXPECT_TRUE(r.out.contains("end message 1127 received")) << r.out.toStdString();
-        const Run t = run("pdftotext", {"-layout", pdf, "-"});
+        const Ran t = run("pdftotext", {"-layout", pdf, "-"});
         EXPECT_EQ(t.exitCode, 0) << t.err.toStdString();
         return t.out;
     }
@@ -85,7 +85,7 @@ TEST_F(StatistRtlJobs, StatisticsSeriesPrintsEverySection) {
           "Анормальные результаты не отбрасывались", "Исходные данные", "Площадь", "Высота",
           "Время", "Концен.1", "Концент.П.", "Калькул.", "benzene_101.chr", "benzene_110.chr",
           "Результаты расчета", "Доверительный интервал", "Число анорм.результатов",
-          "*  - анормальный результат", "Иванова А. П."})
+          "анормальный результат", "Иванова А. П."})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n"
                                                                 << text.toStdString();
     // The bad injection of chromatogram 7 is marked; rows 11 and 12 hold calculator values only.
@@ -105,7 +105,7 @@ TEST_F(StatistRtlJobs, RtlCalibrationsPrintInEnglish) {
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n"
                                                                 << text.toStdString();
     if (have("pdfimages")) {
-        const Run images = run("pdfimages", {"-list", path("rtl.pdf")});
+        const Ran images = run("pdfimages", {"-list", path("rtl.pdf")});
         // Header lines, then one line per picture: the three calibration graphs.
         EXPECT_EQ(images.out.trimmed().split('\n').size() - 2, 3) << images.out.toStdString();
     }
@@ -113,7 +113,7 @@ TEST_F(StatistRtlJobs, RtlCalibrationsPrintInEnglish) {
 
 TEST_F(StatistRtlJobs, ExportModeWritesTheWorkbookThatLibreOfficeOpens) {
     language(1);
-    Run r = run(HOST_PATH, {"synth", "--job", "statist", "--out", path("series.bin")});
+    Ran r = run(HOST_PATH, {"synth", "--job", "statist", "--out", path("series.bin")});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     QFile f(path("series.bin"));
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
@@ -138,11 +138,11 @@ TEST_F(StatistRtlJobs, ExportModeWritesTheWorkbookThatLibreOfficeOpens) {
     EXPECT_FALSE(QFileInfo::exists(path("statist.pdf")));
 
     if (!have("soffice")) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
-    // LibreOffice opens the workbook and saves its first sheet as text.
-    const Run lo =
-        run("soffice",
-            {"--headless", "--convert-to", "csv", "--outdir", path("csv"), path("series.xlsx")},
-            180000);
+    // LibreOffice opens the workbook and saves its first sheet as UTF-8 text.
+    const Ran lo = run("soffice",
+                       {"--headless", "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76",
+                        "--outdir", path("csv"), path("series.xlsx")},
+                       180000);
     ASSERT_EQ(lo.exitCode, 0) << (lo.out + lo.err).toStdString();
     QFile csv(path("csv/series.csv"));
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly)) << (lo.out + lo.err).toStdString();

@@ -37,6 +37,7 @@ class TChromModule;
 namespace tiberlan::engine {
 class Report;
 class Object;
+struct FontSpec;
 class Chart;
 struct PrintPlace;
 }  // namespace tiberlan::engine
@@ -108,6 +109,9 @@ QString TableCellNumber(double x, int formatIndex, const FormatSettings& fmt,
 // A table column object at width `width`: shown (a memo also printable) with that width when it
 // is above 0, hidden otherwise.
 void ApplyColumnWidth(engine::Object& obj, int width);
+// The largest font size, from font.size down in half points to 5 points, at which every line of
+// `text` fits a cell of `width` report units without wrapping.
+double FittingFontSize(const engine::FontSpec& font, const QString& text, double width);
 // Simple (dot-matrix) printing: a memo gets a white fill, a black frame all round, no style and
 // no highlight; other objects are left alone.
 void SimplePrintObject(engine::Object& obj);

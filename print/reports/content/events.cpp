@@ -375,4 +375,11 @@ void SimplePrintObject(engine::Object& obj) {
     }
 }
 
+double FittingFontSize(const engine::FontSpec& font, const QString& text, double width) {
+    engine::FontSpec f = font;
+    while (f.size > kMinCellPoints && !textFits(f, text, width, 0, false))
+        f.size = std::max(kMinCellPoints, f.size - 0.5);
+    return f.size;
+}
+
 }  // namespace tiberlan::reports

@@ -233,6 +233,14 @@ Switches ComputeSwitches(const INFORM_STATIC_PRINT& s) {
 
 // ---- the report ----
 
+struct StatistReport::Look {
+    QString style;
+    engine::FontSpec font;
+    std::uint32_t textColor = 0;
+    std::uint32_t fill = 0;
+    engine::Frame frame;
+};
+
 StatistReport::StatistReport(TDataModule1& dm, engine::Report& report, int lang, FormatSettings fmt)
     : dm_(dm), report_(report), lang_(lang), fmt_(std::move(fmt)) {}
 
@@ -286,20 +294,60 @@ void StatistReport::Bind() {
     report_.setText(QStringLiteral("Operator"), LiteralShown(FieldText(s.szNameMan)));
 }
 
+void StatistReport::restoreLook(engine::Memo& memo) {
+    auto it = looks_.find(&memo);
+    if (it == looks_.end()) {
+        looks_.emplace(&memo, Look{memo.style, memo.font, memo.textColor, memo.fill, memo.frame});
+        return;
+    }
+    memo.style = it->second.style;
+    memo.font = it->second.font;
+    memo.textColor = it->second.textColor;
+    memo.fill = it->second.fill;
+    memo.frame = it->second.frame;
+}
+
+void StatistReport::shrinkToFit(engine::Memo& memo, const QString& shown) {
+    if (!memo.visible || !(memo.width > 0)) return;
+    const engine::Style* style = report_.definition().findStyle(memo.style);
+    engine::FontSpec font = style ? style->font : memo.font;
+    const double size = FittingFontSize(font, shown, memo.width);
+    if (size >= font.size) return;
+    // The style would put the size back: the cell carries its look itself.
+    if (style) {
+        memo.textColor = style->textColor;
+        memo.fill = style->fill;
+        memo.frame = style->frame;
+    }
+    memo.style.clear();
+    font.size = size;
+    memo.font = font;
+}
+
 void StatistReport::BeforePrint(engine::Object& obj) {
     if (dm_.DesignMode) return;
-    if (dm_.MatrixMode) SimplePrintObject(obj);
     const QString& name = obj.name;
+    const TCounter& c = dm_.Counter;
+    engine::Memo* memo = obj.asMemo();
+    if (memo && (name == u"MSDSourceDataTableValueMemo" || name == u"MSDResultsTableValueMemo"))
+        restoreLook(*memo);
+    if (dm_.MatrixMode) SimplePrintObject(obj);
     if (name == u"MSDSourceVertMasterData" || name == u"MSDSourceDataTableHeaderMemo" ||
         name == u"MSDSourceDataTableValueMemo") {
-        ApplyColumnWidth(obj, widthAt(widths_.source, dm_.Counter.SKOColumn1));
+        ApplyColumnWidth(obj, widthAt(widths_.source, c.SKOColumn1));
+        if (memo && name == u"MSDSourceDataTableValueMemo")
+            shrinkToFit(*memo, SourceCell(dm_.Statist, c.SKONumber, c.SKOColumn1, fmt_) +
+                                   QLatin1Char(' ') +
+                                   AbnormalMark(dm_.Statist, c.SKONumber, c.SKOColumn1));
     } else if (name == u"MSDResultsVertMasterData" || name == u"MSDResultsTableHeaderMemo") {
-        ApplyColumnWidth(obj, widthAt(widths_.result, dm_.Counter.SKOColumn2));
+        ApplyColumnWidth(obj, widthAt(widths_.result, c.SKOColumn2));
     } else if (name == u"MSDResultsTableValueMemo") {
-        ApplyColumnWidth(obj, widthAt(widths_.result, dm_.Counter.SKOColumn2));
-        if (engine::Memo* m = obj.asMemo())
-            m->style = dm_.Counter.SKOColumn2 == 1 ? QStringLiteral("ValueHeader")
-                                                   : QStringLiteral("Value");
+        ApplyColumnWidth(obj, widthAt(widths_.result, c.SKOColumn2));
+        if (memo) {
+            memo->style =
+                c.SKOColumn2 == 1 ? QStringLiteral("ValueHeader") : QStringLiteral("Value");
+            shrinkToFit(*memo, ResultCell(dm_.Statist, c.SKOResult, c.SKOColumn2, lang_, fmt_));
+        }
         if (dm_.MatrixMode) SimplePrintObject(obj);
     }
 }

@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <array>
+#include <map>
 
 #include "records/print.h"
 #include "reports/content/chrom_content.h"
@@ -21,6 +22,7 @@ class TDataModule1;
 namespace tiberlan::engine {
 class Report;
 class Object;
+class Memo;
 }  // namespace tiberlan::engine
 
 namespace tiberlan::reports::statist {
@@ -95,6 +97,12 @@ class StatistReport {
 
   private:
     void updateCells();
+    // A value cell starts from its definition's look each time, and gets a smaller font when
+    // its text would not fit the column on one line: numbers never run into their neighbours.
+    void restoreLook(engine::Memo& memo);
+    void shrinkToFit(engine::Memo& memo, const QString& shown);
+    struct Look;
+    std::map<const engine::Memo*, Look> looks_;
     TDataModule1& dm_;
     engine::Report& report_;
     int lang_;

@@ -220,9 +220,7 @@ bool PrepareNoiseReport(TDataModule1& dm, SwitchModule& switches, const TComStrE
         // The switches first: the limit's unit follows the detector switch.
         const NoiseSwitches sw = NoiseSwitchesOf(n, lang);
         ApplyNoiseSwitches(sw, switches);
-        for (int i = 0; i < switches.size(); ++i)
-            report.registerDataset(QString::fromUtf8(switches.defs()[static_cast<std::size_t>(i)].userName))
-                .setRangeEndCount(switches.rowsAt(i));
+        switches.apply(report);
         setVariables(report, n, sw, IsFlamePhotometricDetector(FieldText(n.szNameDet), lang), lang,
                      fmt);
         engine::UserDataset& ds =

@@ -15,8 +15,8 @@ namespace {
 
 using tiberlan::records::setAnsiText;
 
-constexpr const char* kComponents[] = {"Метан", "Этан", "Пропан", "изо-Бутан", "н-Бутан",
-                                       "изо-Пентан", "н-Пентан", "Диоксид углерода"};
+constexpr const char* kComponents[] = {"Метан",   "Этан",       "Пропан",   "изо-Бутан",
+                                       "н-Бутан", "изо-Пентан", "н-Пентан", "Диоксид углерода"};
 
 Bytes synthesize(std::uint64_t seed) {
     Random rnd(seed);

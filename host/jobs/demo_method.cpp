@@ -264,13 +264,13 @@ Bytes calibrationPictures(const TChromModule& m, bool groups) {
     auto detector = [](int d) { return d < 10 ? d : 0; };
     if (groups) {
         const int n =
-            std::clamp<int>(m.method.iMax_Group, 0, static_cast<int>(m.methGROUPS.size()));
+            std::clamp(int{m.method.iMax_Group}, 0, static_cast<int>(m.methGROUPS.size()));
         for (int i = 0; i < n; ++i) {
             const auto& g = m.methGROUPS[static_cast<std::size_t>(i)];
             append(out, calibrationPicture(g, detector(g.GroupInfo.bGroup_MainD)));
         }
     } else {
-        const int n = std::clamp<int>(m.method.iMax_Comp, 0, static_cast<int>(m.methCOMPS.size()));
+        const int n = std::clamp(int{m.method.iMax_Comp}, 0, static_cast<int>(m.methCOMPS.size()));
         for (int i = 0; i < n; ++i) {
             const auto& c = m.methCOMPS[static_cast<std::size_t>(i)];
             append(out, calibrationPicture(c, detector(c.CompInfo.bComp_MainD)));

@@ -32,6 +32,12 @@ void programStep(std::uint8_t* steps, int index, double temp, double time, doubl
     std::memcpy(steps + sizeof v * static_cast<std::size_t>(index), v, sizeof v);
 }
 
+// Concentration (% mol) per mV*min of peak area: a flame-ionisation detector answers a
+// hydrocarbon about twice as strongly as the thermal-conductivity detector a permanent gas.
+double responseSlope(Random& rnd, int detector) {
+    return rnd.between(1.5, 3.0) * (detector == 1 ? 2 : 1);
+}
+
 // Calibration of one row on detector d: a line through zero measured at `points` levels (each
 // level twice the last), its coefficients, scatter and correlation as the workstation's fit
 // leaves them.
@@ -232,7 +238,7 @@ void applyDemoMethod(TChromModule& m, std::uint64_t seed) {
         c.CompInfo.dComp_Molekula = s.molar;
         c.CompInfo.dComp_Tkip = s.boilingC;
         c.CompInfo.iGroup_Num[0] = s.group;
-        calibrate(c.GradInfo, c.GradPointList, s.detector, rnd.between(2e-5, 9e-5),
+        calibrate(c.GradInfo, c.GradPointList, s.detector, responseSlope(rnd, s.detector),
                   3 + static_cast<int>(i % 3), rnd, mt.bType_Calcul);
         c.GradInfo.dComp_CoefAdd = rnd.between(0.95, 1.05);
     }
@@ -246,7 +252,7 @@ void applyDemoMethod(TChromModule& m, std::uint64_t seed) {
         gr.GroupInfo.dGroup_TimeEnd = s.end;
         gr.GroupInfo.bGroup_Det[s.detector] = 1;
         gr.GroupInfo.bGroup_MainD = static_cast<std::uint8_t>(s.detector);
-        calibrate(gr.GradInfo, gr.GradPointList, s.detector, rnd.between(2e-5, 9e-5), 3, rnd,
+        calibrate(gr.GradInfo, gr.GradPointList, s.detector, responseSlope(rnd, s.detector), 3, rnd,
                   mt.bType_Calcul);
         gr.GradInfo.dGroup_CoefAdd = rnd.between(0.95, 1.05);
     }

@@ -63,11 +63,14 @@ LaidOutText layoutTextRuns(const QFont& font, const QRectF& r, int flags, const 
             xoff = r.width() - advance;
         else if (flags & Qt::AlignHCenter)
             xoff = (r.width() - advance) / 2;
-        const QPointF origin(r.x() + xoff, r.y() + yoff);
+        // The painter takes a line's origin in 1/64 units (truncated), then adds the glyph offsets.
+        auto fixed = [](double v) { return double(int(v * 64.0)) / 64.0; };
+        const QPointF origin(fixed(r.x() + xoff), fixed(r.y() + yoff));
         for (QGlyphRun run : line.glyphRuns()) {
             QList<QPointF> pos = run.positions();
             for (QPointF& p : pos) p += origin;
             run.setPositions(pos);
+            run.setBoundingRect(run.boundingRect().translated(origin));
             out.runs.push_back(std::move(run));
         }
     }

@@ -1,4 +1,5 @@
-// Packet job: the packet header with its method entries, and print settings.
+// Packet job: a night's packet of methods run one after another (calibration, samples, a blank),
+// some at set times, with the print settings that name the packet file.
 #include "jobs/job.h"
 #include "records/print.h"
 #include "records/text.h"
@@ -7,20 +8,44 @@ namespace host::jobs {
 
 namespace {
 
-Bytes synthesize(std::uint64_t) {
+struct Entry {
+    const char* method;
+    int repeat;
+    bool timed;
+    int hour, minute;
+    int week, month, day;  // 0: none
+};
+
+Bytes synthesize(std::uint64_t seed) {
+    Random rnd(seed);
     TYPE_PACKET p{};
     tiberlan::records::setAnsiText(p.szKey_Packet, "Tiberlan v2.1");
     p.iLong_Packet = sizeof(TYPE_PACKET);
     p.iLong_Packet_One = sizeof(PACKET_ENTRY);
-    tiberlan::records::setAnsiText(p.szName, "Ночная серия");
-    tiberlan::records::setAnsiText(p.szComment, "Контроль природного газа");
-    p.iMax_Method = 2;
+    p.bChrom_Know = 1;
+    p.bType_Device = 1;
+    p.bType_MultiDet = 0;
+    tiberlan::records::setAnsiText(p.szName, "Ночная серия: природный газ");
+    tiberlan::records::setAnsiText(
+        p.szComment, "Калибровка по ГСО, три пробы с узлов учёта и холостой опыт в конце серии");
+    const Entry entries[] = {
+        {"C:\\Tiberlan\\Methods\\calibration-gso.met", 3, true, 20, 0, 1, 0, 0},
+        {"C:\\Tiberlan\\Methods\\natural-gas.met", 2 + rnd.integer(0, 2), false, 0, 0, 0, 0, 0},
+        {"C:\\Tiberlan\\Methods\\natural-gas-c6plus.met", 2, true, 23, 30, 0, 3, 0},
+        {"C:\\Tiberlan\\Methods\\sulphur.met", 1, true, 2, 15, 5, 0, 14},
+        {"C:\\Tiberlan\\Methods\\blank.met", 1, false, 0, 0, 0, 0, 0},
+    };
+    p.iMax_Method = static_cast<std::int32_t>(std::size(entries));
     Bytes out = bytesOf(p);
-    const char* methods[] = {"C:\\Tiberlan\\Methods\\gas.met", "C:\\Tiberlan\\Methods\\blank.met"};
-    for (int i = 0; i < 2; ++i) {
+    for (const Entry& en : entries) {
         PACKET_ENTRY e{};
-        e.iMet_Repeat = 3 - i;
-        tiberlan::records::setAnsiText(e.szMet_Name, methods[i]);
+        e.iMet_Repeat = en.repeat;
+        tiberlan::records::setAnsiText(e.szMet_Name, en.method);
+        e.bMet_TimeOn = en.timed;
+        e.dtMet_Time = en.timed ? dateTime(2026, 3, 12, en.hour, en.minute) : 0;
+        e.bMet_TimeWeek = static_cast<std::uint8_t>(en.week);
+        e.bMet_TimeMonth = static_cast<std::uint8_t>(en.month);
+        e.bMet_TimeDay = static_cast<std::uint8_t>(en.day);
         append(out, bytesOf(e));
     }
     return out;
@@ -28,7 +53,12 @@ Bytes synthesize(std::uint64_t) {
 
 bool stage(const Bytes& main, Job& job, std::string&) {
     job.blocks[mmf_PACKET] = main;
-    job.blocks[mmf_PRINTINFO] = defaultPrintSettings();
+    Bytes settings = defaultPrintSettings();
+    INFORM_PRINT pi = recordOf<INFORM_PRINT>(settings);
+    tiberlan::records::setAnsiText(pi.szNameFile, "C:\\Tiberlan\\Packets\\night-gas.pkt");
+    const Bytes named = bytesOf(pi);
+    std::copy(named.begin(), named.end(), settings.begin());
+    job.blocks[mmf_PRINTINFO] = settings;
     return true;
 }
 

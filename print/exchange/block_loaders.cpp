@@ -245,6 +245,10 @@ bool LoadBenzinProtocolFromStream(TDataModule1& dm, Bytes bytes, std::int32_t Pr
         return false;
     }
     ReadStruct(s, &dm.BenzinResult, sizeof(TBenzinProtocol), ProtocolSize);
+    MarkUnreadBenzinValues(dm.BenzinResult,
+                           std::min<std::size_t>({sizeof(TBenzinProtocol),
+                                                  static_cast<std::size_t>(ProtocolSize),
+                                                  bytes.size()}));
     return true;
 }
 

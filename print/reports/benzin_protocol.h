@@ -3,6 +3,8 @@
 // falls at its natural alignment).
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 
 #pragma pack(push, 1)
 struct TBenzinProtocol {
@@ -41,3 +43,14 @@ static_assert(offsetof(TBenzinProtocol, Octane_Number_Motor) == 128);
 static_assert(offsetof(TBenzinProtocol, Octane_Number_Exploratory) == 144);
 static_assert(offsetof(TBenzinProtocol, Density_20_C) == 160);
 static_assert(offsetof(TBenzinProtocol, Density_20_C_Error) == 168);
+
+// A block shorter than the record leaves the later values unread: they become not-a-number, so
+// the protocol prints them empty instead of as a measured 0. A value cut by the block's end is
+// unread too. The date and the two codes ahead of the values are not printed.
+inline void MarkUnreadBenzinValues(TBenzinProtocol& r, std::size_t bytesRead) {
+    constexpr double kUnread = std::numeric_limits<double>::quiet_NaN();
+    auto* bytes = reinterpret_cast<unsigned char*>(&r);
+    for (std::size_t at = offsetof(TBenzinProtocol, TempAir); at < sizeof(TBenzinProtocol);
+         at += sizeof(double))
+        if (at + sizeof(double) > bytesRead) std::memcpy(bytes + at, &kUnread, sizeof(double));
+}

@@ -117,8 +117,8 @@ QString filterOf(int type) {
 }
 
 // Writes the rendered report of types 0..6 and 8; the report must be prepared.
-bool writeRendered(const TDataModule1& dm, int type, const QString& file, QString* error) {
-    const engine::PreparedReport& pages = dm.CommonReport->prepared();
+bool writeRendered(const engine::Report& report, int type, const QString& file, QString* error) {
+    const engine::PreparedReport& pages = report.prepared();
     if (type == kExportPrepared) return pages.saveToFile(file, error);
     if (type == kExportPdf) {
         const engine::OutputResult r = engine::exportPdf(pages, file, QStringLiteral("Tiberlan"));
@@ -217,7 +217,7 @@ void ExportReport(TDataModule1& dm, TChromModule& chrom, const TComStrEncode& jo
             if (error != QStringLiteral("cancelled")) ShowPrintError(error);
             return;
         }
-        ok = writeRendered(dm, type, file, &error);
+        ok = writeRendered(*dm.CommonReport, type, file, &error);
     } else if (type == kExportWorkbook || type == kExportTextAnsi || type == kExportTextOem) {
         // The report is assembled (widths, lists, picture) but not prepared: these write data.
         std::unique_ptr<ChromReportContent> content;
@@ -267,6 +267,11 @@ bool AllReportSave(const TDataModule1& dm, const QString& folder) {
 }
 
 void ExportRenderedReport(TDataModule1& dm, const std::function<bool(QString*)>& prepare) {
+    ExportRenderedReport(dm, *dm.CommonReport, "отчета метода\r\na method report", prepare);
+}
+
+void ExportRenderedReport(TDataModule1& dm, engine::Report& report, const char* reportName,
+                          const std::function<bool(QString*)>& prepare) {
     const int type = dm.ExportType();
     const QString file = FieldText(dm.PrintInfo.szImport_Name);
     dm.MatrixMode = !dm.DesignMode && dm.PrintInfo.bPrintSimple != 0;
@@ -278,9 +283,10 @@ void ExportRenderedReport(TDataModule1& dm, const std::function<bool(QString*)>&
     if (type > kExportPdf && type != kExportPrepared) {
         // Workbook, texts, signal, values and LIMS document are chromatogram data.
         messageBox(platform::MessageIcon::Warning,
-                   LangText("Этот тип экспорта записывает данные хроматограммы: для отчета "
-                            "метода он недоступен\r\nThis export type writes chromatogram data: "
-                            "it is not available for a method report") +
+                   LangText("Этот тип экспорта записывает данные хроматограммы: для %1 он "
+                            "недоступен\r\nThis export type writes chromatogram data: it is not "
+                            "available for %1")
+                           .arg(LangText(reportName)) +
                        QStringLiteral(" (%1)").arg(type));
         return;
     }
@@ -294,7 +300,7 @@ void ExportRenderedReport(TDataModule1& dm, const std::function<bool(QString*)>&
         if (error != QStringLiteral("cancelled")) ShowPrintError(error);
         return;
     }
-    if (!writeRendered(dm, type, file, &error)) exportFailed(file, error);
+    if (!writeRendered(report, type, file, &error)) exportFailed(file, error);
 }
 
 }  // namespace tiberlan::reports

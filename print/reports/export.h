@@ -46,10 +46,14 @@ void ExportReport(TDataModule1& dm, TChromModule& chrom, const TComStrEncode& jo
 // text written before (either form). Anything else is a user's file and is kept.
 bool IsSignalTextFile(const QString& fileName);
 
-// Export of a report that has only its pages to give (the method report): the rendered types
-// (0 to 6 and 8) of the job's print settings, with the overwrite question; `prepare` prepares
-// CommonReport (false with the reason: nothing is written). The data types of a chromatogram
-// say that the report has no such data.
+// Export of a report that has only its pages to give (the method report, the gasoline
+// protocol): the rendered types (0 to 6 and 8) of the job's print settings, with the overwrite
+// question; `prepare` prepares `report` (false with the reason: nothing is written). The data
+// types of a chromatogram say that the report, `reportName` (a language line in the genitive:
+// "отчета метода\r\na method report"), has no such data.
+void ExportRenderedReport(TDataModule1& dm, engine::Report& report, const char* reportName,
+                          const std::function<bool(QString* error)>& prepare);
+// The same for the method report in CommonReport.
 void ExportRenderedReport(TDataModule1& dm, const std::function<bool(QString* error)>& prepare);
 
 // The reports of jobs that have no target of their own (convergence, peak properties) must not

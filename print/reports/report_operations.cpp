@@ -91,7 +91,7 @@ void ChromReportOperations::ShowPasportProbeReport(const TComStrEncode& job) {
 }
 
 void ChromReportOperations::ShowBenzinProtolReport(const TComStrEncode& job) {
-    if (DataModule1) ui::ShowBenzinProtocol(DataModule1->BenzinResult, DataModule1->PrintInfo, job);
+    if (DataModule1) ui::ShowBenzinProtocol(*DataModule1, job);
 }
 
 }  // namespace tiberlan::reports

@@ -19,6 +19,7 @@
 #include "exchange/com_str.h"
 #include "lang/lang_text.h"
 #include "platform/message_sink.h"
+#include "reports/data_module1.h"
 #include "reports/export.h"
 #include "ui/benzin_report.h"
 
@@ -215,10 +216,9 @@ void TBenzinForm::setSettings(const TBenzinSettings& s) {
     }
 }
 
-void TBenzinForm::ShowBenzinProtolReport(const TBenzinProtocol& record, const INFORM_PRINT& pi,
-                                         const TComStrEncode& job) {
-    SetBenzinReportVariables(*report_, settings(), record);
-    OutputBenzinReport(*report_, pi, job);
+void TBenzinForm::ShowBenzinProtolReport(TDataModule1& dm, const TComStrEncode& job) {
+    SetBenzinReportVariables(*report_, settings(), dm.BenzinResult);
+    OutputBenzinReport(dm, *report_, job);
 }
 
 void TBenzinForm::store() {
@@ -240,12 +240,11 @@ void TBenzinForm::done(int result) {
     QDialog::done(result);
 }
 
-void ShowBenzinProtocol(const TBenzinProtocol& record, const INFORM_PRINT& pi,
-                        const TComStrEncode& job) {
+void ShowBenzinProtocol(TDataModule1& dm, const TComStrEncode& job) {
     try {
         TBenzinForm form;
         if (platform::interactive() && form.exec() != QDialog::Accepted) return;
-        form.ShowBenzinProtolReport(record, pi, job);
+        form.ShowBenzinProtolReport(dm, job);
         form.close();
     } catch (const std::exception&) {
         reports::HandlePrintException();

@@ -4,7 +4,6 @@
 #include <QDialog>
 #include <memory>
 
-#include "records/print.h"
 #include "reports/benzin_protocol.h"
 #include "ui/benzin_settings.h"
 
@@ -14,6 +13,7 @@ class QDateEdit;
 class QCheckBox;
 class QTabWidget;
 struct TComStrEncode;
+class TDataModule1;
 
 namespace tiberlan::engine {
 class Report;
@@ -32,10 +32,10 @@ class TBenzinForm : public QDialog {
     TBenzinSettings settings() const;
     void setSettings(const TBenzinSettings& s);
 
-    // ShowBenzinProtolReport: the report's variables from the controls and `record`, then the
-    // protocol printed (or previewed) as the job and the print settings say.
-    void ShowBenzinProtolReport(const TBenzinProtocol& record, const INFORM_PRINT& pi,
-                                const TComStrEncode& job);
+    // ShowBenzinProtolReport: the report's variables from the controls and the workstation's
+    // record (dm.BenzinResult), then the protocol printed, previewed or exported as the job and
+    // the print settings say.
+    void ShowBenzinProtolReport(TDataModule1& dm, const TComStrEncode& job);
 
     engine::Report& BenzinReport() { return *report_; }
     QTabWidget* pages() const { return pages_; }
@@ -57,7 +57,6 @@ class TBenzinForm : public QDialog {
 // may correct the texts and prints with "Печать" ("Отмена" prints nothing and keeps the stored
 // values); without a user the protocol prints at once with the stored texts. The window is then
 // closed, storing what it shows.
-void ShowBenzinProtocol(const TBenzinProtocol& record, const INFORM_PRINT& pi,
-                        const TComStrEncode& job);
+void ShowBenzinProtocol(TDataModule1& dm, const TComStrEncode& job);
 
 }  // namespace tiberlan::ui

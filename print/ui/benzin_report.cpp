@@ -4,23 +4,14 @@
 #include <QFile>
 #include <cmath>
 
-#include "engine/Prepared.h"
-#include "engine/Preview.h"
 #include "engine/Printing.h"
 #include "engine/Report.h"
-#include "exchange/com_str.h"
-#include "lang/lang_text.h"
-#include "reports/output.h"
-#include "platform/message_sink.h"
+#include "reports/data_module1.h"
 #include "reports/export.h"
 
 namespace tiberlan::ui {
 
 namespace {
-
-constexpr const char* kNoPreview =
-    "Просмотр отчета без экрана невозможен\r\nThe report cannot be previewed without a display";
-constexpr const char* kNoPrinter = "Принтер не установлен\r\nNo printer is installed";
 
 void setValue(engine::Report& report, const char* name, double v) {
     const QString n = QString::fromLatin1(name);
@@ -84,39 +75,29 @@ int BenzinPrinterIndex(int index, int printerCount) {
     return index >= 0 && index < printerCount ? index : -1;
 }
 
-void OutputBenzinReport(engine::Report& report, const INFORM_PRINT& pi, const TComStrEncode& job) {
-    const engine::PrepareResult r = report.prepare();
-    for (const QString& warning : r.warnings) qWarning("BenzinReport: %s", qPrintable(warning));
-    if (!r.ok) {
-        if (!r.cancelled) reports::ShowPrintError(r.error);
+void OutputBenzinReport(TDataModule1& dm, engine::Report& report, const TComStrEncode& job) {
+    auto prepare = [&report](QString* error) {
+        return reports::PrepareWithProgress(report, "BenzinReport", false, error);
+    };
+    // An export job writes the protocol's pages in the export type of its print settings.
+    if (dm.ExportMode) {
+        reports::ExportRenderedReport(
+            dm, report, "протокола анализа бензина\r\na gasoline protocol", prepare);
         return;
     }
-    auto pages = report.preparedShared();
-    const int printer = BenzinPrinterIndex(pi.iPrint_Index, int(engine::printerNames().size()));
-    engine::PrintSettings ps;
-    ps.documentName = QStringLiteral("Tiberlan");
-    ps.printerIndex = printer >= 0 ? printer : -1;
-    // A job set to print into a PDF file needs no printer.
-    ps.outputFile = reports::PrintToPdfFile();
-    if (job.CS_PREVIEW) {
-        if (!platform::interactive()) {
-            platform::showErrorMessage(LangText(kNoPreview));
-            return;
-        }
-        engine::PreviewOptions po;
-        po.printButton = printer != -2;
-        po.hiddenFilters = {QStringLiteral("xml"), QStringLiteral("xls"), QStringLiteral("rtf")};
-        po.title = QStringLiteral("Tiberlan");
-        engine::showPreview(pages, po, ps);
+    QString error;
+    if (!prepare(&error)) {
+        if (error != QStringLiteral("cancelled")) reports::ShowPrintError(error);
         return;
     }
-    if (printer == -2 && ps.outputFile.isEmpty()) {
-        reports::ShowPrintError(LangText(kNoPrinter));
-        return;
-    }
-    const bool dialog = job.CS_SELPRINT && platform::interactive() && ps.outputFile.isEmpty();
-    const engine::PrintResult pr = engine::printReport(*pages, ps, dialog);
-    if (!pr.ok && !pr.cancelled) reports::ShowPrintError(pr.error);
+    // The protocol has no page setup of its own: the print settings name only the printer.
+    const int printer =
+        BenzinPrinterIndex(dm.PrintInfo.iPrint_Index, int(engine::printerNames().size()));
+    dm.JobPrinter = engine::PrintSettings{};
+    dm.JobPrinter.documentName = QStringLiteral("Tiberlan");
+    dm.JobPrinter.printerIndex = printer >= 0 ? printer : -1;
+    dm.PrinterInstalled = printer != -2;
+    reports::OutputPreparedReport(dm, report, job, false);
 }
 
 }  // namespace tiberlan::ui

@@ -3,11 +3,11 @@
 // texts and the workstation's record, the printer choice, and its output.
 #include <QString>
 
-#include "records/print.h"
 #include "reports/benzin_protocol.h"
 #include "ui/benzin_settings.h"
 
 struct TComStrEncode;
+class TDataModule1;
 
 namespace tiberlan::engine {
 class Report;
@@ -29,9 +29,9 @@ void SetBenzinReportVariables(engine::Report& report, const TBenzinSettings& set
 // position in the list, -1 for the default, -2 for no printer.
 int BenzinPrinterIndex(int index, int printerCount);
 
-// Prepares the protocol and prints it on the printer of `pi`, with the printer dialog when the
-// job asks for it, or only previews it when the job is a preview. Failures show the
-// print-error box.
-void OutputBenzinReport(engine::Report& report, const INFORM_PRINT& pi, const TComStrEncode& job);
+// Prepares the protocol and, as the job says, exports it (the export type and file of the print
+// settings), previews it, or prints it on the printer the print settings name (with the printer
+// dialog when asked, into the job's PDF file when one is set). Failures show their message.
+void OutputBenzinReport(TDataModule1& dm, engine::Report& report, const TComStrEncode& job);
 
 }  // namespace tiberlan::ui

@@ -26,6 +26,9 @@ class JobKinds : public ::testing::Test {
         ASSERT_TRUE(dir.isValid());
         QDir(dir.path()).mkpath("config/Orvessa");
         QDir(dir.path()).mkpath("runtime");
+        // Qt refuses a runtime folder others can read and says so on every run.
+        QFile::setPermissions(path("runtime"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QFile lang(path("config/Orvessa/TiberlanWin.ini"));
         ASSERT_TRUE(lang.open(QIODevice::WriteOnly));
         lang.write("[General]\nLang=2\n");  // English lines on stderr

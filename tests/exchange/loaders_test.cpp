@@ -297,7 +297,7 @@ TEST_F(Loaders, ProtocolIsAcknowledgedBeforeItIsShown) {
     rec.Fractional_Composition_Error = 3;
     ws = std::make_unique<Workstation>(freshHandle());
     ASSERT_TRUE(ws->put(mmf_PROTOCOL, bytesOf(rec)));
-    ws->w.Config.ProtocolSize = 100;  // fields from offset 104 read as 0
+    ws->w.Config.ProtocolSize = 100;  // ends inside the last fraction: from it on, nothing was sent
     ws->w.Config.ProtocolType = 1;
     ASSERT_TRUE(ws->publish());
     dm->MainHandle = ws->w.MainHandle;
@@ -307,8 +307,12 @@ TEST_F(Loaders, ProtocolIsAcknowledgedBeforeItIsShown) {
     EXPECT_TRUE(ex::LoadProtocol(*dm, reports, job));
     EXPECT_EQ(reports.calls, std::vector<std::string>{"ShowBenzinProtolReport"});
     EXPECT_EQ(val(dm->BenzinResult.TempAir), 21.5);
-    EXPECT_EQ(val(dm->BenzinResult.Fractional_Composition_Error), 0.0);
-    EXPECT_EQ(val(dm->BenzinResult.Density_20_C), 0.0);
+    EXPECT_EQ(val(dm->BenzinResult.Fractional_Composition[3]), 0.0);
+    // Values the block did not carry are no measurement: they print empty, never as 0.
+    EXPECT_TRUE(std::isnan(val(dm->BenzinResult.Fractional_Composition[4])));
+    EXPECT_TRUE(std::isnan(val(dm->BenzinResult.Fractional_Composition_Error)));
+    EXPECT_TRUE(std::isnan(val(dm->BenzinResult.Density_20_C)));
+    EXPECT_TRUE(std::isnan(val(dm->BenzinResult.Density_20_C_Error)));
 
     reports.calls.clear();
     ws->w.Config.ProtocolType = 2;

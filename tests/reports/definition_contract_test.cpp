@@ -1,6 +1,7 @@
 // The built-in CommonReport against the program: every [tag] it shows is a variable the
-// program writes (or a name the engine knows), every switch of the chromatogram report is bound
-// to a band, and every object the before-print actions look up by name is there.
+// program writes (or a name the engine knows), every switch of the chromatogram and method
+// reports is bound to a band, and every object the before-print actions look up by name is
+// there.
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
@@ -15,13 +16,16 @@
 #include "records/text.h"
 #include "reports/content/chrom_content.h"
 #include "reports/data_module1.h"
+#include "reports/method/method_content.h"
+#include "reports/method/method_report.h"
+#include "reports/switches.h"
 #include "support.h"
 
 using namespace tiberlan;
 
 namespace {
 
-// Pages the method report fills; the method report's own fixtures check their tags.
+// Pages only the method report fills.
 const QSet<QString> kMethodPages = {
     QStringLiteral("MethodTitlePage"),     QStringLiteral("MethodCompsPage"),
     QStringLiteral("MethodCompsShortPage"), QStringLiteral("MethodCompsBenzinPage"),
@@ -95,8 +99,71 @@ INFORM_PRINT fullPrintSettings() {
     return pi;
 }
 
-// The tags of every memo outside the method pages.
-QSet<QString> definitionTags(const engine::Report& report) {
+// A method of two components and two groups, every one calibrated with points and carrying
+// every property, under calculation type `calc` and additional calculation `add`, identified by
+// `ident` (with `baseIndex` for identification by index).
+std::unique_ptr<TChromModule> fullMethod(int calc, int add, int ident, int baseIndex) {
+    auto ch = std::make_unique<TChromModule>();
+    TYPE_METHOD& m = ch->method;
+    setText(m.szName, "Метод");
+    m.bType_Calcul = std::uint8_t(calc);
+    m.bType_CalculAdd = std::uint8_t(add);
+    m.bIdent_Type = std::uint8_t(ident);
+    m.bBase_Index = std::uint8_t(baseIndex);
+    m.iMax_Comp = 2;
+    m.iMax_Group = 2;
+    for (int i = 0; i < 2; ++i) {
+        TChromComp& c = ch->methCOMPS[std::size_t(i)];
+        TYPE_COMP& ci = c.CompInfo;
+        setText(ci.szComp_Name, i == 0 ? "Метан" : "Этан");
+        ci.dComp_Time = ci.dComp_Index = ci.dComp_RelatV = 1.5 + i;
+        ci.dRTime_DTM = ci.dVRelat_DTM = ci.dIndex_DTM = 0.1;
+        ci.bComp_Det[0] = 1;
+        ci.bComp_Reper = ci.bComp_Main = ci.bComp_IntSt = 1;
+        ci.iGroup_Num[0] = 1;
+        ci.iGroup_Num[1] = 2;
+        ci.iGroup_Num[2] = 1;
+        ci.dComp_Molekula = ci.dComp_MassCoef = ci.dComp_PressPar = ci.dComp_Density = 1;
+        ci.dComp_Tkip = ci.dComp_CalorCoef = ci.dMin_Concen = ci.dMax_Concen = 1;
+        c.GradInfo.bGrad_Func = 1;
+        c.GradInfo.bFlag_Grad[0] = 1;
+        c.GradInfo.dGrad_K1[0] = 2;
+        c.GradInfo.dComp_CoefAdd = c.GradInfo.dComp_CoefRelNor = c.GradInfo.dComp_CoefRelInt = 1;
+        c.GradInfo.iNum_PointAll = 2;
+        c.GradPointList.assign(2, {});
+        TChromGroup& g = ch->methGROUPS[std::size_t(i)];
+        TYPE_GROUP& gi = g.GroupInfo;
+        setText(gi.szGroup_Name, i == 0 ? "C1" : "C2");
+        gi.dGroup_TimeBeg = gi.dGroup_IndexBeg = 1.0 + i;
+        gi.dGroup_TimeEnd = gi.dGroup_IndexEnd = 2.0 + i;
+        gi.bGroup_Det[0] = 1;
+        gi.dGroup_Molekula = gi.dGroup_MassCoef = gi.dGroup_PressPar = gi.dGroup_Density = 1;
+        gi.dGroup_Tkip = gi.dMax_Concen = gi.dGroup_Oktan = 1;
+        g.GradInfo.bGrad_Func = 1;
+        g.GradInfo.bFlag_Grad[0] = 1;
+        g.GradInfo.dGroup_CoefAdd = g.GradInfo.dGroup_CoefRelNor = 1;
+        g.GradInfo.iNum_PointAll = 2;
+        g.GradPointList.assign(2, {});
+    }
+    ch->DetectorsCount = 1;
+    ch->Detectors[0] = TDetector{"ПИД", 0, 0, 0, 1, true, true, 0, 1, 0};
+    return ch;
+}
+
+// Method print settings: everything, or (`parts` false) the tables without their parts, which
+// prints the short pages.
+INFORM_PRINT methodPrintSettings(bool parts) {
+    INFORM_PRINT pi = fullPrintSettings();
+    pi.bPrint_Met = pi.bPrint_Comp = pi.bPrint_Group = pi.bPrint_Grad = 1;
+    for (auto& f : pi.bPrint_MetPar) f = 1;
+    for (auto& f : pi.bPrint_GradPar) f = 1;
+    for (auto& f : pi.bPrint_CompPar) f = parts;
+    for (auto& f : pi.bPrint_GroupPar) f = parts;
+    return pi;
+}
+
+// The tags of every memo outside the method pages, or on them only.
+QSet<QString> definitionTags(const engine::Report& report, bool methodPages = false) {
     static const QRegularExpression tag(QStringLiteral("\\[([^\\[\\]]+)\\]"));
     QSet<QString> tags;
     for (engine::Object* o : report.definition().allObjects()) {
@@ -104,7 +171,7 @@ QSet<QString> definitionTags(const engine::Report& report) {
         if (!memo || !memo->expressionsEnabled) continue;
         const engine::Object* page = o;
         while (page->parent()) page = page->parent();
-        if (kMethodPages.contains(page->name)) continue;
+        if (kMethodPages.contains(page->name) != methodPages) continue;
         for (auto it = tag.globalMatch(memo->text); it.hasNext();) tags << it.next().captured(1);
     }
     return tags;
@@ -161,6 +228,109 @@ TEST_F(DefinitionContract, EveryTagIsWrittenByTheProgram) {
     for (const QString& t : tags) EXPECT_TRUE(written.contains(t)) << "[" << t.toStdString() << "]";
 }
 
+TEST_F(DefinitionContract, EveryMethodPageTagIsWrittenByTheMethodReport) {
+    TDataModule1 probe(1);
+    const QSet<QString> tags = definitionTags(*probe.CommonReport, true);
+    ASSERT_GT(tags.size(), 90);
+    QSet<QString> written = kSystemNames;
+    job.CS_CHROM = false;
+    job.CS_METHOD = true;
+    // Full pages with heat values, with fugacity, by volume, by index and by boiling point;
+    // gasoline pages (properties only); short pages (no parts).
+    struct Case {
+        int calc, add, ident, baseIndex;
+        bool parts, propertiesOnly;
+    };
+    for (const Case& k : {Case{2, 2, 0, 0, true, false}, Case{1, 2, 1, 0, true, false},
+                          Case{3, 0, 2, 0, true, false}, Case{2, 5, 2, 1, true, false},
+                          Case{1, 3, 0, 0, true, true}, Case{0, 0, 1, 0, false, false}}) {
+        SCOPED_TRACE(testing::Message()
+                     << "calc " << k.calc << " add " << k.add << " ident " << k.ident);
+        TDataModule1 dm(1);
+        dm.PrintInfo = methodPrintSettings(k.parts);
+        if (k.propertiesOnly) {
+            for (auto& f : dm.PrintInfo.bPrint_CompPar) f = 0;
+            for (auto& f : dm.PrintInfo.bPrint_GroupPar) f = 0;
+            dm.PrintInfo.bPrint_CompPar[1] = dm.PrintInfo.bPrint_GroupPar[1] = 1;
+        }
+        auto chrom = fullMethod(k.calc, k.add, k.ident, k.baseIndex);
+        QString error;
+        ASSERT_TRUE(reports::PrepareMethodReport(dm, *chrom, job, &error)) << error.toStdString();
+        engine::Value v;
+        for (const QString& t : tags)
+            if (dm.CommonReport->findVariable(t, &v)) written << t;
+    }
+    for (const QString& t : tags) EXPECT_TRUE(written.contains(t)) << "[" << t.toStdString() << "]";
+}
+
+TEST_F(DefinitionContract, EverySwitchOfTheMethodTablesIsBound) {
+    TDataModule1 dm(1);
+    QSet<QString> bound;
+    for (engine::Object* o : dm.CommonReport->definition().allObjects())
+        if (const engine::Band* b = o->asBand(); b && !b->dataset.isEmpty()) bound << b->dataset;
+    // The switches the component and group tables set; the gasoline mass-coefficient columns,
+    // the group time window and the gas-analyser calibration switch have no band.
+    const QStringList names = {"MethodCompPasport",
+                               "MethodCompPoperties",
+                               "MethodCompHeat",
+                               "MethodFugPrint",
+                               "MethodCompGrad",
+                               "MethodGradCoef",
+                               "MethodGradPoint",
+                               "MethodGradGraph",
+                               "MethodCompTimeWindow",
+                               "MethodCompVolumeWindow",
+                               "MethodCompIndexWindow",
+                               "MethodGroupPasport",
+                               "MethodGroupProperies",
+                               "MethodGroupGrad",
+                               "MethodGroupHeat",
+                               "MethodCompGroup",
+                               "MethodCompType",
+                               "MethodMolMassa",
+                               "MethodMassCoef",
+                               "MethodDavlNasPara",
+                               "MethodPlotnost",
+                               "MethodPredelConc",
+                               "MethodTKip",
+                               "MethodCalorCoef",
+                               "MethodGradFunc_SCO",
+                               "MethodGradPCoef",
+                               "MethodOtnCoef",
+                               "MethodCompReportPrintBenzinMolMassa",
+                               "MethodCompReportPrintBenzinDavlNasPara",
+                               "MethodCompReportPrintBenzinPlotnost",
+                               "MethodCompReportPrintBenzinTKip",
+                               "MethodCompReportPrintBenzinCoefRel",
+                               "MethodGroupReportPrintBenzinMolMassa",
+                               "MethodGroupReportPrintBenzinDavlNasPara",
+                               "MethodGroupReportPrintBenzinPlotnost",
+                               "MethodGroupReportPrintBenzinTKip",
+                               "MethodGroupReportPrintBenzinCoefRel"};
+    QMap<QString, QString> userNames;
+    for (auto defs : {reports::methodReportVisiblesDefs(), reports::methodReportVisibles2Defs()})
+        for (const reports::SwitchDef& d : defs)
+            userNames[QString::fromUtf8(d.name)] = QString::fromUtf8(d.userName);
+    for (const QString& n : names) {
+        ASSERT_TRUE(userNames.contains(n)) << n.toStdString();
+        EXPECT_TRUE(bound.contains(userNames[n])) << n.toStdString();
+    }
+    // The tables themselves.
+    const struct {
+        const char* band;
+        const char* dataset;
+    } tables[] = {{"MethodCompHeaderMasterData", reports::ds::MethCompDataSet},
+                  {"MethodCompGradPointTableDataBand", reports::ds::GradCompPointDataset},
+                  {"MethodGroupHeaderMasterData", reports::ds::MethGroupDataset},
+                  {"MethodGroupGradPointTableDataBand", reports::ds::GradGroupPointDataset}};
+    for (const auto& t : tables) {
+        engine::Object* o = dm.CommonReport->findObject(QString::fromUtf8(t.band));
+        const engine::Band* b = o ? o->asBand() : nullptr;
+        ASSERT_NE(b, nullptr) << t.band;
+        EXPECT_EQ(b->dataset, QString::fromUtf8(t.dataset)) << t.band;
+    }
+}
+
 TEST_F(DefinitionContract, EverySwitchOfTheChromatogramReportIsBound) {
     TDataModule1 dm(1);
     QSet<QString> bound;
@@ -192,6 +362,9 @@ TEST_F(DefinitionContract, EveryObjectTheBandEventsNameExists) {
         "CompStatVerticalMasterData", "CompStatHeaderMemo", "CompStatValueMemo",
         "AddCalcTableVerticalMasterData", "AddCalcTableValueMemo", "AddCalcChart",
         "MethodCompHeaderMasterData", "MethodGroupHeaderMasterData", "IntegrationDetailData",
+        "CompConcPointHeaderMemo2", "CompConcPointValueMemo2", "GroupConcPointHeaderMemo2",
+        "GroupConcPointValueMemo2", "CompConcPointHeaderMemo1_0", "CompConcPointHeaderMemo1_1",
+        "GroupConcPointHeaderMemo1_0", "GroupConcPointHeaderMemo1_1",
         "ProcRiderDetailData", "FiltrationDetailData1", "FiltrationDetailData2",
         "FiltrationDetailData3", "FiltrationDetailData4", "ProcessingFiltrationHeaderDetailData",
         "IntegrEventsTableValueMasterData", "IntegrEventsTableHeader", "Detector1HeaderMemo",
@@ -202,6 +375,9 @@ TEST_F(DefinitionContract, EveryObjectTheBandEventsNameExists) {
     for (int i = 0; i <= 5; ++i) names << QStringLiteral("GasChargeHeaderTypeGaseMemo%1").arg(i);
     for (const QString& n : names)
         EXPECT_NE(dm.CommonReport->findObject(n), nullptr) << n.toStdString();
-    // The calibration-point memos ("CompConcPoint…", "GroupConcPoint…") live on the method
-    // component and group pages, which the method report lays out.
+    // The calibration graphs are pictures.
+    for (const char* n : {"CompGradPicture", "GroupGradPicture"}) {
+        engine::Object* o = dm.CommonReport->findObject(QString::fromUtf8(n));
+        EXPECT_TRUE(o && o->asPicture()) << n;
+    }
 }

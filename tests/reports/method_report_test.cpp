@@ -561,3 +561,27 @@ TEST_F(MethodReport, ExportModeWritesTheRenderedReportOnly) {
     ASSERT_EQ(messages.requests.size(), 1u);
     EXPECT_TRUE(messages.texts().join('|').contains(QStringLiteral("метода")));
 }
+
+TEST_F(MethodReport, PointTableHeadsFollowTheAdditionalCalculation) {
+    // Under external standard the volume column goes with additional calculations 5, 6 and 9,
+    // and calculation 5 weighs its standards: "Масса" in "нг" heads the concentration column.
+    struct Case {
+        int add;
+        bool volume, mass;
+    };
+    for (const Case& k : {Case{0, true, false}, Case{5, false, true}, Case{6, false, false},
+                          Case{9, false, false}}) {
+        SCOPED_TRACE(k.add);
+        auto ch = method();
+        ch->method.bType_CalculAdd = std::uint8_t(k.add);
+        TDataModule1 dm(1);
+        dm.PrintInfo = printSettings();
+        const QString text = prepare(dm, *ch);
+        ASSERT_TRUE(text.contains(QStringLiteral("Точки градуировки")));
+        EXPECT_EQ(text.contains(QStringLiteral("|Объем|")), k.volume);
+        EXPECT_EQ(text.contains(QStringLiteral("г/моль")), false);
+        EXPECT_EQ(text.contains(QStringLiteral("|Масса|")) && text.contains(QStringLiteral("|нг|")),
+                  k.mass);
+        EXPECT_EQ(text.contains(QStringLiteral("|Концентрация|")), !k.mass);
+    }
+}

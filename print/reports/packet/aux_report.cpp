@@ -30,10 +30,9 @@ void BindRows(engine::Report& report, const char* userName, int rows, int* curso
 
 void PrintOrPreview(TDataModule1& dm, engine::Report& report, const TComStrEncode& job,
                     const char* name) {
-    const engine::PrepareResult r = report.prepare();
-    for (const QString& warning : r.warnings) qWarning("%s: %s", name, qPrintable(warning));
-    if (!r.ok) {
-        if (!r.cancelled) ShowPrintError(r.error);
+    QString error;
+    if (!PrepareWithProgress(report, name, false, &error)) {
+        if (error != QStringLiteral("cancelled")) ShowPrintError(error);
         return;
     }
     OutputPreparedReport(dm, report, job, false);

@@ -30,9 +30,9 @@ QString FileNamePart(const QString& path);
 void BindRows(engine::Report& report, const char* userName, int rows, int* cursor,
               std::function<void(int)> row);
 
-// Prepares `report` (its handlers already set) and prints or previews it as the job says. A
-// report that cannot be prepared shows the print-error box. `name` names the report in
-// warnings.
+// Prepares `report` (its handlers already set, and cleared afterwards) and prints or previews it
+// through the one output step. A report that cannot be prepared shows the print-error box.
+// `name` names the report in warnings.
 void PrintOrPreview(TDataModule1& dm, engine::Report& report, const TComStrEncode& job,
                     const char* name);
 

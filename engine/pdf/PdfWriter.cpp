@@ -152,7 +152,7 @@ class Writer {
     std::vector<int> pageObjects_;
     int pagesObject_ = 0, resourcesObject_ = 0;
 
-    std::vector<QFont> fonts_;                     // per font of the prepared report
+    std::vector<detail::MeasuringFont> fonts_;     // per font of the prepared report
     std::vector<std::pair<QRawFont, int>> rawFonts_;  // laid-out fonts seen, to FontUse index
     std::vector<FontUse> fontUses_;
     std::map<QByteArray, int> fontBySource_;
@@ -559,7 +559,7 @@ WriteStatus Writer::run(const QString& title, QString* error) {
         return unsupported_ ? WriteStatus::Unsupported : WriteStatus::Failed;
     };
     fonts_.reserve(report_.fonts().size());
-    for (const FontSpec& f : report_.fonts()) fonts_.push_back(makeFont(f, 96.0));
+    for (const FontSpec& f : report_.fonts()) fonts_.emplace_back(makeFont(f, 96.0));
     const int catalog = newObject();
     pagesObject_ = newObject();
     resourcesObject_ = newObject();

@@ -10,13 +10,25 @@
 
 namespace tiberlan::engine::detail {
 
+MeasuringFont::MeasuringFont(const QFont& f)
+    // Bound to the device here, so that every layout shares the font's resolved engines instead
+    // of looking them up again.
+    : font(f, &measuringDevice()),
+      // The painter spaces lines by the whole-unit leading.
+      leading(QFontMetrics(font, &measuringDevice()).leading()) {}
+
 LaidOutText layoutTextRuns(const QFont& font, const QRectF& r, int flags, const QString& text) {
+    return layoutTextRuns(MeasuringFont(font), r, flags, text);
+}
+
+LaidOutText layoutTextRuns(const MeasuringFont& mf, const QRectF& r, int flags,
+                           const QString& text) {
     LaidOutText out;
     if (text.isEmpty()) return out;
     QString laid = text;
     laid.replace(QLatin1Char('\n'), QChar::LineSeparator);
     QImage* device = const_cast<QImage*>(&measuringDevice());
-    QTextLayout layout(laid, font, device);
+    QTextLayout layout(laid, mf.font, device);
     QTextOption opt;
     opt.setWrapMode(QTextOption::WordWrap);
     // Only justification is left to the line; the other alignments are offsets below.
@@ -25,7 +37,7 @@ LaidOutText layoutTextRuns(const QFont& font, const QRectF& r, int flags, const 
 
     const bool wrap = flags & Qt::TextWordWrap;
     const double lineWidth = wrap ? std::max(0.0, r.width()) : double(0x01000000);
-    const double leading = QFontMetrics(font, device).leading();
+    const double leading = mf.leading;
     double height = 0;
     double width = 0;
     layout.beginLayout();

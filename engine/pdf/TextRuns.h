@@ -21,4 +21,13 @@ struct LaidOutText {
 // alignmentFlags() gives them.
 LaidOutText layoutTextRuns(const QFont& font, const QRectF& rect, int flags, const QString& text);
 
+// A font and its line gap resolved once for the measuring device, for laying out many texts.
+struct MeasuringFont {
+    explicit MeasuringFont(const QFont& font);
+    QFont font;
+    double leading = 0;
+};
+LaidOutText layoutTextRuns(const MeasuringFont& font, const QRectF& rect, int flags,
+                           const QString& text);
+
 }  // namespace tiberlan::engine::detail

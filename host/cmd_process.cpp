@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,18 @@ void addGroup(INFORM_PEAK& p, std::uint16_t g) {
         p.wGroup3 = g;
 }
 
+// A calibration line through the response of detector d (area, or height when `byHeight`):
+// empty when the calibration has no points or no slope.
+template <class Grad>
+std::optional<double> calibrated(const Grad& grad, int d, bool byHeight, double area,
+                                 double height) {
+    const int at = 2 * std::clamp(d, 0, 9) + (byHeight ? 1 : 0);
+    const double k0 = grad.dGrad_K0[at], k1 = grad.dGrad_K1[at];
+    if (grad.iNum_PointAll <= 0 || k1 == 0 || !std::isfinite(k0) || !std::isfinite(k1))
+        return std::nullopt;
+    return k0 + k1 * (byHeight ? height : area);
+}
+
 void completeResults(TChromModule& m) {
     INFORM_CHROM& c = m.Chrom;
     const TYPE_METHOD& method = m.method;
@@ -85,6 +98,11 @@ void completeResults(TChromModule& m) {
     // detector; a peak serves one component.
     const std::int32_t storedComps = method.iMax_Comp;  // packed: copied, never referenced
     const int comps = std::clamp<int>(storedComps, 0, static_cast<int>(m.methCOMPS.size()));
+    // External standard: each peak's concentration from the calibration of its component, or
+    // of its group when it is not identified; otherwise normalisation by area.
+    const bool external = method.bType_Calcul == 2;
+    std::vector<double> peakConc =
+        external ? std::vector<double>(m.ChromPeak.size(), 0.0) : areaShare;
     std::vector<bool> taken(m.ChromPeak.size(), false);
     int idents = 0;
     double identSum[6] = {};
@@ -107,8 +125,14 @@ void completeResults(TChromModule& m) {
         taken[static_cast<size_t>(best)] = true;
         INFORM_PEAK& peak = m.ChromPeak[static_cast<size_t>(best)];
         peak.iComp = i;
+        if (external) {
+            const TYPE_COMP_GRAD grad = m.methCOMPS[static_cast<size_t>(i)].GradInfo;
+            peakConc[static_cast<size_t>(best)] = std::max(
+                0.0, calibrated(grad, k.bComp_MainD, k.bComp_Base == 1, peak.dArea, peak.dHeight)
+                         .value_or(0.0));
+        }
         INFORM_IDENT id{};
-        id.dConcen = areaShare[static_cast<size_t>(best)];
+        id.dConcen = peakConc[static_cast<size_t>(best)];
         id.bCanMain = static_cast<std::uint8_t>(d->Work);
         id.iMainPeak = best - r.first;
         id.iNumIdent = i;
@@ -143,7 +167,14 @@ void completeResults(TChromModule& m) {
             INFORM_PEAK& peak = m.ChromPeak[static_cast<size_t>(p)];
             const double at = byIndex ? double(peak.dIndex) : double(peak.dRetime);
             if (at < from || at >= to) continue;
-            rec.dConcen += areaShare[static_cast<size_t>(p)];
+            if (external && !taken[static_cast<size_t>(p)]) {
+                const TYPE_GROUP_GRAD grad = m.methGROUPS[static_cast<size_t>(g)].GradInfo;
+                peakConc[static_cast<size_t>(p)] = std::max(
+                    0.0,
+                    calibrated(grad, gi.bGroup_MainD, gi.bGroup_Base == 1, peak.dArea, peak.dHeight)
+                        .value_or(0.0));
+            }
+            rec.dConcen += peakConc[static_cast<size_t>(p)];
             rec.dArea += peak.dArea;
             rec.dHeight += peak.dHeight;
             if (peak.dHeight > tallest) {
@@ -160,7 +191,9 @@ void completeResults(TChromModule& m) {
     c.iChrom_Group = groupRecords - 1;
     for (int i = 0; i < 6; ++i) c.dGroup_SumPar[i] = groupSum[i];
     if ((idents > 0 || groupRecords > 0) && tiberlan::records::ansiText(c.szName_Conc1).empty())
-        tiberlan::records::setAnsiText(c.szName_Conc1, "Конц., % площ.");
+        tiberlan::records::setAnsiText(c.szName_Conc1, !external ? "Конц., % площ."
+                                                       : method.bSize_Conc == 13 ? "Конц., % мол."
+                                                                                 : "Конц.");
 }
 
 constexpr const char* kUsage =

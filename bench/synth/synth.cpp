@@ -259,10 +259,19 @@ Chrom generate(const Scenario& sc) {
     std::vector<Shape> shapes;
     for (const PeakSpec& ps : sc.peaks) shapes.push_back(makeShape(ps));
 
-    // Noise-free peak sum, each peak only over its support.
+    // Noise-free peak sum, each peak only over its support: one sum for the peaks every
+    // detector sees, and one more for each detector that sees peaks of its own.
     std::vector<double> peakSum(static_cast<size_t>(N), 0.0);
+    std::vector<std::vector<double>> ownSum(static_cast<size_t>(nd));
     for (size_t k = 0; k < shapes.size(); ++k) {
         const Shape& s = shapes[k];
+        const int det = sc.peaks[k].detector;
+        if (det >= nd) continue;
+        std::vector<double>* sum = &peakSum;
+        if (det >= 0) {
+            sum = &ownSum[static_cast<size_t>(det)];
+            if (sum->empty()) sum->assign(static_cast<size_t>(N), 0.0);
+        }
         const int64_t a = std::max<int64_t>(0, static_cast<int64_t>(std::floor(s.from * sc.acp)));
         const int64_t b = std::min<int64_t>(N, static_cast<int64_t>(std::ceil(s.to * sc.acp)) + 1);
         Truth t;
@@ -277,7 +286,7 @@ Chrom generate(const Scenario& sc) {
         const double absPeak = std::fabs(sc.peaks[k].height);
         for (int64_t j = a; j < b; ++j) {
             const double v = s.value(static_cast<double>(j) * dt);
-            peakSum[static_cast<size_t>(j)] += v;
+            (*sum)[static_cast<size_t>(j)] += v;
             area += v;
             hmax = std::max(hmax, std::fabs(v));
             if (std::fabs(v) >= 1e-3 * absPeak) {
@@ -304,6 +313,8 @@ Chrom generate(const Scenario& sc) {
             if (sc.stepAtSec >= 0 && t >= sc.stepAtSec) v += sc.stepSize;
             if (sc.wanderAmp != 0) v += sc.wanderAmp * std::sin(2 * kPi * t / sc.wanderPeriodSec);
             v += peakSum[static_cast<size_t>(j)];
+            if (!ownSum[static_cast<size_t>(d)].empty())
+                v += ownSum[static_cast<size_t>(d)][static_cast<size_t>(j)];
             if (sc.noiseSigma > 0) v += sc.noiseSigma * rng.normal();
             if (sc.spikeRate > 0 && rng.uniform() < sc.spikeRate)
                 v += (rng.uniform() < 0.5 ? -1 : 1) * sc.spikeAmp * sc.noiseSigma;

@@ -38,6 +38,7 @@ struct PeakSpec {
     double sigmaSec = 1;  // Gaussian sigma
     double tauSec = 0;    // exponential tail; 0 = pure Gaussian
     PeakClass cls = PeakClass::Isolated;
+    int detector = -1;  // the working detector that sees the peak; -1: every detector
 };
 
 struct EventSpec {

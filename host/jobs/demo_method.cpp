@@ -32,6 +32,12 @@ void programStep(std::uint8_t* steps, int index, double temp, double time, doubl
     std::memcpy(steps + sizeof v * static_cast<std::size_t>(index), v, sizeof v);
 }
 
+// Concentration (% mol) per mV*min of peak area: a flame-ionisation detector answers a
+// hydrocarbon about twice as strongly as the thermal-conductivity detector a permanent gas.
+double responseSlope(Random& rnd, int detector) {
+    return rnd.between(1.5, 3.0) * (detector == 1 ? 2 : 1);
+}
+
 // Calibration of one row on detector d: a line through zero measured at `points` levels (each
 // level twice the last), its coefficients, scatter and correlation as the workstation's fit
 // leaves them.
@@ -119,7 +125,7 @@ void applyDemoMethod(TChromModule& m, std::uint64_t seed) {
     Random rnd(seed);
     TYPE_METHOD& mt = m.method;
     setAnsiText(mt.szName, "Газ нефтепереработки. Компонентный состав");
-    setAnsiText(mt.szComment, "Методика измерений по ГОСТ 31371.7; ведущий детектор ПИД");
+    setAnsiText(mt.szComment, "Градуировка по поверочным газовым смесям; ведущий детектор ПИД");
     mt.bType_Calcul = 2;  // external standard
     mt.bType_CalculAdd = 0;
     mt.bIdent_Type = 0;
@@ -140,6 +146,7 @@ void applyDemoMethod(TChromModule& m, std::uint64_t seed) {
         mt.bBase_Dol[d] = d == 0 ? 1 : 0;
     }
     mt.bFlag_FiltrMed[1] = 1;
+    mt.iFiltr_WidthMed[1] = 5;
     // Control: detector, injector and flows as a refinery-gas method runs them.
     mt.dContr_TempD = 250;
     mt.dContr_TempI = 200;
@@ -171,7 +178,6 @@ void applyDemoMethod(TChromModule& m, std::uint64_t seed) {
     mt.bKran_TypeTime = 0;  // minutes
     setAnsiText(mt.szName_UserConc, "Сумма бутенов");
     setAnsiText(mt.szUser_Formula, "C13+C14+C15+C16");
-    mt.iFiltr_WidthMed[1] = 5;
     // Column program: 40 C for 3 min, then five ramps to 200 C.
     mt.bProg_TCol = 1;
     const double program[][3] = {{40, 3, 8}, {60, 2, 10}, {90, 1, 12}, {120, 0, 15}};
@@ -232,7 +238,7 @@ void applyDemoMethod(TChromModule& m, std::uint64_t seed) {
         c.CompInfo.dComp_Molekula = s.molar;
         c.CompInfo.dComp_Tkip = s.boilingC;
         c.CompInfo.iGroup_Num[0] = s.group;
-        calibrate(c.GradInfo, c.GradPointList, s.detector, rnd.between(2e-5, 9e-5),
+        calibrate(c.GradInfo, c.GradPointList, s.detector, responseSlope(rnd, s.detector),
                   3 + static_cast<int>(i % 3), rnd, mt.bType_Calcul);
         c.GradInfo.dComp_CoefAdd = rnd.between(0.95, 1.05);
     }
@@ -246,7 +252,7 @@ void applyDemoMethod(TChromModule& m, std::uint64_t seed) {
         gr.GroupInfo.dGroup_TimeEnd = s.end;
         gr.GroupInfo.bGroup_Det[s.detector] = 1;
         gr.GroupInfo.bGroup_MainD = static_cast<std::uint8_t>(s.detector);
-        calibrate(gr.GradInfo, gr.GradPointList, s.detector, rnd.between(2e-5, 9e-5), 3, rnd,
+        calibrate(gr.GradInfo, gr.GradPointList, s.detector, responseSlope(rnd, s.detector), 3, rnd,
                   mt.bType_Calcul);
         gr.GradInfo.dGroup_CoefAdd = rnd.between(0.95, 1.05);
     }
@@ -258,13 +264,13 @@ Bytes calibrationPictures(const TChromModule& m, bool groups) {
     auto detector = [](int d) { return d < 10 ? d : 0; };
     if (groups) {
         const int n =
-            std::clamp<int>(m.method.iMax_Group, 0, static_cast<int>(m.methGROUPS.size()));
+            std::clamp(int{m.method.iMax_Group}, 0, static_cast<int>(m.methGROUPS.size()));
         for (int i = 0; i < n; ++i) {
             const auto& g = m.methGROUPS[static_cast<std::size_t>(i)];
             append(out, calibrationPicture(g, detector(g.GroupInfo.bGroup_MainD)));
         }
     } else {
-        const int n = std::clamp<int>(m.method.iMax_Comp, 0, static_cast<int>(m.methCOMPS.size()));
+        const int n = std::clamp(int{m.method.iMax_Comp}, 0, static_cast<int>(m.methCOMPS.size()));
         for (int i = 0; i < n; ++i) {
             const auto& c = m.methCOMPS[static_cast<std::size_t>(i)];
             append(out, calibrationPicture(c, detector(c.CompInfo.bComp_MainD)));

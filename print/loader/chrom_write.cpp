@@ -34,11 +34,12 @@ int lastIndexRecords(std::int32_t lastIndex, int capacity) {
         std::clamp<std::int64_t>(static_cast<std::int64_t>(lastIndex) + 1, 0, capacity));
 }
 
-// The signal columns exist for every announced point, one per working channel.
+// The signal columns exist for every announced point, one per working channel up to
+// bNum_BasWrk (a stream may carry fewer columns than working channels).
 bool signalLoaded(const TChromModule& m) {
     const auto working = std::count_if(std::begin(m.Chrom.bBasWrk), std::end(m.Chrom.bBasWrk),
                                        [](std::uint8_t b) { return b != 0; });
-    if (m.Chrom.bNum_BasWrk != working) return false;
+    if (m.Chrom.bNum_BasWrk > working) return false;
     const auto points = static_cast<std::size_t>(std::max<std::int64_t>(m.Chrom.lChrom_Long, 0));
     for (int c = 0; c < m.Chrom.bNum_BasWrk; ++c)
         if (m.Signal[c].size() < points) return false;

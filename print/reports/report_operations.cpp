@@ -8,12 +8,14 @@
 #include "reports/export.h"
 #include "reports/grad/grad_report.h"
 #include "reports/method/method_report.h"
+#include "reports/noise/noise_report.h"
 #include "reports/packet/packet_report.h"
 #include "reports/passport/passport_report.h"
 #include "reports/peak/peak_report.h"
 #include "reports/rtl/rtl_report.h"
 #include "reports/shod/shod_report.h"
 #include "reports/statist/statist_report.h"
+#include "reports/switches.h"
 #include "ui/benzin_form.h"
 
 extern TChromModule* ChromModule;
@@ -71,6 +73,21 @@ void ChromReportOperations::ShowGradReport(const TComStrEncode& job) {
         return;
     }
     OutputPreparedReport(dm, *dm.GRAD1Report, job, false);
+}
+
+// A noise and metrology job is printed or previewed; its kind has no export of its own.
+void ChromReportOperations::ShowNoiseReport(const TComStrEncode& job) {
+    if (!DataModule1) return;
+    TDataModule1& dm = *DataModule1;
+    // The program's switch module; a driver without the program gets its own.
+    TNoiseReportVisiblesModule own;
+    QString error;
+    if (!PrepareNoiseReport(dm, NoiseReportVisiblesModule ? *NoiseReportVisiblesModule : own, job,
+                            &error)) {
+        ShowPrintError(error);
+        return;
+    }
+    OutputPreparedReport(dm, *dm.NoiseReport, job, false);
 }
 
 void ChromReportOperations::ShowPacketReport(const TComStrEncode& job) {

@@ -14,6 +14,7 @@ class ChromReportOperations : public exchange::UnavailableReportOperations {
     void ShowStatistReport(const TComStrEncode& job) override;
     void ShowRTLReport(const TComStrEncode& job) override;
     void ShowGradReport(const TComStrEncode& job) override;
+    void ShowNoiseReport(const TComStrEncode& job) override;
     void ShowPacketReport(const TComStrEncode& job) override;
     void ShowShodReport(const TComStrEncode& job) override;
     void ShowPeakReport(const TComStrEncode& job) override;

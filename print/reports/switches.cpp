@@ -22,6 +22,17 @@ void SwitchModule::reset() {
     rows_.assign(defs_.size(), 1);
 }
 
+void SwitchModule::set(std::string_view name, bool on) {
+    const int i = indexOf(name);
+    assert(i >= 0 && "unknown switch");
+    if (i >= 0) setRowsAt(i, on ? 1 : 0);
+}
+
+void SwitchModule::apply(engine::Report& report) const {
+    for (std::size_t i = 0; i < defs_.size(); ++i)
+        report.registerDataset(QString::fromUtf8(defs_[i].userName)).setRangeEndCount(rows_[i]);
+}
+
 int ReportSwitches::rows(std::string_view name) const {
     for (SwitchModule* m : modules)
         if (const int i = m->indexOf(name); i >= 0) return m->rowsAt(i);
@@ -45,11 +56,7 @@ const SwitchDef* ReportSwitches::find(std::string_view name) const {
 }
 
 void ReportSwitches::apply(engine::Report& report) const {
-    for (SwitchModule* m : modules)
-        for (int i = 0; i < m->size(); ++i)
-            report
-                .registerDataset(QString::fromUtf8(m->defs()[static_cast<std::size_t>(i)].userName))
-                .setRangeEndCount(m->rowsAt(i));
+    for (SwitchModule* m : modules) m->apply(report);
 }
 
 }  // namespace tiberlan::reports

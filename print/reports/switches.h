@@ -26,7 +26,10 @@ class SwitchModule {
     int rowsAt(int i) const { return rows_[static_cast<std::size_t>(i)]; }
     int indexOf(std::string_view name) const;  // -1 when not held here
     void setRowsAt(int i, int rows) { rows_[static_cast<std::size_t>(i)] = rows < 0 ? 0 : rows; }
-    void reset();  // every switch back to 1 row
+    void reset();                              // every switch back to 1 row
+    void set(std::string_view name, bool on);  // a name this module holds
+    // Registers every switch of the module with the report under its user name and row count.
+    void apply(engine::Report& report) const;
 
   private:
     std::span<const SwitchDef> defs_;
@@ -70,8 +73,7 @@ class TMethodReportVisibles2 : public tiberlan::reports::SwitchModule {
 };
 class TNoiseReportVisiblesModule : public tiberlan::reports::SwitchModule {
   public:
-    TNoiseReportVisiblesModule()
-        : SwitchModule(tiberlan::reports::noiseReportVisiblesDefs()) {}
+    TNoiseReportVisiblesModule() : SwitchModule(tiberlan::reports::noiseReportVisiblesDefs()) {}
 };
 class TRTLVisibles : public tiberlan::reports::SwitchModule {
   public:

@@ -102,11 +102,16 @@ ChromCounts validateChrom(const INFORM_CHROM& h, std::uint64_t streamSize) {
         {sizeof(INFORM_CHROM), static_cast<std::uint64_t>(h.iLong_DatChrom), streamSize}));
 
     // Working detectors and signal columns.
+    // A stream with fewer columns than working flags is still readable: column c belongs to
+    // the c-th working channel, and the channels past the last column have no signal. More
+    // columns than working channels would belong to no channel.
     int working = 0;
     for (int d = 0; d < 10; ++d) {
         if (h.bBasWrk[d] != 0) {
-            c.channelColumn[d] = working;
-            c.columnChannel[working] = d;
+            if (working < h.bNum_BasWrk) {
+                c.channelColumn[d] = working;
+                c.columnChannel[working] = d;
+            }
             ++working;
         }
         const int m = h.bBasWrkMet[d];
@@ -117,15 +122,19 @@ ChromCounts validateChrom(const INFORM_CHROM& h, std::uint64_t streamSize) {
                           " does not exist; the detector has no method settings");
         }
     }
-    if (h.bNum_BasWrk != working) {
+    if (h.bNum_BasWrk > working) {
         c.refused = true;
-        msg.push_back("bNum_BasWrk: " + num(h.bNum_BasWrk) + " disagrees with the " + num(working) +
+        msg.push_back("bNum_BasWrk: " + num(h.bNum_BasWrk) + " columns for the " + num(working) +
                       " working detectors of bBasWrk; refused");
         c.columnChannel.fill(-1);
         c.channelColumn.fill(-1);
         return c;
     }
-    c.columns = working;
+    if (h.bNum_BasWrk < working)
+        msg.push_back("bNum_BasWrk: " + num(h.bNum_BasWrk) + " columns for the " + num(working) +
+                      " working detectors of bBasWrk; the detectors past the last column have no "
+                      "signal");
+    c.columns = h.bNum_BasWrk;
 
     // Signal.
     c.signalPos = static_cast<std::uint64_t>(h.iLong_DatChrom);

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstring>
@@ -148,4 +149,74 @@ TEST_F(ChromReportJob, RussianAndEnglishPdf) {
                           "Column 1", "Sample", "No Events", "Carrier gas flow"})
         EXPECT_TRUE(en.contains(QString::fromUtf8(s))) << s << "\n" << en.toStdString();
     EXPECT_FALSE(en.contains(QString::fromUtf8("Пики")));
+}
+
+// The built-in demo job, as `tiberlan-host print --job chrom --pdf` prints it: a named file,
+// its sample and operator, the run's temperatures and flows, and every component of the method
+// identified with a real area and a concentration; the concentrations of a refinery gas add up
+// to about 100 % in either language.
+TEST_F(ChromReportJob, DemoJobCarriesTheLabsValues) {
+    struct Lang {
+        int code;
+        const char* pdf;
+        std::vector<const char*> texts;
+        const char* identHeading;
+        const char* groupsHeading;
+    };
+    const Lang langs[] = {
+        {1,
+         "demo-ru.pdf",
+         {"Имя файла хроматограммы", "20261214-101236.chr", "Петрова А. В.",
+          "Газ нефтепереработки, установка ГФУ-2", "Температура детектора, °С", "250",
+          "PLOT Al2O3/KCl", "Внешний стандарт"},
+         "Идентификация",
+         "Группы"},
+        {2,
+         "demo-en.pdf",
+         {"Chromatogram file name", "20261214-101236.chr", "Петрова А. В.", "Operator",
+          "Detector temperature, C", "250", "PLOT Al2O3/KCl", "External standart"},
+         "Identification",
+         "Groups"},
+    };
+    for (const Lang& l : langs) {
+        SCOPED_TRACE(l.pdf);
+        language(l.code);
+        const Run r = run(
+            HOST_PATH, {"print", "--job", "chrom", "--pdf", path(l.pdf), "--program", PRINT_PATH});
+        ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+        QString text = pdfText(path(l.pdf));
+        text.replace(QChar(0xFB01), QStringLiteral("fi"))
+            .replace(QChar(0xFB02), QStringLiteral("fl"));
+        for (const char* s : l.texts)
+            EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s << "\n" << text.toStdString();
+
+        // The identification table: number, component, detector, time, window, concentration,
+        // height, area.
+        const qsizetype from = text.indexOf(
+            QRegularExpression(QStringLiteral("^%1\\s*$").arg(QString::fromUtf8(l.identHeading)),
+                               QRegularExpression::MultilineOption));
+        const qsizetype to = text.indexOf(
+            QRegularExpression(QStringLiteral("^%1\\s*$").arg(QString::fromUtf8(l.groupsHeading)),
+                               QRegularExpression::MultilineOption));
+        ASSERT_GE(from, 0) << text.toStdString();
+        ASSERT_GT(to, from);
+        const QRegularExpression row(QStringLiteral(
+            "^\\s*(\\d+)\\s+(\\S.*\\S)\\s+(ПИД|ДТП \\+|FID|TCD \\+)\\s+([\\d.]+)\\s+([\\d.]+)\\s+"
+            "([\\d.]+)\\s+([\\d.]+)\\s+([\\d.]+)\\s*$"));
+        QStringList names;
+        double sum = 0;
+        for (const QString& line : text.mid(from, to - from).split(u'\n')) {
+            const QRegularExpressionMatch m = row.match(line);
+            if (!m.hasMatch()) continue;
+            names << m.captured(2);
+            const double conc = m.captured(6).toDouble(), area = m.captured(8).toDouble();
+            EXPECT_GT(conc, 0) << line.toStdString();
+            EXPECT_GT(area, 0) << line.toStdString();
+            sum += conc;
+        }
+        EXPECT_EQ(names.size(), 30) << names.join(u',').toStdString();
+        for (const char* name : {"Водород", "Метан", "Оксид углерода", "н-Нонан"})
+            EXPECT_TRUE(names.contains(QString::fromUtf8(name))) << name;
+        EXPECT_NEAR(sum, 100, 3);
+    }
 }

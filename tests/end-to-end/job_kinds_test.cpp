@@ -112,7 +112,8 @@ TEST_F(JobKinds, SynthesizedInputIsTheJobsInput) {
     QFile f(path("grad.bin"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
-    EXPECT_EQ(bytes.size(), qint64(sizeof(TYPE_GRAD) + 4 * sizeof(TYPE_GRAD_ONE)));
+    // The calibration job: a header and ten component rows.
+    EXPECT_EQ(bytes.size(), qint64(sizeof(TYPE_GRAD) + 10 * sizeof(TYPE_GRAD_ONE)));
     r = host({"print", "--job", "grad", path("grad.bin"), "--flags", "4096"});
     EXPECT_TRUE(r.out.contains(QString("block mmf_GRAD: %1 bytes").arg(bytes.size())))
         << r.out.toStdString();

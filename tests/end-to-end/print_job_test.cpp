@@ -155,10 +155,15 @@ TEST_F(PrintJob, ExportSettingsAndBadArguments) {
 TEST_F(PrintJob, NoiseJobWithAnExtraBlock) {
     const QString chrom = writeFile("job.chr", fixtures::chromStream());
     const QString noise = writeFile("noise.bin", fixtures::Bytes(1602, 0));
-    const HostRun r = host({chrom, "--flags", "8", "--block", "mmf_NOISE=" + noise});
+    const QString pdf = dir.path() + "/noise.pdf";
+    const HostRun r =
+        host({chrom, "--flags", "8", "--block", "mmf_NOISE=" + noise, "--pdf", pdf});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_TRUE(r.out.contains("ready flag cleared: mmf_NOISE"));
     EXPECT_TRUE(r.out.contains("ready flag still set: mmf_CHROM"));
-    EXPECT_TRUE(r.err.contains("noise and metrology report is not available"));
+    // The noise report is printed; the chromatogram block is not this job's.
+    QFile printed(pdf);
+    ASSERT_TRUE(printed.open(QIODevice::ReadOnly)) << (r.out + r.err).toStdString();
+    EXPECT_TRUE(printed.read(5) == "%PDF-");
     EXPECT_TRUE(r.out.contains("removed 5 blocks"));
 }

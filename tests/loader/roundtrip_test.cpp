@@ -218,6 +218,32 @@ TEST(RoundTrip, PeaksBelongToDetectorsByChannel) {
     EXPECT_EQ(+loaded->ChromPeakOnDetector(5, 0).lNmax, 0);
 }
 
+// A stream that carries fewer signal columns than working channels: the columns belong to the
+// first working channels, everything after the signal is still found, and the chromatogram is
+// written back as it came.
+TEST(RoundTrip, FewerSignalColumnsThanWorkingChannels) {
+    const auto original = fullChrom();
+    auto one = fullChrom();
+    one->Chrom.bNum_BasWrk = 1;
+    one->Signal[1].clear();
+    const auto bytes = saveAll(*one);
+    ASSERT_EQ(bytes.size(), saveAll(*original).size() - 4 * std::size_t(original->Chrom.lChrom_Long));
+
+    auto loaded = std::make_unique<TChromModule>();
+    loaded->AddCalcGraphLoad = true;
+    ASSERT_TRUE(loaded->LoadChromFromBytes(bytes));
+    EXPECT_EQ(+loaded->Chrom.bNum_BasWrk, 1);
+    EXPECT_EQ(loaded->Signal[0], original->Signal[0]);
+    EXPECT_EQ(loaded->LoadErrors.size(), 1u);
+    // Method, peaks and detectors read from their own places.
+    EXPECT_EQ(tiberlan::records::ansiText(loaded->methCOMPS[1].CompInfo.szComp_Name),
+              tiberlan::records::ansiText(original->methCOMPS[1].CompInfo.szComp_Name));
+    ASSERT_EQ(loaded->DetectorsCount, 2);
+    EXPECT_EQ(loaded->Detectors[1].PeakCount, 2);
+    EXPECT_EQ(+loaded->ChromPeakOnDetector(1, 1).lNmax, 51);
+    EXPECT_EQ(saveAll(*loaded), bytes);
+}
+
 TEST(RoundTrip, GraphSection) {
     const auto bytes = saveAll(*fullChrom());
     auto m = std::make_unique<TChromModule>();

@@ -80,8 +80,21 @@ TEST(ValidateChrom, HostileCounts) {
     const Case cases[] = {
         {"bNum_BasWrk 11", [](INFORM_CHROM& h) { h.bNum_BasWrk = 11; }, kGoodSize, true,
          [](const tr::ChromCounts& c) { EXPECT_EQ(c.columns, 0); }},
-        {"bNum_BasWrk not popcount", [](INFORM_CHROM& h) { h.bNum_BasWrk = 1; }, kGoodSize, true,
-         [](const tr::ChromCounts& c) { EXPECT_EQ(c.columns, 0); }},
+        {"bNum_BasWrk above the working channels", [](INFORM_CHROM& h) { h.bNum_BasWrk = 3; },
+         kGoodSize, true, [](const tr::ChromCounts& c) { EXPECT_EQ(c.columns, 0); }},
+        {"bNum_BasWrk below the working channels", [](INFORM_CHROM& h) { h.bNum_BasWrk = 1; },
+         kGoodSize - 400, false,
+         [](const tr::ChromCounts& c) {
+             EXPECT_EQ(c.columns, 1);
+             EXPECT_EQ(c.channelColumn[0], 0);
+             EXPECT_EQ(c.channelColumn[3], -1);
+             EXPECT_EQ(c.columnChannel[1], -1);
+             EXPECT_EQ(c.signalPoints, 100);
+             EXPECT_EQ(c.methodPos, sizeof(INFORM_CHROM) + 400u);
+             EXPECT_EQ(c.peaks.kept, 5);
+             EXPECT_EQ(c.graphsPos, kGoodSize - 400);
+             EXPECT_EQ(c.messages.size(), 1u);
+         }},
         {"bBasWrkMet 10", [](INFORM_CHROM& h) { h.bBasWrkMet[0] = 10; }, kGoodSize, false,
          [](const tr::ChromCounts& c) {
              EXPECT_EQ(c.methodDet[0], -1);

@@ -544,8 +544,10 @@ TEST_F(ChromReport, SampleVolumeCaptionCarriesItsUnit) {
     auto chrom = chromatogram();
     chrom->Chrom.dVolume = 0.5;
     chrom->method.bSize_Volume = 0;  // microlitres
+    chrom->method.bSize_VolumeInt = 1;  // the pure sample measured in millilitres
     const QString text = prepare(dm, *chrom);
     EXPECT_TRUE(text.contains(QStringLiteral("Объем пробы, мкл|0.5"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Ед.изм.| мкг/мл|Проба|мл|"))) << text.toStdString();
 }
 
 // Dates follow the report language whatever the machine's locale (tests run under LANG=C).

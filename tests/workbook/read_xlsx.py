@@ -47,6 +47,7 @@ with zipfile.ZipFile(path) as z:
             cnv = anchor.find("xdr:pic/xdr:nvPicPr/xdr:cNvPr", ns)
             pictures.append({"from": pos(anchor.find("xdr:from", ns)),
                              "to": pos(anchor.find("xdr:to", ns)),
+                             "name": cnv.get("name") if cnv is not None else None,
                              "descr": cnv.get("descr") if cnv is not None else None})
     out["pictures"] = pictures
 json.dump(out, sys.stdout, ensure_ascii=False)

@@ -171,6 +171,7 @@ TEST(ResultsWorkbook, SheetsCellsAndFormats) {
     ASSERT_EQ(media.size(), 1);
     EXPECT_TRUE(media.at(0).toObject()[QStringLiteral("jpeg")].toBool());
     const QJsonObject pic = b.root[QStringLiteral("pictures")].toArray().at(0).toObject();
+    EXPECT_EQ(pic[QStringLiteral("name")].toString(), QStringLiteral("Chrom1"));
     EXPECT_EQ(pic[QStringLiteral("descr")].toString(), QStringLiteral("Chrom1"));
     const QJsonObject from = pic[QStringLiteral("from")].toObject();
     const QJsonObject to = pic[QStringLiteral("to")].toObject();

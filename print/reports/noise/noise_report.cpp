@@ -92,14 +92,16 @@ void setVariables(engine::Report& report, const INFORM_NOISE_SLOPE& n, const Noi
     switch (n.bNum_Page) {
         case kNoiseAnalysis:
         case kNoiseVerification:
-            line("CalcName", "Расчет флуктуационных шумов и дрейфа нулевой линии детектора\r\n"
-                             "Calculation of fluctuation noise");
+            line("CalcName",
+                 "Расчет флуктуационных шумов и дрейфа нулевой линии детектора\r\n"
+                 "Calculation of fluctuation noise");
             break;
         case kNoiseDetectionLimit:
         case kNoiseProcessChromatograph:
             line("CalcName", "Расчет предела детектирования\r\nCalculation of detection limit");
             break;
-        default: text("CalcName", QString());
+        default:
+            text("CalcName", QString());
     }
     line("DTPRazm", tcd ? "Предел, г/мл\r\nLimit, g/ml" : "Предел, г/c\r\nLimit, g/sm");
     if (n.bNum_Page == kNoiseProcessChromatograph)
@@ -118,7 +120,8 @@ void setVariables(engine::Report& report, const INFORM_NOISE_SLOPE& n, const Noi
         {"dLimit_Vgn", double(n.dLimit_Vgn)},         {"dLimit_Mol", double(n.dLimit_Mol)},
         {"dLimit_Percent", double(n.dLimit_Percent)}, {"dLimit_Press", double(n.dLimit_Press)},
         {"dLimit_Temp", double(n.dLimit_Temp)}};
-    for (const auto& [name, value] : general) setGeneral85(report, QString::fromLatin1(name), value);
+    for (const auto& [name, value] : general)
+        setGeneral85(report, QString::fromLatin1(name), value);
     text("dInterval_Beg", TwoDigitText(n.dInterval_Beg, fmt));
     text("dInterval_End", TwoDigitText(n.dInterval_End, fmt));
     text("dInterval", TwoDigitText(n.dInterval_End - n.dInterval_Beg, fmt));
@@ -157,7 +160,8 @@ QString SmallValueText(double x, const FormatSettings& fmt) {
     while (!kept.empty() && kept.back() == '0') kept.pop_back();
     QString out = QString::fromLatin1(s.data(), qsizetype(point));
     if (!kept.empty())
-        out += QChar::fromLatin1(fmt.decimalSep) + QString::fromLatin1(kept.data(), qsizetype(kept.size()));
+        out += QChar::fromLatin1(fmt.decimalSep) +
+               QString::fromLatin1(kept.data(), qsizetype(kept.size()));
     return out;
 }
 
@@ -220,17 +224,15 @@ bool PrepareNoiseReport(TDataModule1& dm, SwitchModule& switches, const TComStrE
         // The switches first: the limit's unit follows the detector switch.
         const NoiseSwitches sw = NoiseSwitchesOf(n, lang);
         ApplyNoiseSwitches(sw, switches);
-        for (int i = 0; i < switches.size(); ++i)
-            report.registerDataset(QString::fromUtf8(switches.defs()[static_cast<std::size_t>(i)].userName))
-                .setRangeEndCount(switches.rowsAt(i));
+        switches.apply(report);
         setVariables(report, n, sw, IsFlamePhotometricDetector(FieldText(n.szNameDet), lang), lang,
                      fmt);
         engine::UserDataset& ds =
             report.registerDataset(QString::fromUtf8(kNoisePGHCompDataSet), sw.componentRows);
-        ds.onFirst = ds.onNext = ds.onPrior = [&dm, &report, rows = sw.componentRows,
-                                               fmt](engine::UserDataset& d) {
-            setComponentRow(dm, report, d.recNo(), rows, fmt);
-        };
+        ds.onFirst = ds.onNext =
+            ds.onPrior = [&dm, &report, rows = sw.componentRows, fmt](engine::UserDataset& d) {
+                setComponentRow(dm, report, d.recNo(), rows, fmt);
+            };
     }
 
     // NoiseReportBeforePrint and NoiseEngBeforePrint: the common adjustment, nothing else.

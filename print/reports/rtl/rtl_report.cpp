@@ -2,6 +2,7 @@
 
 #include <limits>
 #include <memory>
+#include <string>
 
 #include "engine/Model.h"
 #include "engine/Report.h"
@@ -30,10 +31,6 @@ double pointOf(const INFORM_RTL& r, int k, int i, bool pressure) {
 
 const QImage& bitmapOf(const TDataModule1& dm, int k) {
     return k == 1 ? dm.RTLBitmap1 : k == 2 ? dm.RTLBitmap2 : dm.RTLBitmap3;
-}
-
-void setSwitch(engine::Report& report, const QString& userName, bool on) {
-    report.registerDataset(userName).setRangeEndCount(on ? 1 : 0);
 }
 
 }  // namespace
@@ -90,13 +87,15 @@ void RTLReportContent::setPoint(int i) {
 void RTLReportContent::Bind() {
     const INFORM_RTL& r = dm_.RTL;
     const Switches sw = ComputeSwitches(r);
+    SwitchModule& module = RTLVisibles ? *RTLVisibles : ownSwitches_;
     for (std::size_t k = 0; k < kCalibrations; ++k) {
-        const QString n = QString::number(k + 1);
-        setSwitch(report_, QStringLiteral("RTLPage") + n, sw.page[k]);
-        setSwitch(report_, QStringLiteral("RTL_Calibr") + n, sw.calibr[k]);
-        setSwitch(report_, QStringLiteral("RTL-время") + n, sw.time[k]);
-        setSwitch(report_, QStringLiteral("RTL-давление") + n, sw.press[k]);
+        const std::string n = std::to_string(k + 1);
+        module.set("RTLPage" + n, sw.page[k]);
+        module.set("RTL_Calibr" + n, sw.calibr[k]);
+        module.set("RTLTime" + n, sw.time[k]);
+        module.set("RTLPress" + n, sw.press[k]);
     }
+    module.apply(report_);
 
     report_.setText(QStringLiteral("szName_Met"), LiteralShown(FieldText(r.szName_Met)));
     report_.setText(QStringLiteral("szName_Comp1"), LiteralShown(FieldText(r.szName_Comp1)));

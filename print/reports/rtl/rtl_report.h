@@ -10,6 +10,7 @@
 
 #include "records/print.h"
 #include "reports/content/chrom_content.h"
+#include "reports/switches.h"
 
 struct TComStrEncode;
 class TDataModule1;
@@ -56,6 +57,8 @@ class RTLReportContent {
     engine::Report& report_;
     int lang_;
     FormatSettings fmt_;
+    // The program's switch module; a report driven without the program gets its own.
+    TRTLVisibles ownSwitches_;
 };
 
 // Prepares RTLReport for the job (page setup, switches, variables, pages). A calibration

@@ -43,10 +43,6 @@ constexpr const char* kResultHeaders[kResultColumns] = {
     "Время\r\nTime",         "Концент.1\r\nConcen.1",   "Концент.2\r\nConcen.2",
     "Концент.3\r\nConcen.3", "Концент.П.\r\nConcen.U.", "Калькул.\r\nCalcul."};
 
-constexpr const char* kSwitchNotCalc = "Статистика-печать не калькулятора";
-constexpr const char* kSwitchAnorm = "Статистика-анормальные результаты включены";
-constexpr const char* kSwitchCalc = "Статистика-печать калькулятора";
-
 constexpr const char* kExportError =
     "Ошибка экспорта в файл\r\nIt is impossible to get export to a file";
 
@@ -283,10 +279,12 @@ void StatistReport::Bind() {
     bind(kResultColumnsDataset, kResultColumns, &TCounter::SKOColumn2, 1);
     updateCells();
 
+    // StaticCalcPrint is not set here: it keeps the row the module gave it.
     const Switches sw = ComputeSwitches(s);
-    report_.registerDataset(QString::fromUtf8(kSwitchNotCalc)).setRangeEndCount(sw.notCalcPrint);
-    report_.registerDataset(QString::fromUtf8(kSwitchAnorm)).setRangeEndCount(sw.anormPrint);
-    report_.registerDataset(QString::fromUtf8(kSwitchCalc));
+    SwitchModule& module = NoiseReportVisiblesModule ? *NoiseReportVisiblesModule : ownSwitches_;
+    module.set("StaticNotCalcPrint", sw.notCalcPrint);
+    module.set("StaticAnormPrint", sw.anormPrint);
+    module.apply(report_);
 
     report_.setText(QStringLiteral("szNameDet"), LiteralShown(FieldText(s.szNameDet)));
     report_.setInteger(QStringLiteral("bNum_Chrom"), s.bNum_Chrom);

@@ -14,6 +14,7 @@
 
 #include "records/print.h"
 #include "reports/content/chrom_content.h"
+#include "reports/switches.h"
 
 struct TComStrEncode;
 class TDataModule1;
@@ -107,6 +108,8 @@ class StatistReport {
     int lang_;
     FormatSettings fmt_;
     ColumnWidths widths_;
+    // The program's switch module; a report driven without the program gets its own.
+    TNoiseReportVisiblesModule ownSwitches_;
 };
 
 // Prepares StaticReport for the job (page setup, switches, variables, pages). False with

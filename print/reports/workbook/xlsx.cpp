@@ -3,14 +3,17 @@
 
 #include <locale.h>
 #include <xlsxwriter.h>
+#include <zip.h>
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTemporaryFile>
 #include <algorithm>
 #include <clocale>
 #include <cmath>
+#include <vector>
 
 namespace tiberlan::reports::xlsx {
 
@@ -37,6 +40,83 @@ bool nameTaken(const QString& name, const QStringList& taken) {
 
 double finiteOr(double x, double fallback) {
     return std::isfinite(x) ? x : fallback;
+}
+
+// Text as the library writes it into an attribute.
+QString xmlAttribute(const QString& text) {
+    QString s = text;
+    s.replace(u'&', QStringLiteral("&amp;"))
+        .replace(u'<', QStringLiteral("&lt;"))
+        .replace(u'>', QStringLiteral("&gt;"))
+        .replace(u'"', QStringLiteral("&quot;"));
+    return s;
+}
+
+// Gives the pictures listed in `names` (found by their alternative text) those names in the
+// drawings of the finished workbook at `xlsxPath`; empty, or what failed.
+QString namePictures(const QString& xlsxPath, const QStringList& names) {
+    int err = 0;
+    zip_t* zip = zip_open(QFile::encodeName(xlsxPath).constData(), 0, &err);
+    if (!zip) return QStringLiteral("cannot reopen the workbook to name its pictures");
+    const QRegularExpression picture(
+        QStringLiteral("(<xdr:cNvPr id=\"\\d+\" name=\")Picture \\d+(\" descr=\"([^\"]*)\")"));
+    QString failure;
+    std::vector<QByteArray> kept;  // the library reads replaced parts when the archive closes
+    const zip_int64_t entries = zip_get_num_entries(zip, 0);
+    for (zip_int64_t i = 0; i < entries && failure.isEmpty(); ++i) {
+        const QString entry = QString::fromUtf8(zip_get_name(zip, zip_uint64_t(i), 0));
+        if (!entry.startsWith(QStringLiteral("xl/drawings/drawing")) ||
+            !entry.endsWith(QStringLiteral(".xml")))
+            continue;
+        zip_stat_t st;
+        zip_file_t* f = zip_fopen_index(zip, zip_uint64_t(i), 0);
+        if (zip_stat_index(zip, zip_uint64_t(i), 0, &st) != 0 || !f) {
+            if (f) zip_fclose(f);
+            failure = QStringLiteral("cannot read the drawing %1").arg(entry);
+            break;
+        }
+        QByteArray bytes(qsizetype(st.size), '\0');
+        const zip_int64_t got = zip_fread(f, bytes.data(), st.size);
+        zip_fclose(f);
+        if (got != zip_int64_t(st.size)) {
+            failure = QStringLiteral("cannot read the drawing %1").arg(entry);
+            break;
+        }
+        QString xml = QString::fromUtf8(bytes);
+        bool changed = false;
+        QString out;
+        qsizetype last = 0;
+        for (auto it = picture.globalMatch(xml); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            const bool ours = std::any_of(names.begin(), names.end(), [&](const QString& n) {
+                return xmlAttribute(n) == m.captured(3);
+            });
+            if (!ours) continue;
+            out += xml.mid(last, m.capturedStart(0) - last) + m.captured(1) + m.captured(3) +
+                   m.captured(2);
+            last = m.capturedEnd(0);
+            changed = true;
+        }
+        if (!changed) continue;
+        out += xml.mid(last);
+        kept.push_back(out.toUtf8());
+        zip_source_t* src =
+            zip_source_buffer(zip, kept.back().constData(), zip_uint64_t(kept.back().size()), 0);
+        if (!src || zip_file_replace(zip, zip_uint64_t(i), src, ZIP_FL_ENC_UTF_8) != 0) {
+            if (src) zip_source_free(src);
+            failure = QStringLiteral("cannot rewrite the drawing %1").arg(entry);
+        }
+    }
+    if (!failure.isEmpty()) {
+        zip_discard(zip);
+        return failure;
+    }
+    if (zip_close(zip) != 0) {
+        const QString why = QString::fromUtf8(zip_strerror(zip));
+        zip_discard(zip);
+        return QStringLiteral("cannot write the named pictures: ") + why;
+    }
+    return {};
 }
 
 }  // namespace
@@ -149,6 +229,10 @@ bool Workbook::save(const QString& fileName, QString* error) {
         return failWith(QStringLiteral("the workbook could not be written: ") +
                         QString::fromUtf8(lxw_strerror(rc)));
 
+    if (!pictureNames_.isEmpty()) {
+        const QString why = namePictures(scratch_->file.fileName(), pictureNames_);
+        if (!why.isEmpty()) return failWith(why);
+    }
     QFile in(scratch_->file.fileName());
     if (!in.open(QIODevice::ReadOnly))
         return failWith(QStringLiteral("cannot read the temporary workbook: ") + in.errorString());
@@ -238,9 +322,12 @@ void Sheet::mergeRow(int row, int firstCol, int lastCol, lxw_format* format) {
 }
 
 void Sheet::insertJpeg(int row, int col, const QByteArray& jpeg, double xScale, double yScale,
-                       const QString& description) {
+                       const QString& name) {
     if (!inside(row, col) || jpeg.isEmpty()) return;
-    QByteArray descr = description.toUtf8();
+    // The library names every picture "Picture N"; the name goes in as the alternative text,
+    // by which the saved drawing finds the picture to rename.
+    QByteArray descr = name.toUtf8();
+    if (!name.isEmpty() && !book_->pictureNames_.contains(name)) book_->pictureNames_ << name;
     lxw_image_options options{};
     options.x_scale = finiteOr(xScale, 1);
     options.y_scale = finiteOr(yScale, 1);

@@ -59,9 +59,9 @@ class Sheet {
     // the value into firstCol afterwards.
     void mergeRow(int row, int firstCol, int lastCol, lxw_format* format);
     // A JPEG picture with its top left corner at (row, col), scaled by xScale/yScale, moved and
-    // sized with its cells; `description` is its alternative text.
+    // sized with its cells; `name` is the picture's name in the sheet and its alternative text.
     void insertJpeg(int row, int col, const QByteArray& jpeg, double xScale, double yScale,
-                    const QString& description);
+                    const QString& name);
     QString name() const { return name_; }
 
   private:
@@ -97,6 +97,7 @@ class Workbook {
     bool failed() const { return !error_.isEmpty(); }
 
   private:
+    friend class Sheet;
     struct NumericLocale;
     std::unique_ptr<NumericLocale> locale_;  // first: covers the workbook's whole life
     struct Scratch;
@@ -104,6 +105,7 @@ class Workbook {
     lxw_workbook* book_ = nullptr;
     std::vector<std::unique_ptr<Sheet>> sheets_;
     QStringList names_;
+    QStringList pictureNames_;  // written into the drawings when the workbook is saved
     QString error_;
 };
 

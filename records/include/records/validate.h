@@ -88,7 +88,7 @@ struct ChromCounts {
     // Working detectors: column c of the signal belongs to channel columnChannel[c].
     int columns = 0;
     std::array<int, 10> columnChannel{};  // -1 beyond `columns`
-    std::array<int, 10> channelColumn{};  // column of channel d, -1 when it does not work
+    std::array<int, 10> channelColumn{};  // column of channel d, -1 when it has none
     std::array<int, 10> methodDet{};      // bBasWrkMet[d] when below 10, else -1
 
     // Sections, in stream order; positions from the stream start.

@@ -71,7 +71,7 @@ int signalColumn(const TChromModule& cm, int channel) {
     for (int c = 0; c < channel && c < 10; ++c)
         if (cm.Chrom.bBasWrk[c]) ++column;
     return channel >= 0 && channel < 10 && cm.Chrom.bBasWrk[channel] &&
-                   column < std::min<int>(cm.Chrom.bNum_BasWrk, 10)
+                   column < std::min(int{cm.Chrom.bNum_BasWrk}, 10)
                ? column
                : -1;
 }
@@ -153,16 +153,18 @@ void drawPanel(QPainter& p, const QRect& box, const TChromModule& cm, const TDet
     const int first = std::clamp(det.Offset, 0, total);
     const int count = std::clamp(det.PeakCount, 0, total - first);
     const std::int32_t comps =
-        std::clamp<std::int32_t>(cm.method.iMax_Comp, 0, std::int32_t(cm.methCOMPS.size()));
+        std::clamp(std::int32_t{cm.method.iMax_Comp}, 0, std::int32_t(cm.methCOMPS.size()));
     p.setPen(QPen(QColor(200, 0, 0), 1));
     for (int k = first; k < first + count; ++k) {
         const INFORM_PEAK pk = cm.ChromPeak[std::size_t(k)];
         p.drawLine(QPointF(pointX(pk.lNbpp), Y(pk.lBpp_Base / oneMV)),
                    QPointF(pointX(pk.lNepp), Y(pk.lEpp_Base / oneMV)));
-        for (const auto& [at, base] :
-             {std::pair{pk.lNbpp, pk.lBpp_Base}, std::pair{pk.lNepp, pk.lEpp_Base}})
-            p.drawLine(QPointF(pointX(at), Y(base / oneMV) - 3),
-                       QPointF(pointX(at), Y(base / oneMV) + 3));
+        // Packed fields: copied, never bound to references.
+        const double ends[2][2] = {{double(pk.lNbpp), double(pk.lBpp_Base)},
+                                   {double(pk.lNepp), double(pk.lEpp_Base)}};
+        for (const auto& end : ends)
+            p.drawLine(QPointF(pointX(end[0]), Y(end[1] / oneMV) - 3),
+                       QPointF(pointX(end[0]), Y(end[1] / oneMV) + 3));
     }
     p.restore();
 
@@ -243,7 +245,7 @@ constexpr double kDemoConcentrations[] = {
 
 // Calibration slope of a component: concentration per mV*min of area on its main detector.
 double slopeOf(const TChromComp& c) {
-    const int d = std::clamp<int>(c.CompInfo.bComp_MainD, 0, 9);
+    const int d = std::clamp(int{c.CompInfo.bComp_MainD}, 0, 9);
     const double k1 = c.GradInfo.dGrad_K1[2 * d];
     return k1 > 0 ? k1 : 1.0;
 }

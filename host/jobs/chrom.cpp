@@ -41,14 +41,14 @@ bool englishWorkstation() {
 }
 
 // Text needs a GUI application for its fonts. The host opens no window, so the offscreen
-// platform does, chosen by argument: the environment the print program inherits stays as it is.
-void ensureFontsAvailable() {
-    if (QCoreApplication::instance()) return;
+// platform serves while a picture is drawn, chosen by argument: the environment the print
+// program inherits stays as it is.
+std::unique_ptr<QGuiApplication> fontsForDrawing() {
+    if (QCoreApplication::instance()) return nullptr;
     static int argc = 3;
     static char arg0[] = "tiberlan-host", arg1[] = "-platform", arg2[] = "offscreen";
     static char* argv[] = {arg0, arg1, arg2, nullptr};
-    static QGuiApplication* app = new QGuiApplication(argc, argv);
-    (void)app;
+    return std::make_unique<QGuiApplication>(argc, argv);
 }
 
 // A step of 1, 2 or 5 times a power of ten that cuts `span` into at most `most` parts.
@@ -215,13 +215,13 @@ Bytes drawSignalBitmap(const TChromModule* cm) {
     if (cm)
         for (int i = 0; i < std::clamp(cm->DetectorsCount, 0, 10); ++i)
             if (signalColumn(*cm, cm->Detectors[std::size_t(i)].Work) >= 0) ++panels;
+    const auto app = cm ? fontsForDrawing() : nullptr;
     QImage img(width, std::max(1, panels) * panelHeight, QImage::Format_RGB32);
     img.fill(Qt::white);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     if (cm) {
-        ensureFontsAvailable();
         const bool english = cm->LangIndex == 1;
         int panel = 0;
         for (int i = 0; i < std::clamp(cm->DetectorsCount, 0, 10); ++i) {

@@ -19,7 +19,7 @@ namespace {
 
 constexpr const char* kUsage =
     "synth --out FILE [--seed N] [--duration SEC] [--rate HZ] [--detectors N] [--noise ADC]\n"
-    "        [--drift ADC_PER_MIN]\n"
+    "        [--drift ADC_PER_MIN] [--peaks N]\n"
     "       synth --job KIND --out FILE [--seed N]";
 
 std::string helpText() {
@@ -37,6 +37,8 @@ std::string helpText() {
            "  --detectors N      working detectors, 1 to 10 (default 1)\n"
            "  --noise ADC        noise sigma in ADC units\n"
            "  --drift ADC_PER_MIN  baseline drift\n"
+           "  --peaks N          peaks spread over the run, 1 to 5000 (default 12; give them\n"
+           "                     room: about 30 s each)\n"
            "  --job KIND         writes instead the main data of a synthetic print job of KIND,\n"
            "                     the input `print --job KIND FILE` takes:\n" +
            kinds;
@@ -68,7 +70,8 @@ bool number(const std::string& s, double& out) {
 
 int runSynth(const std::vector<std::string>& args) {
     std::string out, job;
-    double seed = 1, duration = 900, rate = 10, detectors = 1, noise = -1, drift = -1e300;
+    double seed = 1, duration = 900, rate = 10, detectors = 1, noise = -1, drift = -1e300,
+           peaks = 12;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         const bool hasValue = i + 1 < args.size();
@@ -87,6 +90,7 @@ int runSynth(const std::vector<std::string>& args) {
         if (a == "--detectors") target = &detectors;
         if (a == "--noise") target = &noise;
         if (a == "--drift") target = &drift;
+        if (a == "--peaks") target = &peaks;
         if (!target || !hasValue || !number(args[i + 1], *target)) {
             std::fprintf(stderr, "tiberlan-host: bad argument '%s'\nusage: tiberlan-host %s\n",
                          a.c_str(), kUsage);
@@ -98,6 +102,7 @@ int runSynth(const std::vector<std::string>& args) {
         return synthJob(job, out, static_cast<std::uint64_t>(seed));
     if (!job.empty() || out.empty() || seed < 0 || !(duration >= 150 && duration <= 864000) ||
         !(rate > 0 && rate <= 1000) || !(detectors >= 1 && detectors <= 10) ||
+        !(peaks >= 1 && peaks <= 5000) ||
         (static_cast<double>(duration * rate) > 2e8)) {
         std::fprintf(
             stderr,
@@ -106,7 +111,8 @@ int runSynth(const std::vector<std::string>& args) {
             kUsage);
         return 2;
     }
-    synth::Scenario sc = synth::demoScenario(static_cast<uint64_t>(seed), duration, rate);
+    synth::Scenario sc = synth::demoScenario(static_cast<uint64_t>(seed), duration, rate,
+                                             static_cast<int>(peaks));
     sc.detectors = static_cast<int>(detectors);
     if (noise >= 0) sc.noiseSigma = noise;
     if (drift > -1e300) sc.driftPerMin = drift;

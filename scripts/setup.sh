@@ -14,13 +14,17 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins libqt6svg6 libgl-dev
   # export writers
   libxlsxwriter-dev libzip-dev libgif-dev libtiff-dev zlib1g-dev
+  # the PDF writer's font subsets
+  libharfbuzz-dev
   # printing
   libcups2-dev cups cups-client printer-driver-cups-pdf
   # fonts with Cyrillic glyphs, and a display server for GUI tests
   fonts-dejavu-core fonts-dejavu-extra fonts-liberation2 xvfb xauth
   # independent readers the tests check output with
   poppler-utils python3 python3-numpy python3-scipy python3-xlrd python3-openpyxl imagemagick
-  libreoffice-writer-nogui libreoffice-calc-nogui python3-lxml chromium
+  libreoffice-writer-nogui libreoffice-calc-nogui python3-lxml chromium qpdf
+  # the peer the PDF benchmark compares with
+  python3-reportlab
 )
 
 missing=()

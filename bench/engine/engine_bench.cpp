@@ -10,6 +10,7 @@
 #include "engine/Prepared.h"
 #include "engine/Render.h"
 #include "engine/Report.h"
+#include "pdf/PdfWriter.h"
 
 using namespace tiberlan::engine;
 
@@ -86,10 +87,34 @@ void BM_PrepareAndPdf(benchmark::State& state) {
     state.counters["pdf_kB"] = QFile(pdf).size() / 1024.0;
 }
 
+// The same through Qt's PDF engine, the writer the engine used before its own.
+void BM_PrepareAndPdfThroughQt(benchmark::State& state) {
+    Report rep;
+    setUp(rep, static_cast<int>(state.range(0)));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("bench.pdf"));
+    int pages = 0;
+    for (auto _ : state) {
+        PrepareResult r = rep.prepare();
+        QFile f(pdf);
+        QString error;
+        if (!r.ok || !f.open(QIODevice::WriteOnly) ||
+            !pdf::writePdfThroughQt(rep.prepared(), f, QString(), &error))
+            state.SkipWithError("prepare or PDF failed");
+        pages = rep.prepared().pageCount();
+    }
+    state.counters["pages"] = pages;
+    state.counters["pages_per_s"] =
+        benchmark::Counter(double(pages) * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["peak_rss_MB"] = peakRssKb() / 1024.0;
+    state.counters["pdf_kB"] = QFile(pdf).size() / 1024.0;
+}
+
 }  // namespace
 
 BENCHMARK(BM_Prepare)->Arg(200)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrepareAndPdf)->Arg(200)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrepareAndPdfThroughQt)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -423,7 +423,7 @@ std::string truthCsv(const std::vector<Truth>& t) {
     return out;
 }
 
-Scenario demoScenario(uint64_t seed, double durationSec, double acp) {
+Scenario demoScenario(uint64_t seed, double durationSec, double acp, int peakCount) {
     Rng rng(seed);
     Scenario sc;
     sc.seed = seed;
@@ -433,7 +433,7 @@ Scenario demoScenario(uint64_t seed, double durationSec, double acp) {
     sc.noiseSigma = 8;
     sc.driftPerMin = 40;
     sc.spikeRate = 1e-4;
-    const int n = 12;
+    const int n = peakCount;
     const double span = durationSec - 120;
     for (int i = 0; i < n; ++i) {
         PeakSpec p;

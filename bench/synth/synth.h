@@ -111,8 +111,9 @@ std::string truthCsv(const std::vector<Truth>& t);
 double emg(double t, double mu, double sigma, double tau);
 double fwhmOf(double sigma, double tau);
 
-// A random chromatogram for demonstrations: a dozen peaks of mixed shapes, a pair, a rider,
-// a drifting baseline; its method names six of the peaks as components in two groups.
-Scenario demoScenario(uint64_t seed, double durationSec = 900, double acp = 10);
+// A random chromatogram for demonstrations: a dozen peaks (or `peakCount`) of mixed shapes, a
+// pair, a rider, a drifting baseline; its method names six of the peaks as components in two
+// groups.
+Scenario demoScenario(uint64_t seed, double durationSec = 900, double acp = 10, int peakCount = 12);
 
 }  // namespace synth

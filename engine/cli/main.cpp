@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageWriter>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/Designer.h"
 #include "engine/Export.h"
 #include "engine/Prepared.h"
 #include "engine/Preview.h"
@@ -26,6 +28,7 @@ const char* const kUsage =
     "| --export TYPE OUT | --preview)\n"
     "       tiberlan-report --load-prepared FILE (--pdf OUT | --png DIR | --prepared OUT | "
     "--export TYPE OUT | --preview)\n"
+    "       tiberlan-report --design [DEFINITION] [--data FILE.json] [--lang ru|en]\n"
     "TYPE: rtf, xml, xls, tiff, jpeg, pdf, bmp, html, gif, biff, odt, ods, png\n";
 
 void err(const QString& m) {
@@ -197,7 +200,8 @@ int main(int argc, char** argv) {
     // Without a display (and without a preview to show) render offscreen.
     bool wantsPreview = false;
     for (int i = 1; i < argc; ++i)
-        if (qstrcmp(argv[i], "--preview") == 0) wantsPreview = true;
+        if (qstrcmp(argv[i], "--preview") == 0 || qstrcmp(argv[i], "--design") == 0)
+            wantsPreview = true;
     if (!wantsPreview && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
         qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -205,7 +209,8 @@ int main(int argc, char** argv) {
     const QStringList args = app.arguments().mid(1);
 
     QString definition, data, loadPrepared, pdf, pngDir, preparedOut, exportType, exportOut;
-    bool preview = false;
+    QString lang = QStringLiteral("ru");
+    bool preview = false, design = false;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         auto value = [&](QString* target) {
@@ -232,6 +237,11 @@ int main(int argc, char** argv) {
                 return usage(QStringLiteral("unknown export type %1").arg(exportType));
         } else if (a == QLatin1String("--preview")) {
             preview = true;
+        } else if (a == QLatin1String("--design")) {
+            design = true;
+        } else if (a == QLatin1String("--lang")) {
+            if (!value(&lang) || (lang != QLatin1String("ru") && lang != QLatin1String("en")))
+                return usage(QStringLiteral("--lang needs ru or en"));
         } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
             std::fputs(kUsage, stdout);
             return 0;
@@ -242,6 +252,33 @@ int main(int argc, char** argv) {
         } else {
             return usage(QStringLiteral("more than one definition given"));
         }
+    }
+    if (design) {
+        // The designer: on the definition given (or a new report), with the data file's
+        // datasets and variables as design-time data.
+        if (!loadPrepared.isEmpty() || !pdf.isEmpty() || !pngDir.isEmpty() ||
+            !preparedOut.isEmpty() || preview || !exportType.isEmpty())
+            return usage(QStringLiteral("--design takes no output"));
+        Report report;
+        DesignOptions options;
+        options.language = lang == QLatin1String("en") ? 2 : 1;
+        QString e;
+        if (!definition.isEmpty()) {
+            if (!report.loadFromFile(definition, &e)) {
+                err(QStringLiteral("%1: %2").arg(definition, e));
+                return 1;
+            }
+            options.fileName = QFileInfo(definition).absoluteFilePath();
+            options.openFolder = options.saveFolder = QFileInfo(definition).absolutePath();
+        } else {
+            options.openFolder = options.saveFolder = QDir::currentPath();
+        }
+        if (!data.isEmpty() && !loadData(report, data, &e)) {
+            err(e);
+            return 1;
+        }
+        designReport(report, options);
+        return 0;
     }
     const int outputs = int(!pdf.isEmpty()) + int(!pngDir.isEmpty()) + int(!preparedOut.isEmpty()) +
                         int(preview) + int(!exportType.isEmpty());

@@ -21,6 +21,24 @@ std::optional<double> parseCellNumber(const QString& text) {
     return v;
 }
 
+QString numberFormatOf(const QString& text) {
+    static const QRegularExpression re(
+        QStringLiteral("^[+-]?([0-9]+)(?:[.,]([0-9]+))?(?:[eE][+-]?([0-9]+))?$"));
+    const QRegularExpressionMatch m = re.match(text.trimmed());
+    if (!m.hasMatch()) return QStringLiteral("General");
+    const QString whole = m.captured(1);
+    // "007" keeps its zeros; "12" is shown by a single required digit.
+    QString f = whole.size() > 1 && whole.startsWith(QLatin1Char('0'))
+                    ? QString(std::min<qsizetype>(whole.size(), 30), QLatin1Char('0'))
+                    : QStringLiteral("0");
+    const qsizetype decimals = std::min<qsizetype>(m.captured(2).size(), 30);
+    if (decimals > 0) f += QLatin1Char('.') + QString(decimals, QLatin1Char('0'));
+    if (m.capturedLength(3) > 0)
+        f += QStringLiteral("E+") + QString(std::min<qsizetype>(m.capturedLength(3), 3),
+                                             QLatin1Char('0'));
+    return f;
+}
+
 PageGrid buildGrid(const PreparedPage& page) {
     constexpr double kTolerance = 3.0;  // units; texts this close share a row or a column
     std::vector<const TextItem*> texts;
@@ -76,6 +94,7 @@ PageGrid buildGrid(const PreparedPage& page) {
         for (size_t i = 0; i < r.cells.size(); ++i) {
             GridCell& c = r.cells[i];
             c.number = parseCellNumber(c.text);
+            if (c.number) c.numberFormat = numberFormatOf(c.text);
             const int limit = i + 1 < r.cells.size() ? r.cells[i + 1].column
                                                       : static_cast<int>(g.columns.size());
             while (c.column + c.span < limit &&
@@ -102,6 +121,7 @@ CellLook cellLook(const GridCell& c) {
     l.frame = c.frame.lines ? c.frame : Frame{};
     l.fill = c.fill;
     l.align = c.align;
+    l.numberFormat = c.numberFormat;
     return l;
 }
 
@@ -130,8 +150,7 @@ std::vector<PageBlock> pageBlocks(const PreparedPage& page, const PageGrid& grid
             b.image = im;
             blocks.push_back(b);
         } else if (auto* l = std::get_if<LineItem>(&it)) {
-            if (std::abs(l->from.y() - l->to.y()) > 0.5 || std::abs(l->from.x() - l->to.x()) < 1)
-                continue;  // only horizontal rules become blocks
+            if (!isRule(*l)) continue;
             PageBlock b;
             b.top = l->from.y() - l->width / 2;
             b.bottom = b.top + std::max(1.0, l->width);
@@ -175,6 +194,78 @@ std::vector<PageBlock> pageBlocks(const PreparedPage& page, const PageGrid& grid
     std::stable_sort(blocks.begin(), blocks.end(),
                      [](const PageBlock& a, const PageBlock& b) { return a.top < b.top; });
     return blocks;
+}
+
+std::vector<SheetRow> sheetRows(const PreparedPage& page, const PageGrid& grid) {
+    std::vector<SheetRow> rows;
+    for (const auto& it : page.items)
+        if (auto* im = std::get_if<ImageItem>(&it)) rows.push_back({nullptr, im});
+    for (const GridRow& row : grid.rows) rows.push_back({&row, nullptr});
+    auto topOf = [](const SheetRow& e) { return e.row ? e.row->top : e.picture->rect.top(); };
+    std::stable_sort(rows.begin(), rows.end(),
+                     [&](const SheetRow& a, const SheetRow& b) { return topOf(a) < topOf(b); });
+    return rows;
+}
+
+int gridColumnAt(const PageGrid& grid, double x) {
+    int col = 0;
+    while (col + 1 < static_cast<int>(grid.columns.size()) &&
+           grid.columns[static_cast<size_t>(col + 1)] <= x + 0.01)
+        ++col;
+    return col;
+}
+
+bool isRule(const LineItem& l) {
+    return std::abs(l.from.y() - l.to.y()) <= 0.5 && std::abs(l.from.x() - l.to.x()) >= 1;
+}
+
+std::vector<FlowBlock> flowBlocks(const std::vector<PageBlock>& blocks, double startY) {
+    std::vector<FlowBlock> out;
+    double y = startY;
+    for (const PageBlock& b : blocks) {
+        FlowBlock f;
+        f.block = &b;
+        f.top = std::max(b.top, y);
+        f.gap = b.top - y >= 1 ? b.top - y : 0;
+        const double natural = b.bottom - b.top;
+        const double bottom = b.text() ? std::max(b.bottom, f.top + natural - 2.0) : f.top + natural;
+        f.height = std::max(1.0, bottom - f.top);
+        y = f.top + f.height;
+        out.push_back(f);
+    }
+    return out;
+}
+
+std::vector<FlowCell> flowCells(const PageBlock& block, double left, double right) {
+    std::vector<FlowCell> out;
+    double x = left;
+    auto gapTo = [&](double to) {
+        if (to - x < 1) return;
+        out.push_back({x, to, true, nullptr});
+        x = to;
+    };
+    auto cellTo = [&](double to, const BlockCell* text) {
+        const double edge = std::max(x + 1, to);
+        out.push_back({x, edge, false, text});
+        x = edge;
+    };
+    if (block.image) {
+        gapTo(block.image->rect.left());
+        cellTo(std::min(block.image->rect.right(), right), nullptr);
+    } else if (block.line) {
+        const LineItem& l = *block.line;
+        gapTo(std::min(l.from.x(), l.to.x()));
+        cellTo(std::min(std::max(l.from.x(), l.to.x()), right), nullptr);
+    } else {
+        for (size_t i = 0; i < block.cells.size(); ++i) {
+            const BlockCell& bc = block.cells[i];
+            gapTo(bc.rect.left());
+            double edge = std::min(bc.rect.right(), right);
+            if (i + 1 < block.cells.size()) edge = std::min(edge, block.cells[i + 1].rect.left());
+            cellTo(edge, &bc);
+        }
+    }
+    return out;
 }
 
 QByteArray picturePng(const PreparedReport& r, const ImageItem& item, QSize* pixels) {

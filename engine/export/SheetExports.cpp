@@ -1,5 +1,6 @@
 // Spreadsheet exports: every prepared page becomes a sheet "Page N" whose cells are the page's
 // texts on the page grid; plain decimal numbers become numeric cells.
+#include <QCryptographicHash>
 #include <QXmlStreamWriter>
 #include <QtEndian>
 #include <algorithm>
@@ -75,6 +76,10 @@ QByteArray spreadsheetXml(const PreparedReport& r) {
         if (f.italic) w.writeAttribute(ss, QStringLiteral("Italic"), QStringLiteral("1"));
         if (f.underline)
             w.writeAttribute(ss, QStringLiteral("Underline"), QStringLiteral("Single"));
+        if (!l.numberFormat.isEmpty()) {
+            w.writeEmptyElement(ss, QStringLiteral("NumberFormat"));
+            w.writeAttribute(ss, QStringLiteral("Format"), l.numberFormat);
+        }
         if (l.fill != kNoColor) {
             w.writeEmptyElement(ss, QStringLiteral("Interior"));
             w.writeAttribute(ss, QStringLiteral("Color"), rgb(l.fill));
@@ -163,6 +168,23 @@ class Biff {
         const qsizetype len = d_.size() - lenAt - 2;
         qToLittleEndian(static_cast<uint16_t>(len), d_.data() + lenAt);
     }
+    // An Office Art record (drawings): version and instance, type, then its body.
+    template <typename F>
+    void art(uint16_t type, uint16_t version, uint16_t instance, F body) {
+        u16(static_cast<uint16_t>(version | (instance << 4)));
+        u16(type);
+        const qsizetype lenAt = d_.size();
+        u32(0);
+        body();
+        qToLittleEndian(static_cast<uint32_t>(d_.size() - lenAt - 4), d_.data() + lenAt);
+    }
+    void bytes(const QByteArray& a) { d_ += a; }
+    // Data longer than a record holds: the first part as `type`, the rest in CONTINUE records.
+    void longRecord(uint16_t type, const QByteArray& data) {
+        constexpr qsizetype kMax = 8224;
+        for (qsizetype at = 0; at == 0 || at < data.size(); at += kMax)
+            record(at == 0 ? type : 0x003C, [&] { d_ += data.mid(at, kMax); });
+    }
     qsizetype size() const { return d_.size(); }
     QByteArray& data() { return d_; }
 
@@ -221,10 +243,10 @@ struct BiffPalette {
 
 // A cell or style XF (20 bytes): font, alignment, borders and solid fill.
 void xf(Biff& b, uint16_t fontIndex, bool style, const CellLook* look = nullptr,
-        BiffPalette* palette = nullptr) {
+        BiffPalette* palette = nullptr, uint16_t numberFormat = 0) {
     b.record(0x00E0, [&] {
         b.u16(fontIndex);
-        b.u16(0);                        // General
+        b.u16(numberFormat);  // 0: General
         b.u16(style ? 0xFFF5 : 0x0001);  // style XF / cell XF with parent 0, locked
         uint8_t align = 0x20;            // bottom, general
         uint32_t border1 = 0, border2 = 0;
@@ -324,10 +346,195 @@ bool compoundFile(QByteArray stream, QByteArray* out, QString* error) {
 
 }  // namespace
 
+namespace {
+
+// A picture of a sheet: its row of its own, its PNG, its index in the workbook's picture store.
+struct BiffPicture {
+    uint16_t row = 0;
+    const ImageItem* item = nullptr;
+    QByteArray png;
+    uint32_t blip = 0;  // 1-based
+};
+
+// The height of a picture's row in units: the picture and a little room, at most the 409 points
+// a row can have (a taller picture is fitted into it).
+double biffPictureRowHeight(const ImageItem& im) {
+    return std::min(im.rect.height() + 4, 545.0);
+}
+
+// A sheet's rows: grid rows and the rows of the pictures that have an image.
+struct BiffSheet {
+    std::vector<SheetRow> rows;
+    std::vector<BiffPicture> pictures;
+};
+
+// The picture store of the workbook (MSODRAWINGGROUP): one PNG blip per picture, and the shape
+// id clusters of the sheets' drawings.
+QByteArray biffDrawingGroup(const std::vector<BiffSheet>& sheets) {
+    Biff g;
+    uint32_t drawings = 0, shapes = 0, lastSpid = 0, blips = 0;
+    for (const BiffSheet& s : sheets)
+        if (!s.pictures.empty()) {
+            ++drawings;
+            shapes += static_cast<uint32_t>(s.pictures.size()) + 1;
+            lastSpid = drawings * 1024 + static_cast<uint32_t>(s.pictures.size());
+            blips += static_cast<uint32_t>(s.pictures.size());
+        }
+    g.art(0xF000, 0xF, 0, [&] {
+        g.art(0xF006, 0, 0, [&] {
+            g.u32(lastSpid + 1);
+            g.u32(drawings + 1);
+            g.u32(shapes);
+            g.u32(drawings);
+            uint32_t dg = 0;
+            for (const BiffSheet& s : sheets)
+                if (!s.pictures.empty()) {
+                    g.u32(++dg);
+                    g.u32(static_cast<uint32_t>(s.pictures.size()) + 2);
+                }
+        });
+        g.art(0xF001, 0xF, static_cast<uint16_t>(blips), [&] {
+            for (const BiffSheet& s : sheets)
+                for (const BiffPicture& pic : s.pictures) {
+                    const QByteArray uid = QCryptographicHash::hash(pic.png, QCryptographicHash::Md5);
+                    Biff blip;
+                    blip.art(0xF01E, 0, 0x6E0, [&] {  // PNG with one id
+                        blip.bytes(uid);
+                        blip.u8(0xFF);
+                        blip.bytes(pic.png);
+                    });
+                    g.art(0xF007, 2, 6, [&] {  // BSE of a PNG
+                        g.u8(6);
+                        g.u8(6);
+                        g.bytes(uid);
+                        g.u16(0xFF);
+                        g.u32(static_cast<uint32_t>(blip.size()));
+                        g.u32(1);  // referenced once
+                        g.u32(0);
+                        g.u32(0);  // unused, no name, unused, unused
+                        g.bytes(blip.data());
+                    });
+                }
+        });
+    });
+    return g.data();
+}
+
+// A sheet's drawing: the drawing container with its group shape and the first picture in one
+// MSODRAWING record, each further picture in its own, each followed by its OBJ record.
+void biffDrawing(Biff& b, uint32_t drawing, const BiffSheet& sheet, const PageGrid& g,
+                 const std::vector<double>& widths) {
+    auto columnWidth = [&](int c) {
+        return c < static_cast<int>(widths.size()) ? widths[static_cast<size_t>(c)] : 64.0;
+    };
+    auto columnLeft = [&](int c) {
+        return c < static_cast<int>(g.columns.size()) ? g.columns[static_cast<size_t>(c)] : 0.0;
+    };
+    std::vector<QByteArray> shapes;
+    for (size_t i = 0; i < sheet.pictures.size(); ++i) {
+        const BiffPicture& pic = sheet.pictures[i];
+        const QRectF& rc = pic.item->rect;
+        const double rowHeight = biffPictureRowHeight(*pic.item);
+        const int colL = gridColumnAt(g, rc.left());
+        const int colR = gridColumnAt(g, rc.right());
+        auto dx = [&](int c, double x) {
+            return static_cast<uint16_t>(
+                std::clamp((x - columnLeft(c)) / columnWidth(c) * 1024.0, 0.0, 1023.0));
+        };
+        Biff sp;
+        sp.art(0xF004, 0xF, 0, [&] {
+            sp.art(0xF00A, 2, 75, [&] {  // a picture frame with an anchor and a type
+                sp.u32(drawing * 1024 + 1 + static_cast<uint32_t>(i));
+                sp.u32(0x0A00);
+            });
+            sp.art(0xF00B, 3, 1, [&] {
+                sp.u16(0x4104);  // the picture: entry of the store
+                sp.u32(pic.blip);
+            });
+            sp.art(0xF010, 0, 0, [&] {  // anchored in the picture's row, 2 units below its top
+                sp.u16(0);
+                sp.u16(static_cast<uint16_t>(colL));
+                sp.u16(dx(colL, rc.left()));
+                sp.u16(pic.row);
+                sp.u16(static_cast<uint16_t>(2.0 / rowHeight * 256.0));
+                sp.u16(static_cast<uint16_t>(colR));
+                sp.u16(dx(colR, rc.right()));
+                sp.u16(pic.row);
+                sp.u16(static_cast<uint16_t>(
+                    std::min(255.0, (std::min(rc.height(), rowHeight - 4) + 2) / rowHeight * 256.0)));
+            });
+            sp.art(0xF011, 0, 0, [] {});
+        });
+        shapes.push_back(sp.data());
+    }
+    Biff group;
+    group.art(0xF004, 0xF, 0, [&] {
+        group.art(0xF009, 1, 0, [&] {
+            for (int k = 0; k < 4; ++k) group.u32(0);
+        });
+        group.art(0xF00A, 2, 0, [&] {
+            group.u32(drawing * 1024);
+            group.u32(0x0005);  // the group of the sheet
+        });
+    });
+    qsizetype spgr = group.size();
+    for (const QByteArray& sp : shapes) spgr += sp.size();
+    Biff head;
+    head.u16(0x000F);
+    head.u16(0xF002);
+    head.u32(static_cast<uint32_t>(16 + 8 + spgr));
+    head.art(0xF008, 0, static_cast<uint16_t>(drawing), [&] {
+        head.u32(static_cast<uint32_t>(shapes.size()) + 1);
+        head.u32(drawing * 1024 + static_cast<uint32_t>(shapes.size()));
+    });
+    head.u16(0x000F);
+    head.u16(0xF003);
+    head.u32(static_cast<uint32_t>(spgr));
+    head.bytes(group.data());
+    for (size_t i = 0; i < shapes.size(); ++i) {
+        b.record(0x00EC, [&] {
+            if (i == 0) b.bytes(head.data());
+            b.bytes(shapes[i]);
+        });
+        b.record(0x005D, [&] {  // OBJ: a picture
+            b.u16(0x15);
+            b.u16(0x12);
+            b.u16(8);
+            b.u16(static_cast<uint16_t>(i + 1));
+            b.u16(0x6011);
+            for (int k = 0; k < 3; ++k) b.u32(0);
+            b.u16(0x07);  // clipboard format: unspecified
+            b.u16(2);
+            b.u16(0xFFFF);
+            b.u16(0x08);  // picture option flags: automatic picture
+            b.u16(2);
+            b.u16(0x0001);
+            b.u32(0);  // end
+        });
+    }
+}
+
+}  // namespace
+
 bool biffWorkbook(const PreparedReport& r, QByteArray* out, QString* error) {
     Biff b;
     std::vector<PageGrid> grids;
     for (const auto& pg : r.pages()) grids.push_back(buildGrid(pg));
+    std::vector<BiffSheet> sheets(grids.size());
+    uint32_t blips = 0;
+    for (size_t p = 0; p < grids.size(); ++p)
+        for (const SheetRow& row : sheetRows(r.pages()[p], grids[p])) {
+            if (sheets[p].rows.size() >= 65535) break;
+            if (row.picture) {
+                // A drawing numbers at most 1024 shapes, the picture store 4095 pictures.
+                if (sheets[p].pictures.size() >= 1000 || blips >= 4000) continue;
+                QByteArray png = picturePng(r, *row.picture);
+                if (png.isEmpty()) continue;
+                sheets[p].pictures.push_back({static_cast<uint16_t>(sheets[p].rows.size()),
+                                              row.picture, std::move(png), ++blips});
+            }
+            sheets[p].rows.push_back(row);
+        }
     std::vector<FontSpec> fonts = r.fonts();
     if (fonts.empty()) fonts.push_back(FontSpec{});
     fonts.resize(std::min<size_t>(fonts.size(), 4000));
@@ -345,8 +552,9 @@ bool biffWorkbook(const PreparedReport& r, QByteArray* out, QString* error) {
         b.u16(1);
         b.u16(600);
     });
-    // Font 4 does not exist in the format: fonts 0-3 are the report's first font, then all fonts.
-    for (int i = 0; i < 4; ++i) font(b, fonts[0]);
+    // Font 4 does not exist in the format: fonts 0-3 are Arial 10, whose digits (7 pixels) are
+    // the unit of column widths, then all fonts of the report.
+    for (int i = 0; i < 4; ++i) font(b, FontSpec{});
     for (const auto& f : fonts) font(b, f);
     // A font record per look (its font in its colour) after the report's fonts, and a cell XF
     // per look from 16 on.
@@ -356,10 +564,26 @@ bool biffWorkbook(const PreparedReport& r, QByteArray* out, QString* error) {
     for (size_t i = 0; i < lookCount; ++i)
         font(b, fonts[std::min<size_t>(static_cast<size_t>(looks[i].font), fonts.size() - 1)],
              palette.index(looks[i].color));
+    // The number formats of the looks, as user formats from 164 on.
+    QStringList formats;
+    for (size_t i = 0; i < lookCount; ++i)
+        if (!looks[i].numberFormat.isEmpty() && !formats.contains(looks[i].numberFormat) &&
+            formats.size() < 200) {
+            formats << looks[i].numberFormat;
+            b.record(0x041E, [&] {  // FORMAT
+                b.u16(static_cast<uint16_t>(163 + formats.size()));
+                b.u16(static_cast<uint16_t>(formats.last().size()));
+                b.u8(1);
+                b.utf16(formats.last());
+            });
+        }
     for (int i = 0; i < 15; ++i) xf(b, 0, true);
     xf(b, 0, false);  // 15: default cell format
-    for (size_t i = 0; i < lookCount; ++i)
-        xf(b, static_cast<uint16_t>(5 + fonts.size() + i), false, &looks[i], &palette);
+    for (size_t i = 0; i < lookCount; ++i) {
+        const qsizetype f = formats.indexOf(looks[i].numberFormat);
+        xf(b, static_cast<uint16_t>(5 + fonts.size() + i), false, &looks[i], &palette,
+           f < 0 ? 0 : static_cast<uint16_t>(164 + f));
+    }
     b.record(0x0092, [&] {  // PALETTE
         b.u16(56);
         for (size_t i = 0; i < 56; ++i) {
@@ -387,25 +611,26 @@ bool biffWorkbook(const PreparedReport& r, QByteArray* out, QString* error) {
             b.utf16(name);
         });
     }
+    if (blips) b.longRecord(0x00EB, biffDrawingGroup(sheets));
     b.record(0x000A, [] {});
     // Sheets.
+    uint32_t drawing = 0;
     for (size_t p = 0; p < grids.size(); ++p) {
         qToLittleEndian(static_cast<uint32_t>(b.size()), b.data().data() + sheetOffsetAt[p]);
         const PageGrid& g = grids[p];
         bof(b, 0x0010);
-        {
-            const std::vector<double> widths = columnWidths(g, r.pages()[p]);
-            for (size_t c = 0; c < std::min<size_t>(widths.size(), 255); ++c)
-                b.record(0x007D, [&] {  // COLINFO: width in 1/256 of a 7-pixel character
-                    b.u16(static_cast<uint16_t>(c));
-                    b.u16(static_cast<uint16_t>(c));
-                    b.u16(static_cast<uint16_t>(std::min(65535.0, widths[c] / 7.0 * 256.0)));
-                    b.u16(15);
-                    b.u16(0);
-                    b.u16(0);
-                });
-        }
-        const uint32_t rows = static_cast<uint32_t>(std::min<size_t>(g.rows.size(), 65535));
+        const BiffSheet& sheet = sheets[p];
+        const std::vector<double> widths = columnWidths(g, r.pages()[p]);
+        for (size_t c = 0; c < std::min<size_t>(widths.size(), 255); ++c)
+            b.record(0x007D, [&] {  // COLINFO: width in 1/256 of a 7-pixel character
+                b.u16(static_cast<uint16_t>(c));
+                b.u16(static_cast<uint16_t>(c));
+                b.u16(static_cast<uint16_t>(std::min(65535.0, widths[c] / 7.0 * 256.0)));
+                b.u16(15);
+                b.u16(0);
+                b.u16(0);
+            });
+        const uint32_t rows = static_cast<uint32_t>(sheet.rows.size());
         const uint16_t cols = static_cast<uint16_t>(std::min<size_t>(g.columns.size(), 255));
         b.record(0x0200, [&] {
             b.u32(0);
@@ -414,12 +639,23 @@ bool biffWorkbook(const PreparedReport& r, QByteArray* out, QString* error) {
             b.u16(cols);
             b.u16(0);
         });
+        for (const BiffPicture& pic : sheet.pictures)
+            b.record(0x0208, [&] {  // ROW: a picture's row as tall as the picture
+                b.u16(pic.row);
+                b.u16(0);
+                b.u16(0);
+                b.u16(static_cast<uint16_t>(std::lround(biffPictureRowHeight(*pic.item) * 15.0)));
+                b.u16(0);
+                b.u16(0);
+                b.u32(0x000F0140);  // custom height, default format
+            });
         struct Merge {
             uint16_t row, first, last;
         };
         std::vector<Merge> merges;
         for (uint32_t ri = 0; ri < rows; ++ri) {
-            for (const GridCell& c : g.rows[ri].cells) {
+            if (!sheet.rows[ri].row) continue;
+            for (const GridCell& c : sheet.rows[ri].row->cells) {
                 if (c.column >= 255) break;
                 const size_t look = static_cast<size_t>(lookIndex(looks, c));
                 const uint16_t xfi = look < lookCount ? static_cast<uint16_t>(16 + look) : 15;
@@ -446,6 +682,7 @@ bool biffWorkbook(const PreparedReport& r, QByteArray* out, QString* error) {
                 }
             }
         }
+        if (!sheet.pictures.empty()) biffDrawing(b, ++drawing, sheet, g, widths);
         b.record(0x023E, [&] {  // WINDOW2
             b.u16(p == 0 ? 0x06B6 : 0x00B6);
             b.u16(0);

@@ -1,6 +1,7 @@
 // RTF, HTML and ODT: each prepared page as rows of text (one paragraph or table row per row of
 // the page grid), pages separated by page breaks.
 #include <QBuffer>
+#include <QHash>
 #include <QXmlStreamWriter>
 #include <cmath>
 #include <string>
@@ -74,6 +75,8 @@ QList<uint32_t> rtfColors(const PreparedReport& r) {
                 add(t->color);
                 add(t->fill);
                 if (t->frame.lines) add(t->frame.color);
+            } else if (auto* l = std::get_if<LineItem>(&it)) {
+                add(l->color);
             }
     return colors;
 }
@@ -82,6 +85,59 @@ QList<uint32_t> rtfColors(const PreparedReport& r) {
 QByteArray rtfSpacer(double height) {
     return "\\pard\\plain\\fs2\\sl-" + QByteArray::number(std::max(1, twips(height))) +
            "\\slmult0\\par\n";
+}
+
+// A shape property of a drawing object.
+QByteArray rtfShapeProperty(const char* name, long long value) {
+    return QByteArray("{\\sp{\\sn ") + name + "}{\\sv " + QByteArray::number(value) + "}}";
+}
+
+long long rtfShapeColor(uint32_t argb) {  // 0x00BBGGRR
+    return static_cast<long long>(((argb >> 16) & 255) | (argb & 0xFF00u) | ((argb & 255) << 16));
+}
+
+// A drawing object for a shape or a line that is not a horizontal rule, placed on the page by
+// its paper coordinates so it stands where it prints whatever the text around it does.
+QByteArray rtfShape(const Item& item, int z) {
+    QRectF box;
+    int type = 0;
+    bool flip = false;
+    uint32_t line = kNoColor, fill = kNoColor;
+    double width = 1;
+    if (auto* l = std::get_if<LineItem>(&item)) {
+        if (isRule(*l) || l->color == kNoColor) return {};
+        box = QRectF(l->from, l->to).normalized();
+        flip = (l->to.x() - l->from.x()) * (l->to.y() - l->from.y()) < 0;
+        type = 20;
+        line = l->color;
+        width = l->width;
+    } else if (auto* s = std::get_if<RectItem>(&item)) {
+        box = s->rect;
+        type = s->form == Shape::Form::Ellipse ? 3 : s->form == Shape::Form::RoundRect ? 2 : 1;
+        line = s->color;
+        fill = s->fill;
+        width = s->width;
+    } else {
+        return {};
+    }
+    QByteArray o = "{\\shp{\\*\\shpinst\\shpleft" + QByteArray::number(twips(box.left())) +
+                   "\\shptop" + QByteArray::number(twips(box.top())) + "\\shpright" +
+                   QByteArray::number(twips(box.right())) + "\\shpbottom" +
+                   QByteArray::number(twips(box.bottom())) +
+                   "\\shpfhdr0\\shpbxpage\\shpbxignore\\shpbypage\\shpbyignore\\shpwr3\\shpwrk0"
+                   "\\shpfblwtxt" + (fill != kNoColor ? "1" : "0") + "\\shpz" +
+                   QByteArray::number(z) + "\n";
+    o += rtfShapeProperty("shapeType", type);
+    if (flip) o += rtfShapeProperty("fFlipV", 1);
+    o += rtfShapeProperty("fLine", line != kNoColor ? 1 : 0);
+    if (line != kNoColor) {
+        o += rtfShapeProperty("lineColor", rtfShapeColor(line));
+        o += rtfShapeProperty("lineWidth", std::lround(width * 9525.0));  // EMU
+    }
+    o += rtfShapeProperty("fFilled", fill != kNoColor ? 1 : 0);
+    if (fill != kNoColor) o += rtfShapeProperty("fillColor", rtfShapeColor(fill));
+    o += "}}\n";
+    return o;
 }
 
 }  // namespace
@@ -116,62 +172,42 @@ QByteArray rtfDocument(const PreparedReport& r) {
              QByteArray::number(twips(m.right)) + "\\margtsxn" + QByteArray::number(twips(m.top)) +
              "\\margbsxn" + QByteArray::number(twips(m.bottom)) + "\n";
         const PageGrid g = buildGrid(pg);
-        double y = m.top;  // where the document stands on the page
-        bool any = false;
-        for (const PageBlock& blk : pageBlocks(pg, g)) {
-            // A block overlapping the one before starts below it and gives up at most a little
-            // of its height; more would cut its text, so then the page flows on instead.
-            const double top = std::max(blk.top, y);
-            const double natural = blk.bottom - blk.top;
-            const double bottom =
-                blk.text() ? std::max(blk.bottom, top + natural - 2.0) : top + natural;
-            if (blk.top - y >= 1) o += rtfSpacer(blk.top - y);
-            const int height = std::max(15, twips(bottom - top));
+        const std::vector<PageBlock> blocks = pageBlocks(pg, g);
+        const double pageRight = pg.width - m.right;
+        for (const FlowBlock& fb : flowBlocks(blocks, m.top)) {
+            const PageBlock& blk = *fb.block;
+            if (fb.gap > 0) o += rtfSpacer(fb.gap);
+            const int height = std::max(15, twips(fb.height));
             o += "\\trowd\\trgaph0\\trleft0\\trrh-" + QByteArray::number(height) +
                  "\\trpaddl30\\trpaddr30\\trpaddt0\\trpaddb0\\trpaddfl3\\trpaddfr3\\trpaddft3"
                  "\\trpaddfb3\n";
             QByteArray cells;
-            double x = m.left;
-            const double pageRight = pg.width - m.right;
-            auto cellEdge = [&](double right) {
-                o += "\\cellx" + QByteArray::number(twips(right - m.left));
-                x = right;
-            };
-            auto gapCell = [&](double to) {
-                if (to - x < 1) return;
-                cellEdge(to);
-                cells += "\\pard\\intbl\\plain\\fs2\\cell\n";
-            };
-            if (blk.image) {
-                const ImageItem& im = *blk.image;
-                QSize px;
-                const QByteArray png = picturePng(r, im, &px);
-                gapCell(im.rect.left());
-                o += "\\clvertalt";
-                cellEdge(std::max(x + 1, std::min(im.rect.right(), pageRight)));
-                cells += "\\pard\\intbl\\plain\\fs2";
-                if (!png.isEmpty())
-                    cells += "{\\pict\\pngblip\\picw" + QByteArray::number(px.width()) + "\\pich" +
-                             QByteArray::number(px.height()) + "\\picwgoal" +
-                             QByteArray::number(twips(im.rect.width())) + "\\pichgoal" +
-                             QByteArray::number(std::min(height, twips(im.rect.height()))) +
-                             "\n" + png.toHex() + "}";
-                cells += "\\cell\n";
-            } else if (blk.line) {
-                const LineItem& l = *blk.line;
-                gapCell(std::min(l.from.x(), l.to.x()));
-                o += "\\clbrdrt\\brdrs\\brdrw" +
-                     QByteArray::number(std::clamp(twips(l.width), 2, 75)) + "\\brdrcf" +
-                     colorIndex(l.color);
-                cellEdge(std::max(x + 1, std::min(std::max(l.from.x(), l.to.x()), pageRight)));
-                cells += "\\pard\\intbl\\plain\\fs2\\cell\n";
-            } else {
-                for (size_t i = 0; i < blk.cells.size(); ++i) {
-                    const BlockCell& bc = blk.cells[i];
-                    gapCell(bc.rect.left());
-                    double right = std::min(bc.rect.right(), pageRight);
-                    if (i + 1 < blk.cells.size())
-                        right = std::min(right, blk.cells[i + 1].rect.left());
+            for (const FlowCell& fc : flowCells(blk, m.left, pageRight)) {
+                const QByteArray edge = "\\cellx" + QByteArray::number(twips(fc.right - m.left));
+                if (fc.gap) {
+                    o += edge;
+                    cells += "\\pard\\intbl\\plain\\fs2\\cell\n";
+                } else if (blk.image) {
+                    const ImageItem& im = *blk.image;
+                    QSize px;
+                    const QByteArray png = picturePng(r, im, &px);
+                    o += "\\clvertalt" + edge;
+                    cells += "\\pard\\intbl\\plain\\fs2";
+                    if (!png.isEmpty())
+                        cells += "{\\pict\\pngblip\\picw" + QByteArray::number(px.width()) +
+                                 "\\pich" + QByteArray::number(px.height()) + "\\picwgoal" +
+                                 QByteArray::number(twips(im.rect.width())) + "\\pichgoal" +
+                                 QByteArray::number(std::min(height, twips(im.rect.height()))) +
+                                 "\n" + png.toHex() + "}";
+                    cells += "\\cell\n";
+                } else if (blk.line) {
+                    const LineItem& l = *blk.line;
+                    o += "\\clbrdrt\\brdrs\\brdrw" +
+                         QByteArray::number(std::clamp(twips(l.width), 2, 75)) + "\\brdrcf" +
+                         colorIndex(l.color) + edge;
+                    cells += "\\pard\\intbl\\plain\\fs2\\cell\n";
+                } else {
+                    const BlockCell& bc = *fc.text;
                     // A lone text keeps its frame, fill and vertical alignment.
                     const GridCell& first = *bc.parts.front();
                     const bool lone = bc.parts.size() == 1;
@@ -192,8 +228,8 @@ QByteArray rtfDocument(const PreparedReport& r) {
                     o += va == VAlign::Center   ? "\\clvertalc"
                          : va == VAlign::Bottom ? "\\clvertalb"
                                                 : "\\clvertalt";
-                    cellEdge(std::max(x + 1, right));
-                    double partY = va == VAlign::Top ? top : first.rect.top();
+                    o += edge;
+                    double partY = va == VAlign::Top ? fb.top : first.rect.top();
                     for (size_t k = 0; k < bc.parts.size(); ++k) {
                         const GridCell& c = *bc.parts[k];
                         const FontSpec f = r.fonts().empty()
@@ -219,11 +255,13 @@ QByteArray rtfDocument(const PreparedReport& r) {
                 }
             }
             o += "\n" + cells + "\\row\n";
-            y = top + height / 15.0;
-            any = true;
         }
-        // Closes the last table with a paragraph too small to push anything onto a new page.
-        o += any ? "\\pard\\plain\\fs2\\sl-15\\slmult0\\par\n" : "\\pard\\plain\\par\n";
+        // Closes the last table with a paragraph too small to push anything onto a new page;
+        // the page's shapes hang on it, placed on the page itself.
+        o += blocks.empty() ? "\\pard\\plain" : "\\pard\\plain\\fs2\\sl-15\\slmult0";
+        int z = 0;
+        for (const auto& it : pg.items) o += rtfShape(it, ++z);
+        o += "\\par\n";
     }
     o += "}\n";
     return o;
@@ -387,6 +425,7 @@ const QString kDc = QStringLiteral("http://purl.org/dc/elements/1.1/");
 const QString kDraw = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:drawing:1.0");
 const QString kSvg = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0");
 const QString kXlink = QStringLiteral("http://www.w3.org/1999/xlink");
+const QString kNumber = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0");
 const QString kManifest = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:manifest:1.0");
 
 void odfNamespaces(QXmlStreamWriter& w) {
@@ -398,6 +437,7 @@ void odfNamespaces(QXmlStreamWriter& w) {
     w.writeNamespace(kDraw, QStringLiteral("draw"));
     w.writeNamespace(kSvg, QStringLiteral("svg"));
     w.writeNamespace(kXlink, QStringLiteral("xlink"));
+    w.writeNamespace(kNumber, QStringLiteral("number"));
 }
 
 QString inches(double units) {
@@ -422,8 +462,20 @@ QByteArray odfMeta() {
     return b;
 }
 
-// Styles: language "en" for all text, and the page size of the first page.
-QByteArray odfStyles(const PreparedReport& r) {
+// The paper and margins of a page of an ODF document.
+struct OdfPageLayout {
+    double width = 793.7, height = 1122.5;
+    PageMargins margins;
+    bool operator==(const OdfPageLayout&) const = default;
+};
+
+QString odfMasterName(size_t layout) {
+    return layout == 0 ? QStringLiteral("Standard") : QStringLiteral("Page%1").arg(layout + 1);
+}
+
+// Styles: language "en" for all text, and a master page per page layout (the first is
+// "Standard").
+QByteArray odfStyles(const std::vector<OdfPageLayout>& layouts) {
     QByteArray b;
     QXmlStreamWriter w(&b);
     w.writeStartDocument();
@@ -441,23 +493,30 @@ QByteArray odfStyles(const PreparedReport& r) {
     }
     w.writeEndElement();
     w.writeStartElement(kOffice, QStringLiteral("automatic-styles"));
-    w.writeStartElement(kStyle, QStringLiteral("page-layout"));
-    w.writeAttribute(kStyle, QStringLiteral("name"), QStringLiteral("PL1"));
-    w.writeEmptyElement(kStyle, QStringLiteral("page-layout-properties"));
-    const double pw = r.pageCount() ? r.pages()[0].width : 793.7;
-    const double ph = r.pageCount() ? r.pages()[0].height : 1122.5;
-    w.writeAttribute(kFo, QStringLiteral("page-width"), inches(pw));
-    w.writeAttribute(kFo, QStringLiteral("page-height"), inches(ph));
-    w.writeAttribute(kStyle, QStringLiteral("print-orientation"),
-                     pw > ph ? QStringLiteral("landscape") : QStringLiteral("portrait"));
-    for (const char* m : {"margin-left", "margin-right", "margin-top", "margin-bottom"})
-        w.writeAttribute(kFo, QLatin1String(m), inches(kMargin));
-    w.writeEndElement();
+    for (size_t i = 0; i < layouts.size(); ++i) {
+        const OdfPageLayout& l = layouts[i];
+        w.writeStartElement(kStyle, QStringLiteral("page-layout"));
+        w.writeAttribute(kStyle, QStringLiteral("name"), QStringLiteral("PL%1").arg(i + 1));
+        w.writeEmptyElement(kStyle, QStringLiteral("page-layout-properties"));
+        w.writeAttribute(kFo, QStringLiteral("page-width"), inches(l.width));
+        w.writeAttribute(kFo, QStringLiteral("page-height"), inches(l.height));
+        w.writeAttribute(kStyle, QStringLiteral("print-orientation"),
+                         l.width > l.height ? QStringLiteral("landscape")
+                                            : QStringLiteral("portrait"));
+        w.writeAttribute(kFo, QStringLiteral("margin-left"), inches(l.margins.left));
+        w.writeAttribute(kFo, QStringLiteral("margin-right"), inches(l.margins.right));
+        w.writeAttribute(kFo, QStringLiteral("margin-top"), inches(l.margins.top));
+        w.writeAttribute(kFo, QStringLiteral("margin-bottom"), inches(l.margins.bottom));
+        w.writeEndElement();
+    }
     w.writeEndElement();
     w.writeStartElement(kOffice, QStringLiteral("master-styles"));
-    w.writeEmptyElement(kStyle, QStringLiteral("master-page"));
-    w.writeAttribute(kStyle, QStringLiteral("name"), QStringLiteral("Standard"));
-    w.writeAttribute(kStyle, QStringLiteral("page-layout-name"), QStringLiteral("PL1"));
+    for (size_t i = 0; i < layouts.size(); ++i) {
+        w.writeEmptyElement(kStyle, QStringLiteral("master-page"));
+        w.writeAttribute(kStyle, QStringLiteral("name"), odfMasterName(i));
+        w.writeAttribute(kStyle, QStringLiteral("page-layout-name"),
+                         QStringLiteral("PL%1").arg(i + 1));
+    }
     w.writeEndElement();
     w.writeEndElement();
     w.writeEndDocument();
@@ -518,35 +577,12 @@ void odfText(QXmlStreamWriter& w, const QString& s) {
     flush();
 }
 
-void fontStyle(QXmlStreamWriter& w, const QString& name, const QString& family, const FontSpec& f,
-               uint32_t color) {
-    w.writeStartElement(kStyle, QStringLiteral("style"));
-    w.writeAttribute(kStyle, QStringLiteral("name"), name);
-    w.writeAttribute(kStyle, QStringLiteral("family"), family);
-    w.writeEmptyElement(kStyle, QStringLiteral("text-properties"));
-    w.writeAttribute(kFo, QStringLiteral("font-family"), f.family);
-    w.writeAttribute(kFo, QStringLiteral("font-size"),
-                     QString::number(f.size) + QStringLiteral("pt"));
-    if (f.bold) w.writeAttribute(kFo, QStringLiteral("font-weight"), QStringLiteral("bold"));
-    if (f.italic) w.writeAttribute(kFo, QStringLiteral("font-style"), QStringLiteral("italic"));
-    if (f.underline) {
-        w.writeAttribute(kStyle, QStringLiteral("text-underline-style"), QStringLiteral("solid"));
-        w.writeAttribute(kStyle, QStringLiteral("text-underline-width"), QStringLiteral("auto"));
-        w.writeAttribute(kStyle, QStringLiteral("text-underline-color"),
-                         QStringLiteral("font-color"));
-    }
-    w.writeAttribute(kFo, QStringLiteral("color"), hexColor(color));
-    w.writeAttribute(kFo, QStringLiteral("language"), QStringLiteral("en"));
-    w.writeAttribute(kFo, QStringLiteral("country"), QStringLiteral("none"));
-    w.writeEndElement();
-}
-
 }  // namespace
 
 // Pictures of an ODF package: path inside it and PNG bytes.
 using OdfPictures = std::vector<std::pair<QString, QByteArray>>;
 
-static bool packOdf(const QString& mime, const QByteArray& content, const PreparedReport& r,
+static bool packOdf(const QString& mime, const QByteArray& content, const QByteArray& styles,
                     QByteArray* out, QString* error, const OdfPictures& pictures = {}) {
     std::vector<ZipEntry> entries;
     QStringList paths;
@@ -555,103 +591,444 @@ static bool packOdf(const QString& mime, const QByteArray& content, const Prepar
     entries.push_back({QStringLiteral("META-INF/manifest.xml"), odfManifest(mime, paths), true});
     for (const auto& p : pictures) entries.push_back({p.first, p.second, false});
     entries.push_back({QStringLiteral("meta.xml"), odfMeta(), true});
-    entries.push_back({QStringLiteral("styles.xml"), odfStyles(r), true});
+    entries.push_back({QStringLiteral("styles.xml"), styles, true});
     entries.push_back({QStringLiteral("content.xml"), content, true});
     return zipArchive(entries, out, error);
 }
 
+namespace {
+
+// The automatic styles a document needs, one per distinct set of properties, named in
+// first-use order; the body is written twice, first to collect them, then after them.
+class OdfAutoStyles {
+  public:
+    struct Prop {
+        QString element;  // style:<element>
+        QString ns, name, value;
+    };
+    QString name(const QString& family, const QString& prefix, const std::vector<Prop>& props,
+                 const QString& master = {}) {
+        QString key = family + QLatin1Char('|') + master;
+        for (const Prop& p : props) key += QLatin1Char('|') + p.element + p.name + p.value;
+        if (auto it = index_.constFind(key); it != index_.constEnd())
+            return styles_[static_cast<size_t>(*it)].name;
+        const QString n = prefix + QString::number(styles_.size() + 1);
+        index_.insert(key, static_cast<int>(styles_.size()));
+        styles_.push_back({n, family, master, props});
+        return n;
+    }
+    void write(QXmlStreamWriter& w) const {
+        for (const Style& s : styles_) {
+            w.writeStartElement(kStyle, QStringLiteral("style"));
+            w.writeAttribute(kStyle, QStringLiteral("name"), s.name);
+            w.writeAttribute(kStyle, QStringLiteral("family"), s.family);
+            if (!s.master.isEmpty())
+                w.writeAttribute(kStyle, QStringLiteral("master-page-name"), s.master);
+            QString open;
+            for (const Prop& p : s.props) {
+                if (p.element != open) {
+                    if (!open.isEmpty()) w.writeEndElement();
+                    w.writeStartElement(kStyle, p.element);
+                    open = p.element;
+                }
+                w.writeAttribute(p.ns, p.name, p.value);
+            }
+            if (!open.isEmpty()) w.writeEndElement();
+            w.writeEndElement();
+        }
+    }
+
+  private:
+    struct Style {
+        QString name, family, master;
+        std::vector<Prop> props;
+    };
+    std::vector<Style> styles_;
+    QHash<QString, int> index_;
+};
+
+using Prop = OdfAutoStyles::Prop;
+
+std::vector<Prop> odfFontProps(const FontSpec& f, uint32_t color) {
+    const QString e = QStringLiteral("text-properties");
+    std::vector<Prop> p = {{e, kFo, QStringLiteral("font-family"), f.family},
+                           {e, kFo, QStringLiteral("font-size"),
+                            QString::number(f.size) + QStringLiteral("pt")},
+                           {e, kFo, QStringLiteral("color"), hexColor(color)}};
+    if (f.bold) p.push_back({e, kFo, QStringLiteral("font-weight"), QStringLiteral("bold")});
+    if (f.italic) p.push_back({e, kFo, QStringLiteral("font-style"), QStringLiteral("italic")});
+    if (f.underline) {
+        p.push_back({e, kStyle, QStringLiteral("text-underline-style"), QStringLiteral("solid")});
+        p.push_back({e, kStyle, QStringLiteral("text-underline-width"), QStringLiteral("auto")});
+        p.push_back(
+            {e, kStyle, QStringLiteral("text-underline-color"), QStringLiteral("font-color")});
+    }
+    if (f.strikeOut)
+        p.push_back({e, kStyle, QStringLiteral("text-line-through-style"), QStringLiteral("solid")});
+    return p;
+}
+
+QString odfBorder(const Frame& f) {
+    return QStringLiteral("%1pt solid %2").arg(f.width * 0.75, 0, 'f', 2).arg(hexColor(f.color));
+}
+
+// Writes the body of a text document: per page, its blocks as tables of one row (texts where
+// they stand, frames as borders), pictures in paragraphs of their height, gaps as paragraphs of
+// exact height; shapes and lines anchored to their page at their place.
+class OdtBody {
+  public:
+    OdtBody(const PreparedReport& r, const std::vector<QString>& masters, OdfAutoStyles& styles,
+            OdfPictures* pictures)
+        : r_(r), masters_(masters), st_(styles), pictures_(pictures) {}
+
+    void write(QXmlStreamWriter& w) {
+        w_ = &w;
+        w.writeStartElement(kOffice, QStringLiteral("body"));
+        w.writeStartElement(kOffice, QStringLiteral("text"));
+        // Page-anchored drawings come before the text they lie on.
+        for (int p = 0; p < r_.pageCount(); ++p)
+            for (const auto& it : r_.pages()[static_cast<size_t>(p)].items) pageShape(it, p + 1);
+        for (int p = 0; p < r_.pageCount(); ++p) page(p);
+        // The word processor wants a paragraph after a closing table: one too small to push
+        // anything onto a new page.
+        if (r_.pageCount()) spacer(0.5);
+        w.writeEndElement();
+        w.writeEndElement();
+    }
+
+  private:
+    // The first element of a page carries its master page, which also breaks the page.
+    QString takeMaster() {
+        QString m = pageMaster_;
+        pageMaster_.clear();
+        return m;
+    }
+
+    QString spacerStyle(double height) {
+        return st_.name(QStringLiteral("paragraph"), QStringLiteral("S"),
+                        {{QStringLiteral("paragraph-properties"), kFo, QStringLiteral("line-height"),
+                          inches(std::max(0.5, height))},
+                         {QStringLiteral("paragraph-properties"), kFo, QStringLiteral("margin-top"),
+                          QStringLiteral("0in")},
+                         {QStringLiteral("paragraph-properties"), kFo,
+                          QStringLiteral("margin-bottom"), QStringLiteral("0in")},
+                         {QStringLiteral("text-properties"), kFo, QStringLiteral("font-size"),
+                          QStringLiteral("1pt")}},
+                        takeMaster());
+    }
+
+    void spacer(double height) {
+        w_->writeEmptyElement(kText, QStringLiteral("p"));
+        w_->writeAttribute(kText, QStringLiteral("style-name"), spacerStyle(height));
+    }
+
+    void page(int p) {
+        const PreparedPage& pg = r_.pages()[static_cast<size_t>(p)];
+        pageMaster_ = masters_[static_cast<size_t>(p)];
+        const PageMargins m = contentMargins(pg, kMargin);
+        const PageGrid g = buildGrid(pg);
+        const std::vector<PageBlock> blocks = pageBlocks(pg, g);
+        for (const FlowBlock& fb : flowBlocks(blocks, m.top)) {
+            if (fb.gap > 0) spacer(fb.gap);
+            if (fb.block->image)
+                picture(*fb.block->image, fb.height);
+            else if (fb.block->line)
+                spacer(fb.height);  // the line itself is drawn on the page
+            else
+                table(*fb.block, fb, m, pg.width - m.right);
+        }
+        if (!pageMaster_.isEmpty()) spacer(1);  // an empty page still starts a page
+    }
+
+    void picture(const ImageItem& im, double height) {
+        w_->writeStartElement(kText, QStringLiteral("p"));
+        w_->writeAttribute(kText, QStringLiteral("style-name"), spacerStyle(height));
+        const QString gp = QStringLiteral("graphic-properties");
+        std::vector<Prop> props = {
+            {gp, kStyle, QStringLiteral("wrap"), QStringLiteral("run-through")},
+            {gp, kStyle, QStringLiteral("run-through"), QStringLiteral("foreground")},
+            {gp, kStyle, QStringLiteral("vertical-pos"), QStringLiteral("from-top")},
+            {gp, kStyle, QStringLiteral("vertical-rel"), QStringLiteral("paragraph")},
+            {gp, kStyle, QStringLiteral("horizontal-pos"), QStringLiteral("from-left")},
+            {gp, kStyle, QStringLiteral("horizontal-rel"), QStringLiteral("page")},
+            {gp, kStyle, QStringLiteral("flow-with-text"), QStringLiteral("false")},
+            {gp, kFo, QStringLiteral("margin-left"), QStringLiteral("0in")},
+            {gp, kFo, QStringLiteral("margin-right"), QStringLiteral("0in")},
+            {gp, kFo, QStringLiteral("margin-top"), QStringLiteral("0in")},
+            {gp, kFo, QStringLiteral("margin-bottom"), QStringLiteral("0in")},
+            {gp, kFo, QStringLiteral("padding"), QStringLiteral("0in")},
+            {gp, kFo, QStringLiteral("border"),
+             im.frameColor == kNoColor
+                 ? QStringLiteral("none")
+                 : QStringLiteral("0.75pt solid ") + hexColor(im.frameColor)}};
+        const QString style = st_.name(QStringLiteral("graphic"), QStringLiteral("G"), props);
+        if (pictures_) {
+            const QByteArray png = picturePng(r_, im);
+            if (!png.isEmpty()) {
+                const QString path =
+                    QStringLiteral("Pictures/image%1.png").arg(pictures_->size() + 1);
+                pictures_->emplace_back(path, png);
+                w_->writeStartElement(kDraw, QStringLiteral("frame"));
+                w_->writeAttribute(kDraw, QStringLiteral("style-name"), style);
+                w_->writeAttribute(kDraw, QStringLiteral("name"),
+                                   QStringLiteral("Picture %1").arg(pictures_->size()));
+                w_->writeAttribute(kText, QStringLiteral("anchor-type"),
+                                   QStringLiteral("paragraph"));
+                w_->writeAttribute(kSvg, QStringLiteral("x"), inches(im.rect.left()));
+                w_->writeAttribute(kSvg, QStringLiteral("y"), QStringLiteral("0in"));
+                w_->writeAttribute(kSvg, QStringLiteral("width"), inches(im.rect.width()));
+                w_->writeAttribute(kSvg, QStringLiteral("height"), inches(im.rect.height()));
+                w_->writeEmptyElement(kDraw, QStringLiteral("image"));
+                w_->writeAttribute(kXlink, QStringLiteral("href"), path);
+                w_->writeAttribute(kXlink, QStringLiteral("type"), QStringLiteral("simple"));
+                w_->writeAttribute(kXlink, QStringLiteral("show"), QStringLiteral("embed"));
+                w_->writeAttribute(kXlink, QStringLiteral("actuate"), QStringLiteral("onLoad"));
+                w_->writeEndElement();
+            }
+        }
+        w_->writeEndElement();
+    }
+
+    void table(const PageBlock& blk, const FlowBlock& fb, const PageMargins& m, double right) {
+        const std::vector<FlowCell> cells = flowCells(blk, m.left, right);
+        const double width = cells.empty() ? 1 : cells.back().right - m.left;
+        const QString tp = QStringLiteral("table-properties");
+        const QString tableStyle = st_.name(
+            QStringLiteral("table"), QStringLiteral("Tb"),
+            {{tp, kStyle, QStringLiteral("width"), inches(width)},
+             {tp, kTable, QStringLiteral("align"), QStringLiteral("left")},
+             {tp, kTable, QStringLiteral("border-model"), QStringLiteral("collapsing")},
+             {tp, kFo, QStringLiteral("margin-left"), QStringLiteral("0in")},
+             {tp, kFo, QStringLiteral("margin-top"), QStringLiteral("0in")},
+             {tp, kFo, QStringLiteral("margin-bottom"), QStringLiteral("0in")}},
+            takeMaster());
+        w_->writeStartElement(kTable, QStringLiteral("table"));
+        w_->writeAttribute(kTable, QStringLiteral("name"), QStringLiteral("Table%1").arg(++tables_));
+        w_->writeAttribute(kTable, QStringLiteral("style-name"), tableStyle);
+        for (const FlowCell& c : cells) {
+            w_->writeEmptyElement(kTable, QStringLiteral("table-column"));
+            w_->writeAttribute(kTable, QStringLiteral("style-name"),
+                               st_.name(QStringLiteral("table-column"), QStringLiteral("Co"),
+                                        {{QStringLiteral("table-column-properties"), kStyle,
+                                          QStringLiteral("column-width"),
+                                          inches(c.right - c.left)}}));
+        }
+        w_->writeStartElement(kTable, QStringLiteral("table-row"));
+        // A row of exactly the block's height: it never grows, so the pages stay as printed.
+        // The word processor adds the cells' horizontal borders (half of each) to the height.
+        double borders = 0;
+        for (const FlowCell& c : cells)
+            if (c.text && c.text->parts.size() == 1) {
+                const Frame& f = c.text->parts.front()->frame;
+                borders = std::max(borders, ((f.lines & Frame::Top ? f.width : 0) +
+                                             (f.lines & Frame::Bottom ? f.width : 0)) / 2);
+            }
+        const QString rp = QStringLiteral("table-row-properties");
+        w_->writeAttribute(kTable, QStringLiteral("style-name"),
+                           st_.name(QStringLiteral("table-row"), QStringLiteral("Ro"),
+                                    {{rp, kStyle, QStringLiteral("row-height"),
+                                      inches(std::max(1.0, fb.height - borders))},
+                                     {rp, kFo, QStringLiteral("keep-together"),
+                                      QStringLiteral("always")}}));
+        for (const FlowCell& c : cells) cell(c, fb);
+        w_->writeEndElement();
+        w_->writeEndElement();
+    }
+
+    void cell(const FlowCell& c, const FlowBlock& fb) {
+        const QString cp = QStringLiteral("table-cell-properties");
+        std::vector<Prop> props = {{cp, kFo, QStringLiteral("padding-left"), inches(2)},
+                                   {cp, kFo, QStringLiteral("padding-right"), inches(2)},
+                                   {cp, kFo, QStringLiteral("padding-top"), QStringLiteral("0in")},
+                                   {cp, kFo, QStringLiteral("padding-bottom"), QStringLiteral("0in")}};
+        const GridCell* first = c.text ? c.text->parts.front() : nullptr;
+        // A lone text keeps its frame, fill and vertical alignment.
+        const bool lone = c.text && c.text->parts.size() == 1;
+        const Frame frame = lone ? first->frame : Frame{};
+        for (auto [bit, side] : {std::pair{Frame::Left, "border-left"},
+                                 std::pair{Frame::Top, "border-top"},
+                                 std::pair{Frame::Right, "border-right"},
+                                 std::pair{Frame::Bottom, "border-bottom"}})
+            props.push_back({cp, kFo, QLatin1String(side),
+                             frame.lines & bit ? odfBorder(frame) : QStringLiteral("none")});
+        if (lone && first->fill != kNoColor)
+            props.push_back({cp, kFo, QStringLiteral("background-color"), hexColor(first->fill)});
+        const VAlign va = lone ? first->vAlign : VAlign::Top;
+        props.push_back({cp, kStyle, QStringLiteral("vertical-align"),
+                         va == VAlign::Center   ? QStringLiteral("middle")
+                         : va == VAlign::Bottom ? QStringLiteral("bottom")
+                                                : QStringLiteral("top")});
+        w_->writeStartElement(kTable, QStringLiteral("table-cell"));
+        w_->writeAttribute(kTable, QStringLiteral("style-name"),
+                           st_.name(QStringLiteral("table-cell"), QStringLiteral("Ce"), props));
+        w_->writeAttribute(kOffice, QStringLiteral("value-type"), QStringLiteral("string"));
+        if (!c.text) {
+            w_->writeEmptyElement(kText, QStringLiteral("p"));
+            w_->writeAttribute(kText, QStringLiteral("style-name"), spacerStyle(1));
+        } else {
+            double partY = va == VAlign::Top ? fb.top : first->rect.top();
+            for (const GridCell* part : c.text->parts) {
+                const FontSpec f = r_.fonts().empty()
+                                       ? FontSpec{}
+                                       : r_.fonts()[static_cast<size_t>(part->font)];
+                const QString pp = QStringLiteral("paragraph-properties");
+                std::vector<Prop> paragraph = {
+                    {pp, kFo, QStringLiteral("text-align"),
+                     part->align == HAlign::Right    ? QStringLiteral("end")
+                     : part->align == HAlign::Center ? QStringLiteral("center")
+                                                     : QStringLiteral("start")},
+                    {pp, kFo, QStringLiteral("margin-top"),
+                     inches(part->rect.top() - partY >= 1 ? part->rect.top() - partY : 0)},
+                    {pp, kFo, QStringLiteral("margin-bottom"), QStringLiteral("0in")}};
+                partY = std::max(partY, part->rect.bottom());
+                for (Prop& t : odfFontProps(f, part->color)) paragraph.push_back(std::move(t));
+                w_->writeStartElement(kText, QStringLiteral("p"));
+                w_->writeAttribute(kText, QStringLiteral("style-name"),
+                                   st_.name(QStringLiteral("paragraph"), QStringLiteral("P"),
+                                            paragraph));
+                odfText(*w_, part->text);
+                w_->writeEndElement();
+            }
+        }
+        w_->writeEndElement();
+    }
+
+    // A shape, or any line, drawn on its page where it prints.
+    void pageShape(const Item& item, int pageNumber) {
+        const QString gp = QStringLiteral("graphic-properties");
+        uint32_t stroke = kNoColor, fill = kNoColor;
+        double width = 1;
+        QString element;
+        if (auto* l = std::get_if<LineItem>(&item)) {
+            stroke = l->color;
+            width = l->width;
+            element = QStringLiteral("line");
+        } else if (auto* s = std::get_if<RectItem>(&item)) {
+            stroke = s->color;
+            fill = s->fill;
+            width = s->width;
+            element = s->form == Shape::Form::Ellipse ? QStringLiteral("ellipse")
+                                                      : QStringLiteral("rect");
+        } else {
+            return;
+        }
+        if (stroke == kNoColor && fill == kNoColor) return;
+        std::vector<Prop> props = {
+            {gp, kDraw, QStringLiteral("stroke"),
+             stroke == kNoColor ? QStringLiteral("none") : QStringLiteral("solid")},
+            {gp, kDraw, QStringLiteral("fill"),
+             fill == kNoColor ? QStringLiteral("none") : QStringLiteral("solid")}};
+        if (stroke != kNoColor) {
+            props.push_back({gp, kSvg, QStringLiteral("stroke-color"), hexColor(stroke)});
+            props.push_back({gp, kSvg, QStringLiteral("stroke-width"), inches(width)});
+        }
+        if (fill != kNoColor) props.push_back({gp, kDraw, QStringLiteral("fill-color"), hexColor(fill)});
+        for (Prop p : std::vector<Prop>{
+                 {gp, kStyle, QStringLiteral("wrap"), QStringLiteral("run-through")},
+                 {gp, kStyle, QStringLiteral("run-through"),
+                  fill == kNoColor ? QStringLiteral("foreground") : QStringLiteral("background")},
+                 {gp, kStyle, QStringLiteral("vertical-pos"), QStringLiteral("from-top")},
+                 {gp, kStyle, QStringLiteral("vertical-rel"), QStringLiteral("page")},
+                 {gp, kStyle, QStringLiteral("horizontal-pos"), QStringLiteral("from-left")},
+                 {gp, kStyle, QStringLiteral("horizontal-rel"), QStringLiteral("page")}})
+            props.push_back(std::move(p));
+        w_->writeStartElement(kDraw, element);
+        w_->writeAttribute(kDraw, QStringLiteral("style-name"),
+                           st_.name(QStringLiteral("graphic"), QStringLiteral("G"), props));
+        w_->writeAttribute(kText, QStringLiteral("anchor-type"), QStringLiteral("page"));
+        w_->writeAttribute(kText, QStringLiteral("anchor-page-number"), QString::number(pageNumber));
+        if (auto* l = std::get_if<LineItem>(&item)) {
+            w_->writeAttribute(kSvg, QStringLiteral("x1"), inches(l->from.x()));
+            w_->writeAttribute(kSvg, QStringLiteral("y1"), inches(l->from.y()));
+            w_->writeAttribute(kSvg, QStringLiteral("x2"), inches(l->to.x()));
+            w_->writeAttribute(kSvg, QStringLiteral("y2"), inches(l->to.y()));
+        } else {
+            const auto& s = std::get<RectItem>(item);
+            w_->writeAttribute(kSvg, QStringLiteral("x"), inches(s.rect.left()));
+            w_->writeAttribute(kSvg, QStringLiteral("y"), inches(s.rect.top()));
+            w_->writeAttribute(kSvg, QStringLiteral("width"), inches(s.rect.width()));
+            w_->writeAttribute(kSvg, QStringLiteral("height"), inches(s.rect.height()));
+            if (s.form == Shape::Form::RoundRect)
+                w_->writeAttribute(kDraw, QStringLiteral("corner-radius"), inches(8));
+        }
+        w_->writeEndElement();
+    }
+
+    const PreparedReport& r_;
+    const std::vector<QString>& masters_;
+    OdfAutoStyles& st_;
+    OdfPictures* pictures_;  // null while only the styles are collected
+    QXmlStreamWriter* w_ = nullptr;
+    QString pageMaster_;
+    int tables_ = 0;
+};
+
+}  // namespace
+
+// Each prepared page on a master page of its paper and margins; its blocks as in RTF (one table
+// row each, of exactly its height), pictures embedded at their place and size, shapes and lines
+// drawn on the page; so the document has the pages of the prepared report.
 bool odtDocument(const PreparedReport& r, QByteArray* out, QString* error) {
+    std::vector<OdfPageLayout> layouts;
+    std::vector<QString> masters;
+    for (const auto& pg : r.pages()) {
+        const OdfPageLayout l{pg.width, pg.height, contentMargins(pg, kMargin)};
+        auto it = std::find(layouts.begin(), layouts.end(), l);
+        if (it == layouts.end()) it = layouts.insert(layouts.end(), l);
+        masters.push_back(odfMasterName(static_cast<size_t>(it - layouts.begin())));
+    }
+    if (layouts.empty()) layouts.push_back({});
+    OdfAutoStyles styles;
+    {
+        QByteArray scratch;
+        QXmlStreamWriter w(&scratch);
+        OdtBody(r, masters, styles, nullptr).write(w);
+    }
     QByteArray b;
     QXmlStreamWriter w(&b);
     w.writeStartDocument();
     odfNamespaces(w);
     w.writeStartElement(kOffice, QStringLiteral("document-content"));
     w.writeAttribute(kOffice, QStringLiteral("version"), QStringLiteral("1.2"));
-    std::vector<PageGrid> grids;
-    for (const auto& pg : r.pages()) grids.push_back(buildGrid(pg));
     w.writeStartElement(kOffice, QStringLiteral("automatic-styles"));
-    // Per page a paragraph style with its tab stops, and one starting a new page.
-    for (size_t p = 0; p < grids.size(); ++p) {
-        for (int brk = 0; brk < 2; ++brk) {
-            w.writeStartElement(kStyle, QStringLiteral("style"));
-            w.writeAttribute(kStyle, QStringLiteral("name"),
-                             QStringLiteral("P%1%2").arg(p + 1).arg(brk ? "b" : ""));
-            w.writeAttribute(kStyle, QStringLiteral("family"), QStringLiteral("paragraph"));
-            w.writeStartElement(kStyle, QStringLiteral("paragraph-properties"));
-            if (brk) w.writeAttribute(kFo, QStringLiteral("break-before"), QStringLiteral("page"));
-            w.writeStartElement(kStyle, QStringLiteral("tab-stops"));
-            for (double x : grids[p].columns)
-                if (x - kMargin > 4) {
-                    w.writeEmptyElement(kStyle, QStringLiteral("tab-stop"));
-                    w.writeAttribute(kStyle, QStringLiteral("position"), inches(x - kMargin));
-                }
-            w.writeEndElement();
-            w.writeEndElement();
-            w.writeEndElement();
-        }
-    }
-    for (size_t i = 0; i < r.fonts().size(); ++i)
-        fontStyle(w, QStringLiteral("T%1").arg(i), QStringLiteral("text"), r.fonts()[i], kBlack);
+    styles.write(w);
     w.writeEndElement();
-    w.writeStartElement(kOffice, QStringLiteral("body"));
-    w.writeStartElement(kOffice, QStringLiteral("text"));
-    for (size_t p = 0; p < grids.size(); ++p) {
-        const PageGrid& g = grids[p];
-        std::vector<double> stopX;
-        for (double x : g.columns)
-            if (x - kMargin > 4) stopX.push_back(x);
-        bool firstRow = true;
-        if (g.rows.empty()) {  // an empty page still starts a page
-            w.writeEmptyElement(kText, QStringLiteral("p"));
-            w.writeAttribute(kText, QStringLiteral("style-name"),
-                             QStringLiteral("P%1%2").arg(p + 1).arg(p ? "b" : ""));
-        }
-        for (const GridRow& row : g.rows) {
-            w.writeStartElement(kText, QStringLiteral("p"));
-            w.writeAttribute(kText, QStringLiteral("style-name"),
-                             QStringLiteral("P%1%2").arg(p + 1).arg(firstRow && p ? "b" : ""));
-            firstRow = false;
-            size_t emitted = 0;
-            bool first = true;
-            for (const GridCell& c : row.cells) {
-                const double x = g.columns[static_cast<size_t>(c.column)];
-                size_t need = 0;
-                while (need < stopX.size() && stopX[need] <= x + 0.01) ++need;
-                if (need > emitted) {
-                    for (; emitted < need; ++emitted)
-                        w.writeEmptyElement(kText, QStringLiteral("tab"));
-                } else if (!first) {
-                    w.writeCharacters(QStringLiteral(" "));
-                }
-                first = false;
-                w.writeStartElement(kText, QStringLiteral("span"));
-                w.writeAttribute(kText, QStringLiteral("style-name"),
-                                 QStringLiteral("T%1").arg(c.font));
-                odfText(w, c.text);
-                w.writeEndElement();
-            }
-            w.writeEndElement();
-        }
-    }
-    w.writeEndElement();
-    w.writeEndElement();
+    OdfPictures pictures;
+    OdtBody(r, masters, styles, &pictures).write(w);
     w.writeEndElement();
     w.writeEndDocument();
-    return packOdf(QStringLiteral("application/vnd.oasis.opendocument.text"), b, r, out, error);
+    return packOdf(QStringLiteral("application/vnd.oasis.opendocument.text"), b,
+                   odfStyles(layouts), out, error, pictures);
 }
 
 namespace {
 
-QString odfBorder(const Frame& f) {
-    return QStringLiteral("%1pt solid %2").arg(f.width * 0.75, 0, 'f', 2).arg(hexColor(f.color));
+// A number style showing numbers as a format of numberFormatOf does ("0.00", "0.000E+00").
+void numberStyle(QXmlStreamWriter& w, const QString& name, const QString& format) {
+    const qsizetype e = format.indexOf(QLatin1Char('E'));
+    const QString mantissa = e < 0 ? format : format.left(e);
+    const qsizetype dot = mantissa.indexOf(QLatin1Char('.'));
+    const qsizetype whole = dot < 0 ? mantissa.size() : dot;
+    const qsizetype decimals = dot < 0 ? 0 : mantissa.size() - dot - 1;
+    w.writeStartElement(kNumber, QStringLiteral("number-style"));
+    w.writeAttribute(kStyle, QStringLiteral("name"), name);
+    w.writeEmptyElement(kNumber, e < 0 ? QStringLiteral("number") : QStringLiteral("scientific-number"));
+    w.writeAttribute(kNumber, QStringLiteral("decimal-places"), QString::number(decimals));
+    w.writeAttribute(kNumber, QStringLiteral("min-integer-digits"), QString::number(whole));
+    if (e >= 0)
+        w.writeAttribute(kNumber, QStringLiteral("min-exponent-digits"),
+                         QString::number(format.size() - e - 2));
+    w.writeEndElement();
 }
 
 // A cell style for each look: font, colour, frame as borders, fill, alignment.
 void cellStyle(QXmlStreamWriter& w, const QString& name, const PreparedReport& r,
-               const CellLook& look) {
+               const CellLook& look, const QString& dataStyle) {
     w.writeStartElement(kStyle, QStringLiteral("style"));
     w.writeAttribute(kStyle, QStringLiteral("name"), name);
     w.writeAttribute(kStyle, QStringLiteral("family"), QStringLiteral("table-cell"));
+    if (!dataStyle.isEmpty())
+        w.writeAttribute(kStyle, QStringLiteral("data-style-name"), dataStyle);
     w.writeEmptyElement(kStyle, QStringLiteral("table-cell-properties"));
     for (auto [bit, side] : {std::pair{Frame::Left, "border-left"},
                              std::pair{Frame::Top, "border-top"},
@@ -712,8 +1089,17 @@ bool odsDocument(const PreparedReport& r, QByteArray* out, QString* error) {
             w.writeEndElement();
         }
     }
+    QStringList formats;
+    for (const CellLook& look : looks)
+        if (!look.numberFormat.isEmpty() && !formats.contains(look.numberFormat)) {
+            formats << look.numberFormat;
+            numberStyle(w, QStringLiteral("N%1").arg(formats.size()), look.numberFormat);
+        }
     for (size_t i = 0; i < looks.size(); ++i)
-        cellStyle(w, QStringLiteral("ce%1").arg(i), r, looks[i]);
+        cellStyle(w, QStringLiteral("ce%1").arg(i), r, looks[i],
+                  looks[i].numberFormat.isEmpty()
+                      ? QString()
+                      : QStringLiteral("N%1").arg(formats.indexOf(looks[i].numberFormat) + 1));
     // A row style per picture height: the row as tall as the picture.
     auto pictureRow = [](const ImageItem& im) {
         return QStringLiteral("ro%1").arg(std::lround(im.rect.height() * 100));
@@ -747,18 +1133,8 @@ bool odsDocument(const PreparedReport& r, QByteArray* out, QString* error) {
                 w.writeAttribute(kTable, QStringLiteral("style-name"),
                                  QStringLiteral("co%1_%2").arg(p).arg(c));
         }
-        // Grid rows and pictures by top.
-        std::vector<std::pair<const GridRow*, const ImageItem*>> sequence;
-        for (const PageBlock& blk : pageBlocks(pg, PageGrid{}))
-            if (blk.image) sequence.emplace_back(nullptr, blk.image);
-        for (const GridRow& row : g.rows) sequence.emplace_back(&row, nullptr);
-        auto topOf = [](const std::pair<const GridRow*, const ImageItem*>& e) {
-            return e.first ? e.first->top : e.second->rect.top();
-        };
-        std::stable_sort(sequence.begin(), sequence.end(),
-                         [&](const auto& a, const auto& b) { return topOf(a) < topOf(b); });
         bool anyRow = false;
-        for (const auto& [row, image] : sequence) {
+        for (const auto& [row, image] : sheetRows(pg, g)) {
             if (image) {
                 const QString style = pictureRow(*image);
                 const QByteArray png = picturePng(r, *image);
@@ -769,10 +1145,7 @@ bool odsDocument(const PreparedReport& r, QByteArray* out, QString* error) {
                 const QRectF& rc = image->rect;
                 w.writeStartElement(kTable, QStringLiteral("table-row"));
                 w.writeAttribute(kTable, QStringLiteral("style-name"), style);
-                int col = 0;
-                while (col + 1 < static_cast<int>(g.columns.size()) &&
-                       g.columns[static_cast<size_t>(col + 1)] <= rc.left() + 0.01)
-                    ++col;
+                const int col = gridColumnAt(g, rc.left());
                 if (col > 0) {
                     w.writeEmptyElement(kTable, QStringLiteral("table-cell"));
                     if (col > 1)
@@ -853,8 +1226,11 @@ bool odsDocument(const PreparedReport& r, QByteArray* out, QString* error) {
     w.writeEndElement();
     w.writeEndElement();
     w.writeEndDocument();
-    return packOdf(QStringLiteral("application/vnd.oasis.opendocument.spreadsheet"), b, r, out,
-                   error, pictures);
+    OdfPageLayout sheetPage;
+    if (r.pageCount()) sheetPage.width = r.pages()[0].width, sheetPage.height = r.pages()[0].height;
+    sheetPage.margins = {kMargin, kMargin, kMargin, kMargin};
+    return packOdf(QStringLiteral("application/vnd.oasis.opendocument.spreadsheet"), b,
+                   odfStyles({sheetPage}), out, error, pictures);
 }
 
 }  // namespace tiberlan::engine::detail

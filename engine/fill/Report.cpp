@@ -154,4 +154,16 @@ PrepareResult Report::prepare() {
     return Filler::run(*this);
 }
 
+QStringList Report::datasetNames() const {
+    QStringList out;
+    for (const auto& [name, ds] : datasets_) out << name;
+    return out;
+}
+
+QStringList Report::variableNames() const {
+    QStringList out;
+    for (const auto& [name, v] : vars_) out << name;
+    return out;
+}
+
 }  // namespace tiberlan::engine

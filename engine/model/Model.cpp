@@ -1,6 +1,7 @@
 #include "engine/Model.h"
 
 #include <QImage>
+#include <algorithm>
 
 namespace tiberlan::engine {
 
@@ -92,6 +93,66 @@ Band* Band::addBand(std::unique_ptr<Band> b) {
     return bands_.back().get();
 }
 
+namespace {
+template <class List, class T>
+int indexIn(const List& list, const T* item) {
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].get() == item) return static_cast<int>(i);
+    return -1;
+}
+template <class List>
+auto takeFrom(List& list, int index) -> typename List::value_type {
+    if (index < 0 || index >= static_cast<int>(list.size())) return nullptr;
+    auto out = std::move(list[static_cast<size_t>(index)]);
+    list.erase(list.begin() + index);
+    return out;
+}
+template <class List, class Ptr>
+auto insertInto(List& list, int index, Ptr p) {
+    index = std::clamp(index, 0, static_cast<int>(list.size()));
+    auto* raw = p.get();
+    list.insert(list.begin() + index, std::move(p));
+    return raw;
+}
+}  // namespace
+
+int Band::indexOfObject(const Object* o) const {
+    return indexIn(objects_, o);
+}
+int Band::indexOfBand(const Band* b) const {
+    return indexIn(bands_, b);
+}
+std::unique_ptr<Object> Band::takeObject(int index) {
+    auto o = takeFrom(objects_, index);
+    if (o) o->parent_ = nullptr;
+    return o;
+}
+Object* Band::insertObject(int index, std::unique_ptr<Object> o) {
+    o->parent_ = this;
+    return insertInto(objects_, index, std::move(o));
+}
+std::unique_ptr<Band> Band::takeBand(int index) {
+    auto b = takeFrom(bands_, index);
+    if (b) b->parent_ = nullptr;
+    return b;
+}
+Band* Band::insertBand(int index, std::unique_ptr<Band> b) {
+    b->parent_ = this;
+    return insertInto(bands_, index, std::move(b));
+}
+int Page::indexOfBand(const Band* b) const {
+    return indexIn(bands_, b);
+}
+std::unique_ptr<Band> Page::takeBand(int index) {
+    auto b = takeFrom(bands_, index);
+    if (b) b->parent_ = nullptr;
+    return b;
+}
+Band* Page::insertBand(int index, std::unique_ptr<Band> b) {
+    b->parent_ = this;
+    return insertInto(bands_, index, std::move(b));
+}
+
 Band* Band::header() const {
     for (const auto& b : bands_)
         if (b->bandKind == BandKind::Header) return b.get();
@@ -155,6 +216,17 @@ Page* Definition::findPage(const QString& n) const {
 Page* Definition::addPage(std::unique_ptr<Page> p) {
     pages_.push_back(std::move(p));
     return pages_.back().get();
+}
+
+int Definition::indexOfPage(const Page* p) const {
+    return indexIn(pages_, p);
+}
+std::unique_ptr<Page> Definition::takePage(int index) {
+    if (index <= 0) return nullptr;  // the data page stays
+    return takeFrom(pages_, index);
+}
+Page* Definition::insertPage(int index, std::unique_ptr<Page> p) {
+    return insertInto(pages_, std::max(index, 1), std::move(p));
 }
 
 const Style* Definition::findStyle(const QString& n) const {

@@ -9,11 +9,11 @@
 #include <QMutex>
 #include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QSaveFile>
 
 #include "engine/Prepared.h"
 #include "export/Filters.h"
+#include "pdf/PdfWriter.h"
 #include "render/TextMetrics.h"
 
 namespace tiberlan::engine {
@@ -209,45 +209,38 @@ OutputResult exportPdf(const PreparedReport& report, const QString& fileName,
         res.error = QStringLiteral("no pages to export");
         return res;
     }
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        res.error = QStringLiteral("cannot write %1: %2").arg(fileName, file.errorString());
-        return res;
-    }
-    {
-        QPdfWriter pdf(&file);
-        pdf.setCreator(QStringLiteral("Tiberlan report engine"));
-        pdf.setTitle(title);
-        const int dpi = 1200;
-        pdf.setResolution(dpi);
-        auto pageSize = [](const PreparedPage& pg) {
-            return QPageSize(QSizeF(pg.width * 72.0 / 96.0, pg.height * 72.0 / 96.0),
-                             QPageSize::Point, QString(), QPageSize::ExactMatch);
-        };
-        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-        pdf.setPageSize(pageSize(report.pages().front()));
-        QPainter p;
-        if (!p.begin(&pdf)) {
-            res.error = QStringLiteral("cannot start PDF output");
+    // Written to a temporary file beside the target and renamed over it when complete.
+    auto write = [&](auto&& writer) {
+        QSaveFile file(fileName);
+        if (!file.open(QIODevice::WriteOnly)) {
+            res.error = QStringLiteral("cannot write %1: %2").arg(fileName, file.errorString());
+            return pdf::WriteStatus::Failed;
+        }
+        QString why;
+        const pdf::WriteStatus status = writer(file, &why);
+        if (status != pdf::WriteStatus::Written) {
             file.cancelWriting();
-            return res;
+            res.error = QStringLiteral("cannot write %1: %2").arg(fileName, why);
+            return status;
         }
-        for (int i = 0; i < report.pageCount(); ++i) {
-            if (i > 0) {
-                pdf.setPageSize(pageSize(report.pages()[static_cast<size_t>(i)]));
-                pdf.newPage();
-            }
-            p.save();
-            p.scale(dpi / 96.0, dpi / 96.0);
-            renderPage(report, i, p);
-            p.restore();
+        if (!file.commit()) {
+            res.error = QStringLiteral("cannot write %1: %2").arg(fileName, file.errorString());
+            return pdf::WriteStatus::Failed;
         }
-        p.end();
+        return status;
+    };
+    pdf::WriteStatus status = write([&](QIODevice& out, QString* why) {
+        return pdf::writePdf(report, out, title, why);
+    });
+    if (status == pdf::WriteStatus::Unsupported) {
+        // A font without TrueType outlines: Qt's PDF engine embeds it its own way.
+        status = write([&](QIODevice& out, QString* why) {
+            return pdf::writePdfThroughQt(report, out, title, why) ? pdf::WriteStatus::Written
+                                                                   : pdf::WriteStatus::Failed;
+        });
     }
-    if (!file.commit()) {
-        res.error = QStringLiteral("cannot write %1: %2").arg(fileName, file.errorString());
-        return res;
-    }
+    if (status != pdf::WriteStatus::Written) return res;
+    res.error.clear();
     res.ok = true;
     res.files << fileName;
     return res;

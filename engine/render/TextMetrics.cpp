@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QTextLayout>
 #include <cmath>
+#include <vector>
 
 #include "engine/Render.h"
 
@@ -51,10 +52,26 @@ const QImage& measuringDevice() {
     return device;
 }
 
+namespace {
+
+// The font of a spec bound to the measuring device, made once per spec and thread: a font made
+// afresh for every memo looks its engines up again each time, which was most of the cost of
+// measuring.
+const QFont& measuringFont(const FontSpec& spec) {
+    // Never destroyed: fonts must not outlive the application object at program end.
+    thread_local auto* cache = new std::vector<std::pair<FontSpec, QFont>>;
+    for (const auto& [s, f] : *cache)
+        if (s == spec) return f;
+    if (cache->size() >= 64) cache->clear();
+    return cache->emplace_back(spec, QFont(makeFont(spec, 96.0), &measuringDevice())).second;
+}
+
+}  // namespace
+
 double memoTextHeight(const FontSpec& fontSpec, const QString& text, double width, bool wordWrap) {
     // Measured on a 96 dpi device, where one pixel is one report unit.
     installFontSubstitutions();
-    QFontMetricsF fm(makeFont(fontSpec, 96.0), &measuringDevice());
+    QFontMetricsF fm(measuringFont(fontSpec), &measuringDevice());
     if (text.isEmpty()) return fm.height() + 2 * kTextPadY;
     const double inner = std::max(1.0, width - 2 * kTextPadX);
     QRectF r = fm.boundingRect(QRectF(0, 0, inner, 1e7),
@@ -65,7 +82,7 @@ double memoTextHeight(const FontSpec& fontSpec, const QString& text, double widt
 bool splitText(const FontSpec& fontSpec, const QString& text, double width, bool wordWrap,
                double maxHeight, QString* head, QString* tail) {
     installFontSubstitutions();
-    const QFont font = makeFont(fontSpec, 96.0);
+    const QFont& font = measuringFont(fontSpec);
     const double inner = std::max(1.0, width - 2 * kTextPadX);
     const double room = maxHeight - 2 * kTextPadY;
     // Lay the paragraphs out line by line, as the renderer wraps them.

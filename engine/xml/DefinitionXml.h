@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 #include <memory>
+#include <vector>
 
 #include "engine/Model.h"
 
@@ -19,6 +20,11 @@ constexpr qint64 kMaxImagePixels = 64LL * 1024 * 1024;
 // Parses a definition; on error returns null and sets *error to "line N: problem".
 std::unique_ptr<Definition> readDefinition(const QByteArray& data, QString* error);
 QByteArray writeDefinition(const Definition& def);
+
+// Objects and bands (with everything inside) as a document of their own: the designer's
+// clipboard. Reading gives them back unattached; an error gives nothing and sets *error.
+QByteArray writeFragment(const std::vector<const Object*>& objects);
+std::vector<std::unique_ptr<Object>> readFragment(const QByteArray& data, QString* error);
 
 QString colorToText(uint32_t argb);
 bool colorFromText(const QString& text, uint32_t* argb);

@@ -125,7 +125,7 @@ void applyDemoMethod(TChromModule& m, std::uint64_t seed) {
     Random rnd(seed);
     TYPE_METHOD& mt = m.method;
     setAnsiText(mt.szName, "Газ нефтепереработки. Компонентный состав");
-    setAnsiText(mt.szComment, "Методика измерений по ГОСТ 31371.7; ведущий детектор ПИД");
+    setAnsiText(mt.szComment, "Градуировка по поверочным газовым смесям; ведущий детектор ПИД");
     mt.bType_Calcul = 2;  // external standard
     mt.bType_CalculAdd = 0;
     mt.bIdent_Type = 0;
@@ -146,6 +146,7 @@ void applyDemoMethod(TChromModule& m, std::uint64_t seed) {
         mt.bBase_Dol[d] = d == 0 ? 1 : 0;
     }
     mt.bFlag_FiltrMed[1] = 1;
+    mt.iFiltr_WidthMed[1] = 5;
     // Control: detector, injector and flows as a refinery-gas method runs them.
     mt.dContr_TempD = 250;
     mt.dContr_TempI = 200;
@@ -177,7 +178,6 @@ void applyDemoMethod(TChromModule& m, std::uint64_t seed) {
     mt.bKran_TypeTime = 0;  // minutes
     setAnsiText(mt.szName_UserConc, "Сумма бутенов");
     setAnsiText(mt.szUser_Formula, "C13+C14+C15+C16");
-    mt.iFiltr_WidthMed[1] = 5;
     // Column program: 40 C for 3 min, then five ramps to 200 C.
     mt.bProg_TCol = 1;
     const double program[][3] = {{40, 3, 8}, {60, 2, 10}, {90, 1, 12}, {120, 0, 15}};

@@ -46,10 +46,9 @@ void lowerPriority() {
 }
 
 constexpr const char* kNoTemplateEditor =
-    "Редактирование шаблонов отчётов в этой версии программы печати не поддерживается. "
-    "Программа запускается рабочей станцией для печати заданий.\r\n"
-    "Template editing is not built into this version of the print program. The program is "
-    "started by the workstation to print jobs.";
+    "Редактирование шаблонов отчётов требует экрана; без задания программа печати "
+    "завершается.\r\n"
+    "Template editing needs a display; without a job the print program ends.";
 
 }  // namespace
 
@@ -58,7 +57,8 @@ void showEscapedFailure(const QString& what) {
     tiberlan::reports::ShowPrintError(what);
 }
 
-int runPrintProgram(int argc, char** argv, ReportOperations* reports) {
+int runPrintProgram(int argc, char** argv, ReportOperations* reports,
+                    std::function<void()> templateEditor) {
     const std::string first = argc > 1 ? argv[1] : "";
     const std::string second = argc > 2 ? argv[2] : "";
 
@@ -67,6 +67,7 @@ int runPrintProgram(int argc, char** argv, ReportOperations* reports) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TiberlanPrint"));
     QApplication::setOrganizationName(QStringLiteral("Orvessa"));
+    QApplication::setApplicationVersion(QStringLiteral(TIBERLAN_PRINT_VERSION));
     lowerPriority();
     platform::applyCodePageSettings();
 
@@ -121,8 +122,13 @@ int runPrintProgram(int argc, char** argv, ReportOperations* reports) {
         };
 
         if (first.empty()) {
-            const QByteArray line = LangText(kNoTemplateEditor).toUtf8();
-            std::fprintf(stderr, "TiberlanPrint: %s\n", line.constData());
+            // Without a job the template editor is the main window; headless it cannot be used.
+            if (templateEditor && QApplication::platformName() != QLatin1String("offscreen")) {
+                templateEditor();
+            } else {
+                const QByteArray line = LangText(kNoTemplateEditor).toUtf8();
+                std::fprintf(stderr, "TiberlanPrint: %s\n", line.constData());
+            }
         }
         QApplication::processEvents();
         if (!first.empty()) printModule->PrintReports();

@@ -101,17 +101,50 @@ class AuxReportJob : public ::testing::Test {
         return {};
     }
 
-    // The texts a user entered in the protocol window in an earlier run.
+    // Every text and date a user entered in the protocol window in an earlier run, each one
+    // different, so that each must reach its own place on the page.
+    struct StoredText {
+        const char* field;
+        const char* text;
+    };
+    static constexpr StoredText kProtocolTexts[] = {
+        {"OrgName", "ОАО Нефтехим"},
+        {"LabName", "Испытательная лаборатория ГСМ"},
+        {"AccreditationAttestat", "BY/112 02.1.0.1234"},
+        {"AdressTelefon", "г. Новополоцк, ул. Заводская 1, тел. 55-12-34"},
+        {"DirectorPost", "Главный инженер"},
+        {"DirectorName", "Сидоров В.В."},
+        {"ProtocolNumber", "118/26"},
+        {"ProtocolStr", "1"},
+        {"ProtocolEkz", "2"},
+        {"ProductName", "Бензин АИ-95-К5"},
+        {"ProductND", "СТБ 1656-2016"},
+        {"ProbeAct", "Акт отбора № 77"},
+        {"ProbeND", "ГОСТ 2517-2012"},
+        {"OrganProbe", "ОТК завода"},
+        {"MethodND", "СТБ 1276-2001 метод Б"},
+        {"IspPost", "Инженер-химик"},
+        {"IspName", "Петрова Е.А."},
+        {"CheckName", "Ковалев С.Н."},
+        {"ChromNumber", "Кристалл-2000М № 1045"},
+        {"ChromPrim", "годен"},
+        {"RegNumber", "Tiberlan № 0042"},
+        {"RegPrim", "аттестована"},
+        {"CheckPost", "Начальник лаборатории"},
+    };
     void storeProtocolTexts() {
         QSettings stored(path("config/Orvessa/TiberlanPrint.ini"), QSettings::IniFormat);
         stored.beginGroup("BenzinForm");
-        stored.setValue("OrgName.Text", QString::fromUtf8("ОАО Нефтехим"));
-        stored.setValue("LabName.Text", QString::fromUtf8("Испытательная лаборатория ГСМ"));
-        stored.setValue("ProtocolNumber.Text", "118/26");
-        stored.setValue("ProductName.Text", QString::fromUtf8("Бензин АИ-95-К5"));
-        stored.setValue("IspName.Text", QString::fromUtf8("Петрова Е.А."));
+        for (const StoredText& t : kProtocolTexts)
+            stored.setValue(QString("%1.Text").arg(t.field), QString::fromUtf8(t.text));
         stored.setValue("Accreditation.Lines", QString::fromUtf8("Аккредитована\nдо 2030 года"));
-        stored.setValue("ProtocolDate.Date", "46370");  // 14.12.2026
+        // Days since 30.12.1899: 12.03.2026 for the protocol, the day before for the others.
+        for (const char* date : {"AccreditationDate", "DirectorDate", "ProbeDate", "AnalysDate",
+                                 "ChromDate", "RegDate"}) {
+            stored.setValue(QString("%1.Date").arg(date), "46092");
+            stored.setValue(QString("%1.Checked").arg(date), 1);
+        }
+        stored.setValue("ProtocolDate.Date", "46093");
         stored.setValue("ProtocolDate.Checked", 1);
     }
 
@@ -213,9 +246,12 @@ TEST_F(AuxReportJob, SamplePassportInBothLanguages) {
 TEST_F(AuxReportJob, GasolineProtocolWithoutADisplay) {
     storeProtocolTexts();
     const QString text = printJob("protocol", "protocol.pdf", {protocolFile(sizeof(TBenzinProtocol))});
-    expectAll(text, {"ОАО Нефтехим", "Испытательная лаборатория ГСМ", "118/26", "14.12.2026",
-                     "Бензин АИ-95-К5", "Аккредитована до 2030 года", "Петрова Е.А.",
-                     "СТБ 1276-2001", "Утверждаю", "Наименование продукции:",
+    for (const StoredText& t : kProtocolTexts)
+        EXPECT_TRUE(text.contains(QString::fromUtf8(t.text))) << t.field << "\n" << text.toStdString();
+    EXPECT_EQ(text.count("11.03.2026"), 6) << text.toStdString();
+    EXPECT_EQ(text.count("12.03.2026"), 1) << text.toStdString();
+    expectAll(text, {"Аккредитована до 2030 года", "СТБ 1276-2001", "Утверждаю",
+                     "Наименование продукции:",
                      "Испытательное оборудование", "Условия проведении испытаний:",
                      "Результаты испытаний:", "Испытания провел", "Проверил"});
     expectAll(text, {"21.5", "55.0", "748.2"});

@@ -239,7 +239,12 @@ for p in d.xpath('//div[@class="page"]'): print('|'.join(t.strip() for t in p.it
 
 // ---- Document exports look like the PDF ----
 
-// A framed table with a filled header over two pages, a picture and a rule, built in code.
+// Page 2's shapes: a red rectangle, a green ellipse and a vertical blue line.
+const QRectF kShapeBox(60, 200, 200, 100), kShapeOval(320, 200, 160, 100), kShapeLine(560, 190, 0, 140);
+constexpr uint32_t kShapeRed = 0xFFFF0000u, kShapeGreen = 0xFF00A000u, kShapeBlue = 0xFF0000FFu;
+
+// A framed table with a filled header over two pages, a picture and a rule on the first, shapes
+// on the second, built in code.
 std::shared_ptr<PreparedReport> framedTable(QStringList* rows) {
     auto r = std::make_shared<PreparedReport>();
     const int body = r->addFont(FontSpec{QStringLiteral("Liberation Sans"), 8});
@@ -296,6 +301,23 @@ std::shared_ptr<PreparedReport> framedTable(QStringList* rows) {
             im.image = picture;
             pg.items.emplace_back(im);
             text(pg, QRectF(40, 430, 300, 16), QStringLiteral("Оператор: Иванов"), body, false);
+        } else {
+            for (const auto& [rect, form, color] :
+                 {std::tuple{kShapeBox, Shape::Form::Rectangle, kShapeRed},
+                  std::tuple{kShapeOval, Shape::Form::Ellipse, kShapeGreen}}) {
+                RectItem s;
+                s.rect = rect;
+                s.form = form;
+                s.color = color;
+                s.width = 3;
+                pg.items.emplace_back(s);
+            }
+            LineItem v;
+            v.from = kShapeLine.topLeft();
+            v.to = kShapeLine.bottomLeft();
+            v.color = kShapeBlue;
+            v.width = 3;
+            pg.items.emplace_back(v);
         }
         r->pages().push_back(pg);
     }
@@ -318,9 +340,43 @@ QList<int> picturePages(const QString& pdf) {
     return pages;
 }
 
-// RTF through LibreOffice and HTML through headless Chromium, each into a PDF compared with our
-// own PDF: same pages, every table row whole on one line with its cells in order, the picture
-// on its page. A rendered first page of each is kept in the test output.
+// Whether a stroke of `color` passes within 3 pixels of `at` on a page rendered at 96 dpi.
+bool strokeNear(const QImage& page, QPointF at, uint32_t color) {
+    const QColor want = QColor::fromRgb(color);
+    for (int dy = -3; dy <= 3; ++dy)
+        for (int dx = -3; dx <= 3; ++dx) {
+            const QPoint p = at.toPoint() + QPoint(dx, dy);
+            if (!page.rect().contains(p)) continue;
+            const QColor c = page.pixelColor(p);
+            if (std::abs(c.red() - want.red()) < 70 && std::abs(c.green() - want.green()) < 70 &&
+                std::abs(c.blue() - want.blue()) < 70)
+                return true;
+        }
+    return false;
+}
+
+// Page 2 rendered at 96 dpi (one pixel per unit): the shapes stand where they print.
+void expectShapes(const QString& pdf, const QString& scratch) {
+    run(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("96"),
+                                     QStringLiteral("-f"), QStringLiteral("2"), QStringLiteral("-l"),
+                                     QStringLiteral("2"), QStringLiteral("-singlefile"), pdf, scratch});
+    const QImage page(scratch + QStringLiteral(".png"));
+    ASSERT_FALSE(page.isNull());
+    const QRectF box = kShapeBox, oval = kShapeOval;
+    EXPECT_TRUE(strokeNear(page, {box.center().x(), box.top()}, kShapeRed));
+    EXPECT_TRUE(strokeNear(page, {box.left(), box.center().y()}, kShapeRed));
+    EXPECT_FALSE(strokeNear(page, box.center(), kShapeRed));  // an outline, not filled
+    EXPECT_TRUE(strokeNear(page, {oval.left(), oval.center().y()}, kShapeGreen));
+    EXPECT_TRUE(strokeNear(page, {oval.center().x(), oval.bottom()}, kShapeGreen));
+    EXPECT_FALSE(strokeNear(page, oval.topLeft(), kShapeGreen));  // round, not a box
+    EXPECT_TRUE(strokeNear(page, kShapeLine.center(), kShapeBlue));
+    EXPECT_TRUE(strokeNear(page, kShapeLine.topLeft() + QPointF(0, 10), kShapeBlue));
+}
+
+// RTF and ODT through LibreOffice and HTML through headless Chromium, each into a PDF compared
+// with our own PDF: same pages, every table row whole on one line with its cells in order, the
+// picture on its page, the shapes in place. A rendered first page of each is kept in the test
+// output.
 TEST_F(Export, DocumentsRenderLikeThePdf) {
     QStringList rows;
     const auto report = framedTable(&rows);
@@ -329,10 +385,11 @@ TEST_F(Export, DocumentsRenderLikeThePdf) {
     ASSERT_TRUE(exportReport(*report, QStringLiteral("pdf"), ownPdf, false, &error))
         << qPrintable(error);
     ASSERT_EQ(pdfPages(ownPdf), 2);
+    expectShapes(ownPdf, dir_.filePath(QStringLiteral("own-shapes")));
     const QString keep = QStringLiteral(ENGINE_EXPORT_OUTPUT);
     QDir().mkpath(keep);
     const QString chromium = QStandardPaths::findExecutable(QStringLiteral("chromium"));
-    for (const char* id : {"rtf", "html"}) {
+    for (const char* id : {"rtf", "odt", "html"}) {
         SCOPED_TRACE(id);
         const QString file = dir_.filePath(QStringLiteral("look.") + QLatin1String(id));
         ASSERT_TRUE(exportReport(*report, QLatin1String(id), file, false, &error))
@@ -375,6 +432,7 @@ TEST_F(Export, DocumentsRenderLikeThePdf) {
             }
         }
         EXPECT_TRUE(pdfPage(pdf, 1).contains(QStringLiteral("Оператор: Иванов")));
+        expectShapes(pdf, keep + QStringLiteral("/look-") + QLatin1String(id) + QStringLiteral("-2"));
         run(QStringLiteral("pdftoppm"),
             {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
              QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
@@ -436,6 +494,35 @@ print(s.merged_cells[0])
                                       biff);
     EXPECT_EQ(biffFound.toStdString(),
               "Пики 0 None\nКомпонент 1 (221, 230, 240)\nМетан 1 None\n(0, 1, 0, 6)");
+    // The BIFF8 picture, as LibreOffice reads it: in the row of its own below the table, at its
+    // column, with the picture's pixels.
+    const QString biffOds = soffice(biff, QStringLiteral("ods"));
+    ASSERT_FALSE(biffOds.isEmpty());
+    const QString biffPicture = python(QStringLiteral(R"(
+import sys, zipfile, struct
+from lxml import etree
+z = zipfile.ZipFile(sys.argv[1])
+ns = {'table': 'urn:oasis:names:tc:opendocument:xmlns:table:1.0',
+      'draw': 'urn:oasis:names:tc:opendocument:xmlns:drawing:1.0',
+      'xlink': 'http://www.w3.org/1999/xlink'}
+c = etree.fromstring(z.read('content.xml'))
+T = '{%s}' % ns['table']
+sheet = c.find('.//table:table', ns)
+row = 0
+for r in sheet.iterfind('.//table:table-row', ns):
+    col = 0
+    for cell in r:
+        for f in cell.iterfind('draw:frame', ns):
+            png = z.read(f.find('draw:image', ns).get('{%s}href' % ns['xlink']))
+            width = float(f.get('{urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0}width')[:-2])
+            print(row, col, abs(width - 5) < 0.4, png[:4] == b'\x89PNG' and struct.unpack('>II', png[16:24]))
+        col += int(cell.get(T + 'number-columns-repeated', '1'))
+    row += int(r.get(T + 'number-rows-repeated', '1'))
+)"),
+                                       biffOds);
+    // Row and column from 0: below the title, the header and three rows, at the table's left
+    // column; 480 units = 5 in wide (the reader measures columns by its own digit width).
+    EXPECT_EQ(biffPicture.toStdString(), "5 0 True (320, 160)");
     if (!spreadsheetApplicationAvailable()) GTEST_SKIP() << "no soffice on PATH";
     const QString xls = dir_.filePath(QStringLiteral("look.xls"));
     ASSERT_TRUE(exportReport(*report, QStringLiteral("xls"), xls, false, &error))
@@ -443,6 +530,84 @@ print(s.merged_cells[0])
     const QString pdf = soffice(xls, QStringLiteral("pdf"));
     ASSERT_FALSE(pdf.isEmpty());
     EXPECT_FALSE(picturePages(pdf).isEmpty());
+}
+
+// Every number cell is a typed number shown as the page shows it: "0.00" stays 0 in the format
+// "0.00", read back from each spreadsheet by its own reader.
+TEST_F(Export, SpreadsheetNumbersKeepTheirDisplayFormat) {
+    PreparedReport report;
+    report.addFont(FontSpec{QStringLiteral("Liberation Sans"), 9});
+    PreparedPage pg;
+    const QStringList shown = {"0.00", "12.5", "-3", "007", "1.500e-3", "12,750", "1 000"};
+    for (int i = 0; i < shown.size(); ++i) {
+        TextItem t;
+        t.rect = QRectF(40, 40 + 20 * i, 120, 16);
+        t.text = shown[i];
+        pg.items.emplace_back(t);
+    }
+    report.pages().push_back(pg);
+    // Value and number format of each cell, top to bottom; text cells as text.
+    const std::string expected =
+        "0|0.00\n12.5|0.0\n-3|0\n7|000\n0.0015|0.000E+0\n12.75|0.000\ntext:1 000";
+    const QString ods = QStringLiteral(R"(
+import sys, zipfile
+from lxml import etree
+z = zipfile.ZipFile(sys.argv[1])
+N = 'urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0'
+S = 'urn:oasis:names:tc:opendocument:xmlns:style:1.0'
+T = 'urn:oasis:names:tc:opendocument:xmlns:table:1.0'
+O = 'urn:oasis:names:tc:opendocument:xmlns:office:1.0'
+c = etree.fromstring(z.read('content.xml'))
+formats = {}
+for ns in c.iter('{%s}number-style' % N):
+    n = ns[0]
+    f = '0' * int(n.get('{%s}min-integer-digits' % N))
+    d = int(n.get('{%s}decimal-places' % N))
+    if d: f += '.' + '0' * d
+    if n.tag == '{%s}scientific-number' % N: f += 'E+' + '0' * int(n.get('{%s}min-exponent-digits' % N))
+    formats[ns.get('{%s}name' % S)] = f
+cells = {s.get('{%s}name' % S): formats.get(s.get('{%s}data-style-name' % S)) for s in c.iter('{%s}style' % S)}
+for cell in c.iter('{%s}table-cell' % T):
+    if cell.get('{%s}value-type' % O) == 'float':
+        print('%g|%s' % (float(cell.get('{%s}value' % O)), cells[cell.get('{%s}style-name' % T)]))
+    elif ''.join(cell.itertext()):
+        print('text:' + ''.join(cell.itertext()))
+)");
+    const QString xml = QStringLiteral(R"(
+import sys, xml.etree.ElementTree as E
+ss = 'urn:schemas-microsoft-com:office:spreadsheet'
+t = E.parse(sys.argv[1]).getroot()
+fmt = {s.get('{%s}ID' % ss): s.find('{%s}NumberFormat' % ss) for s in t.iter('{%s}Style' % ss)}
+for c in t.iter('{%s}Cell' % ss):
+    d = c.find('{%s}Data' % ss)
+    if d.get('{%s}Type' % ss) == 'Number':
+        print('%g|%s' % (float(d.text), fmt[c.get('{%s}StyleID' % ss)].get('{%s}Format' % ss)))
+    else:
+        print('text:' + d.text)
+)");
+    const QString xls = QStringLiteral(R"(
+import sys, xlrd
+b = xlrd.open_workbook(sys.argv[1], formatting_info=True)
+s = b.sheet_by_index(0)
+for r in range(s.nrows):
+    for c in range(s.ncols):
+        cell = s.cell(r, c)
+        if cell.ctype == xlrd.XL_CELL_NUMBER:
+            print('%g|%s' % (cell.value, b.format_map[b.xf_list[cell.xf_index].format_key].format_str))
+        elif cell.ctype == xlrd.XL_CELL_TEXT:
+            print('text:' + cell.value)
+)");
+    for (const auto& [id, reader] : {std::pair{"ods", ods}, std::pair{"xml", xml},
+                                     std::pair{"biff", xls}, std::pair{"xls", xls}}) {
+        SCOPED_TRACE(id);
+        if (QLatin1String(id) == QLatin1String("xls") && !spreadsheetApplicationAvailable())
+            continue;
+        const QString file = dir_.filePath(QStringLiteral("numbers-") + QLatin1String(id));
+        QString error;
+        ASSERT_TRUE(exportReport(report, QLatin1String(id), file, false, &error))
+            << qPrintable(error);
+        EXPECT_EQ(python(reader, file).toStdString(), expected);
+    }
 }
 
 TEST_F(Export, PdfPagesReadByPoppler) {

@@ -69,7 +69,8 @@ class ExportTypes(unittest.TestCase):
 
     def render_to_pdf(self, source):
         """The document as its usual reader prints it: Chromium for HTML, LibreOffice else."""
-        out = os.path.splitext(source)[0] + "-rendered.pdf"
+        root, ext = os.path.splitext(source)
+        out = root + "-" + ext[1:] + "-rendered.pdf"
         if source.endswith(".html"):
             chromium = shutil.which("chromium")
             self.assertIsNotNone(chromium, "chromium is not installed (scripts/setup.sh)")
@@ -105,9 +106,15 @@ class ExportTypes(unittest.TestCase):
         rows = [l.split() for l in text.splitlines() if re.match(r"\s*\d+\s+\d+\.\d+\s", l)
                 and "ПИД" in l]
         self.assertGreaterEqual(len(rows), 10)
-        for export_type, name in ((0, "look.rtf"), (3, "look.html")):
+        # ODT is not a workstation export type: it is written from the prepared pages (type 8).
+        prepared, _ = self.export(8, "look.fp3")
+        r = run([REPORT_CLI, "--load-prepared", prepared, "--export", "odt",
+                 self.path("look.odt")], self.env)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        for export_type, name in ((0, "look.rtf"), (3, "look.html"), (None, "look.odt")):
             with self.subTest(name):
-                target, _ = self.export(export_type, name)
+                target = self.export(export_type, name)[0] if export_type is not None \
+                    else self.path(name)
                 rendered = self.render_to_pdf(target)
                 r_pages, r_text, r_images = self.pdf_facts(rendered)
                 self.assertLessEqual(r_pages, pages)

@@ -289,6 +289,13 @@ class Band : public Object {
     const std::vector<std::unique_ptr<Band>>& bands() const { return bands_; }
     Object* add(std::unique_ptr<Object> o);
     Band* addBand(std::unique_ptr<Band> b);
+    // Editing (the designer): position in the lists, taking out and putting back at a position.
+    int indexOfObject(const Object* o) const;
+    int indexOfBand(const Band* b) const;
+    std::unique_ptr<Object> takeObject(int index);
+    Object* insertObject(int index, std::unique_ptr<Object> o);
+    std::unique_ptr<Band> takeBand(int index);
+    Band* insertBand(int index, std::unique_ptr<Band> b);
     Band* header() const;
     Band* footer() const;
     std::unique_ptr<Object> clone() const override { return std::make_unique<Band>(*this); }
@@ -316,6 +323,9 @@ class Page : public Object {
 
     const std::vector<std::unique_ptr<Band>>& bands() const { return bands_; }
     Band* addBand(std::unique_ptr<Band> b);
+    int indexOfBand(const Band* b) const;
+    std::unique_ptr<Band> takeBand(int index);
+    Band* insertBand(int index, std::unique_ptr<Band> b);
     std::unique_ptr<Object> clone() const override { return std::make_unique<Page>(*this); }
 
   private:
@@ -349,6 +359,9 @@ class Definition {
     Page* page(int index) const;  // nullptr when out of range
     Page* findPage(const QString& name) const;
     Page* addPage(std::unique_ptr<Page> p = std::make_unique<Page>());
+    int indexOfPage(const Page* p) const;
+    std::unique_ptr<Page> takePage(int index);  // not page 0
+    Page* insertPage(int index, std::unique_ptr<Page> p);
     const Style* findStyle(const QString& name) const;
     // Pages printed as report pages: not page 0, not a subreport target.
     std::vector<Page*> printablePages() const;

@@ -103,6 +103,8 @@ class Report {
     // --- datasets (bound by user name; a band naming an unknown dataset never prints) ---
     UserDataset& registerDataset(const QString& userName, int rowCount = 1);
     UserDataset* dataset(const QString& userName) const;
+    QStringList datasetNames() const;   // registered datasets, sorted
+    QStringList variableNames() const;  // variables set, sorted
 
     // --- events ---
     // Called once per printed object instance before it is evaluated and placed; may change the

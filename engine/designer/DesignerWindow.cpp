@@ -1,0 +1,966 @@
+#include "designer/DesignerWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDialog>
+#include <QDockWidget>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "designer/Texts.h"
+#include "engine/Printing.h"
+#include "engine/Preview.h"
+#include "engine/Properties.h"
+#include "engine/Report.h"
+#include "expr/Expression.h"
+
+namespace tiberlan::engine::designer {
+
+namespace {
+
+const char* const kClipboardMime = "application/x-tiberlan-report-fragment";
+
+QString lengthForDisplay(const QString& units) {
+    bool ok = false;
+    const double v = units.toDouble(&ok);
+    if (!ok) return units;
+    return QString::number(unitsToMm(v), 'f', 2) + QStringLiteral(" mm");
+}
+
+// Every band of the definition, by name (for cells of vertical bands).
+QStringList bandNames(const Definition& d) {
+    QStringList out;
+    for (Object* o : d.allObjects())
+        if (o->kind() == ObjectKind::Band && !o->name.isEmpty()) out << o->name;
+    return out;
+}
+
+QStringList pageNames(const Definition& d) {
+    QStringList out;
+    for (int i = 1; i < d.pageCount(); ++i) out << d.page(i)->name;
+    return out;
+}
+
+// The data tree: dragging an item carries its text, "[Name]" for a variable.
+class DataTree : public QTreeWidget {
+  protected:
+    QMimeData* mimeData(const QList<QTreeWidgetItem*>& items) const override {
+        auto* m = new QMimeData;
+        QStringList texts;
+        for (QTreeWidgetItem* it : items) texts << it->data(0, Qt::UserRole).toString();
+        m->setText(texts.join(QString()));
+        return m;
+    }
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------- property editor
+
+PropertyEditor::PropertyEditor(QWidget* parent) : QTableWidget(parent) {
+    setColumnCount(2);
+    setHorizontalHeaderLabels({text("Property"), text("Value")});
+    horizontalHeader()->setStretchLastSection(true);
+    verticalHeader()->hide();
+    setSelectionMode(NoSelection);
+    setEditTriggers(NoEditTriggers);
+    verticalHeader()->setDefaultSectionSize(22);
+}
+
+int PropertyEditor::rowOf(const QString& key) const {
+    for (int r = 0; r < rowCount(); ++r)
+        if (item(r, 0) && item(r, 0)->data(Qt::UserRole).toString() == key) return r;
+    return -1;
+}
+
+bool PropertyEditor::commit(const QString& key, const QString& value) {
+    if (!doc_) return false;
+    QString error;
+    if (!doc_->setProperty(objects_, key, value, &error)) {
+        lastError_ = error;
+        emit message(text("BadValue") + QStringLiteral(": ") + error);
+        // The widgets show the value the object really has.
+        QTimer::singleShot(0, this, [this] { setSelection(doc_, objects_); });
+        return false;
+    }
+    lastError_.clear();
+    return true;
+}
+
+QWidget* PropertyEditor::editorFor(const PropertyDecl& d, const QString& value) {
+    const QString key = d.key();
+    Definition& def = doc_->definition();
+    auto lineEdit = [this, key](const QString& shown, const QString& original) {
+        auto* e = new QLineEdit(shown);
+        e->setFrame(false);
+        connect(e, &QLineEdit::editingFinished, this, [this, e, key, shown, original] {
+            // Only a real edit is written: a length shown rounded to mm stays exact otherwise.
+            if (e->text() == shown) return;
+            commit(key, e->text().isEmpty() && shown == original ? original : e->text());
+        });
+        return e;
+    };
+    auto combo = [this, key](const QStringList& items, const QString& current, bool editable) {
+        auto* c = new QComboBox;
+        c->setEditable(editable);
+        c->addItems(items);
+        c->setCurrentText(current);
+        connect(c, &QComboBox::textActivated, this, [this, key](const QString& t) { commit(key, t); });
+        if (editable)
+            connect(c->lineEdit(), &QLineEdit::editingFinished, this, [this, key, c, current] {
+                if (c->currentText() != current) commit(key, c->currentText());
+            });
+        return c;
+    };
+    if (!d.editable) {
+        auto* l = new QLabel(value);
+        l->setEnabled(false);
+        return l;
+    }
+    switch (d.type) {
+        case PropertyType::Bool: {
+            auto* c = new QCheckBox;
+            c->setChecked(value == QLatin1String("true"));
+            connect(c, &QCheckBox::toggled, this, [this, key](bool on) {
+                commit(key, on ? QStringLiteral("true") : QStringLiteral("false"));
+            });
+            return c;
+        }
+        case PropertyType::Enum:
+            return combo(d.choices, value, false);
+        case PropertyType::FontFamily: {
+            auto* c = new QFontComboBox;
+            c->setEditable(true);
+            c->setCurrentText(value);
+            connect(c, &QComboBox::textActivated, this, [this, key](const QString& t) { commit(key, t); });
+            return c;
+        }
+        case PropertyType::Dataset:
+            return combo(QStringList{QString()} + doc_->report().datasetNames(), value, true);
+        case PropertyType::PageRef:
+            return combo(pageNames(def), value, true);
+        case PropertyType::BandRef:
+            return combo(QStringList{QString()} + bandNames(def), value, true);
+        case PropertyType::StyleRef: {
+            QStringList styles{QString()};
+            for (const Style& s : def.styles) styles << s.name;
+            return combo(styles, value, true);
+        }
+        case PropertyType::Format:
+            return combo({value, QStringLiteral("none"), QStringLiteral("number:0.00"),
+                          QStringLiteral("number:#0.###"), QStringLiteral("number:0.00E+00"),
+                          QStringLiteral("datetime:dd.mm.yyyy"),
+                          QStringLiteral("datetime:dd.mm.yyyy hh:nn:ss"),
+                          QStringLiteral("general:8/5")},
+                         value, true);
+        case PropertyType::Color: {
+            auto* w = new QWidget;
+            auto* h = new QHBoxLayout(w);
+            h->setContentsMargins(0, 0, 0, 0);
+            h->setSpacing(2);
+            auto* swatch = new QLabel;
+            swatch->setFixedSize(16, 14);
+            swatch->setStyleSheet(value == QLatin1String("none")
+                                      ? QStringLiteral("border:1px solid gray")
+                                      : QStringLiteral("border:1px solid gray; background:%1")
+                                            .arg(value.size() == 9 ? QLatin1Char('#') + value.right(6) : value));
+            h->addWidget(swatch);
+            h->addWidget(lineEdit(value, value), 1);
+            auto* pick = new QToolButton;
+            pick->setText(QStringLiteral("…"));
+            pick->setToolTip(text("Choose"));
+            connect(pick, &QToolButton::clicked, this, [this, key, value] {
+                const QColor c = QColorDialog::getColor(
+                    value == QLatin1String("none") ? QColor(Qt::white) : QColor(value.right(6).prepend(QLatin1Char('#'))),
+                    this, text("Choose"));
+                if (c.isValid()) commit(key, c.name());
+            });
+            auto* none = new QToolButton;
+            none->setText(QStringLiteral("∅"));
+            none->setToolTip(text("NoColor"));
+            connect(none, &QToolButton::clicked, this, [this, key] { commit(key, QStringLiteral("none")); });
+            h->addWidget(pick);
+            h->addWidget(none);
+            return w;
+        }
+        case PropertyType::FrameSides: {
+            uint8_t lines = 0;
+            parseFrameSides(value, &lines, nullptr);
+            auto* w = new QWidget;
+            auto* h = new QHBoxLayout(w);
+            h->setContentsMargins(0, 0, 0, 0);
+            h->setSpacing(1);
+            const std::pair<const char*, uint8_t> sides[] = {
+                {"L", Frame::Left}, {"T", Frame::Top}, {"R", Frame::Right}, {"B", Frame::Bottom}};
+            for (const auto& [label, bit] : sides) {
+                auto* b = new QToolButton;
+                b->setText(QString::fromLatin1(label));
+                b->setCheckable(true);
+                b->setChecked(lines & bit);
+                b->setObjectName(QStringLiteral("frame") + QString::fromLatin1(label));
+                const uint8_t flag = bit;
+                connect(b, &QToolButton::toggled, this, [this, key, lines, flag](bool on) {
+                    commit(key, frameSidesText(on ? (lines | flag) : (lines & ~flag)));
+                });
+                h->addWidget(b);
+            }
+            h->addStretch(1);
+            return w;
+        }
+        case PropertyType::Length:
+        case PropertyType::SignedLength:
+            return lineEdit(lengthForDisplay(value), value);
+        case PropertyType::Expression: {
+            auto* e = lineEdit(value, value);
+            connect(e, &QLineEdit::textEdited, this, [this, e](const QString& t) {
+                QString error;
+                const bool ok = t.trimmed().isEmpty() || expr::parse(t, &error);
+                e->setStyleSheet(ok ? QString() : QStringLiteral("background:#ffe0e0"));
+                emit message(ok ? text("ExpressionOk")
+                                : text("ExpressionError") + QStringLiteral(": ") + error);
+            });
+            return e;
+        }
+        case PropertyType::MultilineText: {
+            auto* e = lineEdit(QString(value).replace(QLatin1Char('\n'), QStringLiteral("¶")), value);
+            e->setReadOnly(true);
+            e->setToolTip(text("EditText"));
+            return e;
+        }
+        default:
+            return lineEdit(value, value);
+    }
+}
+
+void PropertyEditor::setSelection(Document* doc, const std::vector<Object*>& objects) {
+    doc_ = doc;
+    objects_.clear();
+    // Properties of the first object's kind, applied to every selected object of that kind.
+    for (Object* o : objects)
+        if (objects_.empty() || o->kind() == objects_.front()->kind()) objects_.push_back(o);
+    setRowCount(0);
+    if (objects_.empty() || !doc_) return;
+    const Object& first = *objects_.front();
+    const auto& decls = propertiesOf(first.kind());
+    setRowCount(static_cast<int>(decls.size()));
+    int row = 0;
+    for (const PropertyDecl& d : decls) {
+        auto* name = new QTableWidgetItem(d.key());
+        name->setData(Qt::UserRole, d.key());
+        name->setFlags(Qt::ItemIsEnabled);
+        setItem(row, 0, name);
+        setCellWidget(row, 1, editorFor(d, d.get(first)));
+        ++row;
+    }
+    resizeColumnToContents(0);
+}
+
+// ---------------------------------------------------------------- window
+
+DesignerWindow::DesignerWindow(Report& report, const DesignOptions& options, QWidget* parent)
+    : QMainWindow(parent), report_(report), options_(options), doc_(report),
+      fileName_(options.fileName) {
+    setLanguage(options.language);
+    setObjectName(QStringLiteral("ReportDesigner"));
+    resize(1200, 800);
+    tabs_ = new QTabWidget;
+    tabs_->setObjectName(QStringLiteral("pageTabs"));
+    setCentralWidget(tabs_);
+
+    dataTree_ = new DataTree;
+    dataTree_->setObjectName(QStringLiteral("dataTree"));
+    dataTree_->setHeaderHidden(true);
+    dataTree_->setDragEnabled(true);
+    dataTree_->setDragDropMode(QAbstractItemView::DragOnly);
+    auto* dataDock = new QDockWidget(text("DataTree"), this);
+    dataDock->setObjectName(QStringLiteral("dataDock"));
+    dataDock->setWidget(dataTree_);
+    addDockWidget(Qt::LeftDockWidgetArea, dataDock);
+
+    properties_ = new PropertyEditor;
+    properties_->setObjectName(QStringLiteral("propertyEditor"));
+    auto* propDock = new QDockWidget(text("Properties"), this);
+    propDock->setObjectName(QStringLiteral("propertyDock"));
+    propDock->setWidget(properties_);
+    addDockWidget(Qt::RightDockWidgetArea, propDock);
+    resizeDocks({dataDock, propDock}, {230, 330}, Qt::Horizontal);
+
+    status_ = new QLabel(text("Ready"));
+    status_->setObjectName(QStringLiteral("statusText"));
+    statusBar()->addWidget(status_, 1);
+    connect(properties_, &PropertyEditor::message, status_, &QLabel::setText);
+
+    buildActions();
+    connect(&doc_, &Document::changed, this, [this] {
+        // A page added or taken away (undo): the tabs follow at once, before any view looks.
+        bool samePages = tabs_->count() == doc_.definition().pageCount();
+        for (int i = 0; samePages && i < tabs_->count(); ++i) {
+            auto* v = qobject_cast<PageView*>(tabs_->widget(i));
+            samePages = v && v->pageScene()->page() == doc_.definition().page(i);
+        }
+        if (!samePages) rebuildTabs();
+        QTimer::singleShot(0, this, [this] {
+            selectionChanged();
+            refreshDataTree();
+        });
+    });
+    connect(&doc_.undoStack(), &QUndoStack::cleanChanged, this, &DesignerWindow::updateTitle);
+    connect(tabs_, &QTabWidget::currentChanged, this, &DesignerWindow::selectionChanged);
+    rebuildTabs();
+    refreshDataTree();
+    updateTitle();
+}
+
+DesignerWindow::~DesignerWindow() {
+    // Views and scenes refer to the document: they go first.
+    while (tabs_->count()) {
+        QWidget* w = tabs_->widget(0);
+        tabs_->removeTab(0);
+        delete w;
+    }
+}
+
+QAction* DesignerWindow::action(const QString& name) const {
+    for (QAction* a : actions_)
+        if (a->objectName() == name) return a;
+    return nullptr;
+}
+
+void DesignerWindow::buildActions() {
+    auto make = [this](const char* key, const QString& name, auto slot,
+                       QKeySequence shortcut = QKeySequence()) {
+        auto* a = new QAction(text(key), this);
+        a->setObjectName(name);
+        if (!shortcut.isEmpty()) a->setShortcut(shortcut);
+        connect(a, &QAction::triggered, this, slot);
+        actions_.push_back(a);
+        return a;
+    };
+    QMenu* file = menuBar()->addMenu(text("File"));
+    QMenu* edit = menuBar()->addMenu(text("Edit"));
+    QMenu* insert = menuBar()->addMenu(text("Insert"));
+    QMenu* arrange = menuBar()->addMenu(text("Arrange"));
+    QMenu* view = menuBar()->addMenu(text("View"));
+
+    QToolBar* main = addToolBar(text("File"));
+    main->setObjectName(QStringLiteral("mainToolbar"));
+    file->addAction(make("New", QStringLiteral("actionNew"), [this] { newReport(); },
+                         QKeySequence::New));
+    QAction* open = make("Open", QStringLiteral("actionOpen"), [this] { openDialog(); },
+                         QKeySequence::Open);
+    QAction* save = make("Save", QStringLiteral("actionSave"), [this] { this->save(false); },
+                         QKeySequence::Save);
+    file->addAction(open);
+    file->addAction(save);
+    file->addAction(make("SaveAs", QStringLiteral("actionSaveAs"), [this] { this->save(true); },
+                         QKeySequence::SaveAs));
+    recent_ = file->addMenu(text("Recent"));
+    fillRecent();
+    file->addSeparator();
+    QAction* prev = make("Preview", QStringLiteral("actionPreview"), [this] { preview(true); },
+                         QKeySequence(Qt::CTRL | Qt::Key_P));
+    file->addAction(prev);
+    file->addSeparator();
+    file->addAction(make("Close", QStringLiteral("actionClose"), [this] { close(); }));
+    main->addAction(open);
+    main->addAction(save);
+    main->addAction(prev);
+    main->addSeparator();
+
+    QAction* undo = doc_.undoStack().createUndoAction(this, text("Undo"));
+    undo->setObjectName(QStringLiteral("actionUndo"));
+    undo->setShortcut(QKeySequence::Undo);
+    QAction* redo = doc_.undoStack().createRedoAction(this, text("Redo"));
+    redo->setObjectName(QStringLiteral("actionRedo"));
+    redo->setShortcut(QKeySequence::Redo);
+    actions_.push_back(undo);
+    actions_.push_back(redo);
+    edit->addAction(undo);
+    edit->addAction(redo);
+    edit->addSeparator();
+    QAction* cut = make("Cut", QStringLiteral("actionCut"), [this] { copySelection(true); },
+                        QKeySequence::Cut);
+    QAction* copy = make("Copy", QStringLiteral("actionCopy"), [this] { copySelection(false); },
+                         QKeySequence::Copy);
+    QAction* paste = make("Paste", QStringLiteral("actionPaste"), [this] { pasteClipboard(); },
+                          QKeySequence::Paste);
+    QAction* del = make("Delete", QStringLiteral("actionDelete"),
+                        [this] { doc_.remove(selection()); }, QKeySequence::Delete);
+    for (QAction* a : {cut, copy, paste, del}) edit->addAction(a);
+    edit->addAction(make("SelectAll", QStringLiteral("actionSelectAll"),
+                         [this] {
+                             if (PageScene* s = currentScene())
+                                 for (QGraphicsItem* i : s->items())
+                                     if (dynamic_cast<ObjectItem*>(i)) i->setSelected(true);
+                         },
+                         QKeySequence::SelectAll));
+    edit->addAction(make("EditText", QStringLiteral("actionEditText"), [this] {
+        const auto sel = selection();
+        if (sel.size() == 1 && sel[0]->asMemo() && currentView()) currentView()->editText(sel[0]->asMemo());
+    }));
+    for (QAction* a : {undo, redo, cut, copy, paste, del}) main->addAction(a);
+
+    QToolBar* objects = addToolBar(text("Objects"));
+    objects->setObjectName(QStringLiteral("objectToolbar"));
+    const std::pair<const char*, ObjectKind> kinds[] = {
+        {"Memo", ObjectKind::Memo},         {"Picture", ObjectKind::Picture},
+        {"Line", ObjectKind::Line},         {"Shape", ObjectKind::Shape},
+        {"RichText", ObjectKind::RichText}, {"Chart", ObjectKind::Chart},
+        {"Subreport", ObjectKind::Subreport}};
+    for (const auto& [key, kind] : kinds) {
+        const ObjectKind k = kind;
+        QAction* a = make(key, QStringLiteral("insert") + QString::fromLatin1(key),
+                          [this, k] { insertObject(k); });
+        insert->addAction(a);
+        objects->addAction(a);
+    }
+    insert->addSeparator();
+    auto* bandButton = new QToolButton;
+    bandButton->setText(text("Bands"));
+    bandButton->setPopupMode(QToolButton::InstantPopup);
+    auto* bandMenu = new QMenu(bandButton);
+    for (int i = 0; i <= static_cast<int>(BandKind::VerticalData); ++i) {
+        const BandKind k = static_cast<BandKind>(i);
+        const QByteArray key = bandKindName(k).toLatin1();
+        QAction* a = make(key.constData(), QStringLiteral("insertBand") + bandKindName(k),
+                          [this, k] { insertBand(k); });
+        insert->addAction(a);
+        bandMenu->addAction(a);
+    }
+    bandButton->setMenu(bandMenu);
+    objects->addWidget(bandButton);
+
+    QToolBar* arr = addToolBar(text("Arrange"));
+    arr->setObjectName(QStringLiteral("arrangeToolbar"));
+    const char* alignKeys[] = {"AlignLeft",   "AlignRight",   "AlignTop", "AlignBottom",
+                               "AlignHCenter", "AlignVCenter", "SameWidth", "SameHeight"};
+    for (int i = 0; i < 8; ++i) {
+        QAction* a = make(alignKeys[i], QStringLiteral("action") + QString::fromLatin1(alignKeys[i]),
+                          [this, i] { align(i); });
+        arrange->addAction(a);
+        arr->addAction(a);
+    }
+    QAction* dh = make("DistributeH", QStringLiteral("actionDistributeH"), [this] { distribute(true); });
+    QAction* dv = make("DistributeV", QStringLiteral("actionDistributeV"), [this] { distribute(false); });
+    QAction* front = make("Front", QStringLiteral("actionFront"), [this] { doc_.bringToFront(selection()); });
+    QAction* back = make("Back", QStringLiteral("actionBack"), [this] { doc_.sendToBack(selection()); });
+    for (QAction* a : {dh, dv, front, back}) {
+        arrange->addAction(a);
+        arr->addAction(a);
+    }
+    QAction* img = make("LoadImage", QStringLiteral("actionLoadImage"), [this] { loadImage(); });
+    arrange->addSeparator();
+    arrange->addAction(img);
+
+    QToolBar* viewBar = addToolBar(text("View"));
+    viewBar->setObjectName(QStringLiteral("viewToolbar"));
+    zoom_ = new QComboBox;
+    zoom_->setObjectName(QStringLiteral("zoom"));
+    for (int z : {50, 75, 100, 125, 150, 200, 300, 400}) zoom_->addItem(QStringLiteral("%1 %").arg(z), z);
+    zoom_->setCurrentIndex(2);
+    connect(zoom_, &QComboBox::currentIndexChanged, this, [this] {
+        for (int i = 0; i < tabs_->count(); ++i)
+            if (auto* v = qobject_cast<PageView*>(tabs_->widget(i))) v->setZoom(zoom_->currentData().toInt());
+    });
+    viewBar->addWidget(new QLabel(text("Zoom") + QLatin1Char(' ')));
+    viewBar->addWidget(zoom_);
+    QAction* grid = make("Grid", QStringLiteral("actionGrid"), [this](bool on) {
+        for (int i = 0; i < tabs_->count(); ++i)
+            if (auto* v = qobject_cast<PageView*>(tabs_->widget(i))) {
+                v->pageScene()->showGrid = on;
+                v->pageScene()->update();
+            }
+    });
+    grid->setCheckable(true);
+    grid->setChecked(true);
+    QAction* snap = make("Snap", QStringLiteral("actionSnap"), [this](bool on) {
+        for (int i = 0; i < tabs_->count(); ++i)
+            if (auto* v = qobject_cast<PageView*>(tabs_->widget(i))) v->pageScene()->snap = on;
+    });
+    snap->setCheckable(true);
+    snap->setChecked(true);
+    for (QAction* a : {grid, snap}) {
+        view->addAction(a);
+        viewBar->addAction(a);
+    }
+}
+
+PageView* DesignerWindow::currentView() const {
+    return qobject_cast<PageView*>(tabs_->currentWidget());
+}
+
+PageScene* DesignerWindow::currentScene() const {
+    PageView* v = currentView();
+    return v ? v->pageScene() : nullptr;
+}
+
+std::vector<Object*> DesignerWindow::selection() const {
+    PageScene* s = currentScene();
+    return s ? s->selectedObjects() : std::vector<Object*>{};
+}
+
+void DesignerWindow::rebuildTabs() {
+    const int current = std::max(1, tabs_->currentIndex());
+    // The old views may show pages that are gone: nothing may look at them now.
+    properties_->setSelection(&doc_, {});
+    const QSignalBlocker quiet(tabs_);
+    while (tabs_->count()) {
+        QWidget* w = tabs_->widget(0);
+        tabs_->removeTab(0);
+        delete w;
+    }
+    Definition& def = doc_.definition();
+    for (int i = 0; i < def.pageCount(); ++i) {
+        Page* p = def.page(i);
+        auto* scene = new PageScene(&doc_, p);
+        auto* view = new PageView(scene);
+        scene->setParent(view);
+        view->setObjectName(QStringLiteral("page%1").arg(i));
+        if (zoom_) view->setZoom(zoom_->currentData().toInt());
+        connect(scene, &QGraphicsScene::selectionChanged, this, &DesignerWindow::selectionChanged);
+        connect(view, &PageView::message, status_, &QLabel::setText);
+        const QString title = i == 0 ? text("DataPage")
+                                     : (p->name.isEmpty() ? text("Page") + QString::number(i) : p->name);
+        tabs_->addTab(view, title);
+    }
+    tabs_->setCurrentIndex(std::min(current, tabs_->count() - 1));
+    selectionChanged();
+}
+
+void DesignerWindow::selectionChanged() {
+    PageScene* s = currentScene();
+    if (!s) return;
+    std::vector<Object*> sel = s->selectedObjects();
+    if (sel.empty()) sel.push_back(s->page());  // nothing selected: the page itself
+    properties_->setSelection(&doc_, sel);
+}
+
+void DesignerWindow::refreshDataTree() {
+    dataTree_->clear();
+    auto* vars = new QTreeWidgetItem(dataTree_, {text("Variables")});
+    auto* sets = new QTreeWidgetItem(dataTree_, {text("Datasets")});
+    vars->setFlags(Qt::ItemIsEnabled);
+    sets->setFlags(Qt::ItemIsEnabled);
+    // Variables the program set, and the names the definition's tags read.
+    QStringList names = report_.variableNames();
+    for (Object* o : doc_.definition().allObjects())
+        if (Memo* m = o->asMemo()) {
+            for (const expr::TextPart& part : expr::splitTemplate(m->text).parts) {
+                if (!part.tag) continue;
+                QString e;
+                if (auto node = expr::parse(part.text, &e)) names << expr::variableNames(*node);
+            }
+        }
+    names.removeDuplicates();
+    names.sort(Qt::CaseInsensitive);
+    for (const QString& n : names) {
+        auto* it = new QTreeWidgetItem(vars, {n});
+        it->setData(0, Qt::UserRole, QStringLiteral("[%1]").arg(n));
+        it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled);
+    }
+    for (const QString& n : report_.datasetNames()) {
+        const UserDataset* ds = report_.dataset(n);
+        auto* it = new QTreeWidgetItem(
+            sets, {QStringLiteral("%1 (%2 %3)").arg(n).arg(ds ? ds->rangeEndCount() : 0).arg(text("Rows"))});
+        it->setData(0, Qt::UserRole, n);
+        it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled);
+    }
+    vars->setExpanded(true);
+    sets->setExpanded(true);
+    // Dragging an item carries its text: "[Name]" for variables, the user name for datasets.
+    dataTree_->setDragDropMode(QAbstractItemView::DragOnly);
+}
+
+Object* DesignerWindow::insertObject(ObjectKind kind) {
+    PageScene* s = currentScene();
+    if (!s) return nullptr;
+    Band* band = s->currentBand();
+    if (!band && !s->bandItems().empty()) band = s->bandItems().front()->band();
+    if (!band) {
+        status_->setText(text("Bands"));
+        return nullptr;
+    }
+    std::unique_ptr<Object> o;
+    switch (kind) {
+        case ObjectKind::Memo: {
+            auto m = std::make_unique<Memo>();
+            m->font = options_.defaultFont;
+            m->width = 120;
+            m->height = 18;
+            o = std::move(m);
+            break;
+        }
+        case ObjectKind::Picture:
+            o = std::make_unique<Picture>();
+            o->width = o->height = 80;
+            break;
+        case ObjectKind::Line:
+            o = std::make_unique<LineObject>();
+            o->width = 120;
+            o->height = 0;
+            break;
+        case ObjectKind::Shape:
+            o = std::make_unique<Shape>();
+            o->width = 80;
+            o->height = 40;
+            break;
+        case ObjectKind::RichText: {
+            auto r = std::make_unique<RichText>();
+            r->font = options_.defaultFont;
+            r->width = 200;
+            r->height = 40;
+            o = std::move(r);
+            break;
+        }
+        case ObjectKind::Chart: {
+            auto c = std::make_unique<Chart>();
+            c->font = options_.defaultFont;
+            c->width = 300;
+            c->height = 180;
+            o = std::move(c);
+            break;
+        }
+        case ObjectKind::Subreport: {
+            auto sr = std::make_unique<Subreport>();
+            sr->width = 200;
+            sr->height = 20;
+            // A subreport prints another page: the last one that is not this one, else a new one.
+            for (int i = doc_.definition().pageCount() - 1; i >= 1 && sr->page.isEmpty(); --i)
+                if (doc_.definition().page(i) != s->page()) sr->page = doc_.definition().page(i)->name;
+            if (sr->page.isEmpty()) {
+                doc_.undoStack().beginMacro(text("Subreport"));
+                auto page = std::make_unique<Page>(*s->page());
+                while (!page->bands().empty()) page->takeBand(0);
+                page->name.clear();
+                sr->page = doc_.insertPage(std::move(page))->name;
+                sr->width = 200;
+                sr->height = 20;
+                Object* raw = doc_.insertObject(band, std::move(sr));
+                doc_.undoStack().endMacro();
+                if (PageScene* now = currentScene()) {
+                    now->rebuild();
+                    now->selectObjects({raw});
+                }
+                return raw;
+            }
+            o = std::move(sr);
+            break;
+        }
+        default:
+            return nullptr;
+    }
+    o->height = std::min(o->height, std::max(band->height, 18.0));
+    Object* raw = doc_.insertObject(band, std::move(o));
+    s->rebuild();
+    s->selectObjects({raw});
+    return raw;
+}
+
+Band* DesignerWindow::insertBand(BandKind kind) {
+    PageScene* s = currentScene();
+    if (!s || s->page() == doc_.definition().page(0)) return nullptr;
+    Object* container = Document::bandContainerFor(s->page(), s->currentBand(), kind);
+    auto b = std::make_unique<Band>(kind);
+    b->height = kind == BandKind::VerticalData ? 0 : 24;
+    if (kind == BandKind::VerticalData) b->width = 80;
+    Band* raw = doc_.insertBand(container, std::move(b));
+    if (raw) {
+        s->rebuild();
+        s->selectObjects({raw});
+    }
+    return raw;
+}
+
+void DesignerWindow::align(int how) {
+    std::vector<Object*> objs;
+    for (Object* o : selection())
+        if (o->kind() != ObjectKind::Band) objs.push_back(o);
+    if (objs.size() < 2) return;
+    const Object* ref = objs.front();  // the first selected is the reference
+    std::vector<QRectF> rects;
+    for (Object* o : objs) {
+        QRectF r(o->left, o->top, o->width, o->height);
+        switch (how) {
+            case 0: r.moveLeft(ref->left); break;
+            case 1: r.moveLeft(ref->left + ref->width - o->width); break;
+            case 2: r.moveTop(ref->top); break;
+            case 3: r.moveTop(ref->top + ref->height - o->height); break;
+            case 4: r.moveLeft(ref->left + (ref->width - o->width) / 2); break;
+            case 5: r.moveTop(ref->top + (ref->height - o->height) / 2); break;
+            case 6: r.setWidth(ref->width); break;
+            case 7: r.setHeight(ref->height); break;
+            default: break;
+        }
+        rects.push_back(r);
+    }
+    doc_.setGeometry(objs, rects);
+}
+
+void DesignerWindow::distribute(bool horizontal) {
+    std::vector<Object*> objs;
+    for (Object* o : selection())
+        if (o->kind() != ObjectKind::Band) objs.push_back(o);
+    if (objs.size() < 3) return;
+    std::sort(objs.begin(), objs.end(), [horizontal](Object* a, Object* b) {
+        return horizontal ? a->left < b->left : a->top < b->top;
+    });
+    // Equal gaps between the first and the last object.
+    double total = 0;
+    for (Object* o : objs) total += horizontal ? o->width : o->height;
+    const Object* first = objs.front();
+    const Object* last = objs.back();
+    const double span = horizontal ? last->left + last->width - first->left
+                                   : last->top + last->height - first->top;
+    const double gap = (span - total) / static_cast<double>(objs.size() - 1);
+    double at = horizontal ? first->left : first->top;
+    std::vector<QRectF> rects;
+    for (Object* o : objs) {
+        QRectF r(o->left, o->top, o->width, o->height);
+        if (horizontal)
+            r.moveLeft(at);
+        else
+            r.moveTop(at);
+        at += (horizontal ? o->width : o->height) + gap;
+        rects.push_back(r);
+    }
+    doc_.setGeometry(objs, rects);
+}
+
+void DesignerWindow::copySelection(bool cut) {
+    const auto sel = selection();
+    if (sel.empty()) return;
+    auto* mime = new QMimeData;
+    const QByteArray data = Document::copy(sel);
+    mime->setData(QString::fromLatin1(kClipboardMime), data);
+    QApplication::clipboard()->setMimeData(mime);
+    if (cut) doc_.remove(sel);
+}
+
+void DesignerWindow::pasteClipboard() {
+    PageScene* s = currentScene();
+    const QMimeData* mime = QApplication::clipboard()->mimeData();
+    if (!s || !mime || !mime->hasFormat(QString::fromLatin1(kClipboardMime))) return;
+    Band* band = s->currentBand();
+    if (!band && !s->bandItems().empty()) band = s->bandItems().front()->band();
+    QString error;
+    const auto pasted = doc_.paste(band, s->page(), mime->data(QString::fromLatin1(kClipboardMime)), &error);
+    if (!error.isEmpty()) status_->setText(error);
+    s->rebuild();
+    s->selectObjects(pasted);
+}
+
+void DesignerWindow::loadImage() {
+    const auto sel = selection();
+    if (sel.size() != 1 || !sel[0]->asPicture()) return;
+    const QString path = QFileDialog::getOpenFileName(this, text("LoadImage"), options_.openFolder,
+                                                      text("Images"));
+    if (path.isEmpty()) return;
+    QImageReader reader(path);
+    const QImage img = reader.read();
+    if (img.isNull()) {
+        QMessageBox::warning(this, text("Title"), text("LoadFailed") + QStringLiteral("\n") + reader.errorString());
+        return;
+    }
+    auto copy = sel[0]->clone();
+    copy->asPicture()->setImage(img);
+    doc_.replace(sel[0], std::move(copy));
+}
+
+bool DesignerWindow::openFile(const QString& path, QString* error) {
+    QString e;
+    // A definition that fails to load leaves the open one as it is.
+    if (!report_.loadFromFile(path, &e)) {
+        if (error) *error = e;
+        return false;
+    }
+    fileName_ = path;
+    doc_.resetHistory();
+    rebuildTabs();
+    refreshDataTree();
+    addRecent(path);
+    updateTitle();
+    return true;
+}
+
+bool DesignerWindow::saveFile(const QString& path, QString* error) {
+    if (!report_.saveToFile(path, error)) return false;  // a temporary file, then a rename
+    fileName_ = path;
+    doc_.undoStack().setClean();
+    addRecent(path);
+    updateTitle();
+    status_->setText(text("Saved") + QStringLiteral(": ") + path);
+    return true;
+}
+
+void DesignerWindow::openDialog() {
+    if (doc_.isModified()) {
+        const int answer = askSave ? askSave()
+                                   : QMessageBox::question(this, text("Title"), text("SaveChanges"),
+                                                           QMessageBox::Save | QMessageBox::Discard |
+                                                               QMessageBox::Cancel);
+        if (answer == QMessageBox::Cancel) return;
+        if (answer == QMessageBox::Save && !save(false)) return;
+    }
+    const QString path = QFileDialog::getOpenFileName(
+        this, text("Open"), options_.openFolder, text("Filter") + QStringLiteral(";;") + text("AllFiles"));
+    if (path.isEmpty()) return;
+    QString error;
+    if (!openFile(path, &error))
+        QMessageBox::critical(this, text("Title"), text("LoadFailed") + QStringLiteral("\n") + error);
+}
+
+bool DesignerWindow::save(bool choose) {
+    QString path = fileName_;
+    if (choose || path.isEmpty()) {
+        QString start = options_.saveFolder;
+        const QString base = !fileName_.isEmpty() ? QFileInfo(fileName_).fileName()
+                                                  : doc_.definition().name + QStringLiteral(".fr3");
+        if (!start.isEmpty()) start += QLatin1Char('/');
+        path = QFileDialog::getSaveFileName(this, text("SaveAs"), start + base,
+                                            text("Filter") + QStringLiteral(";;") + text("AllFiles"));
+        if (path.isEmpty()) return false;
+        if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".fr3");
+    }
+    QString error;
+    if (!saveFile(path, &error)) {
+        QMessageBox::critical(this, text("Title"), text("SaveFailed") + QStringLiteral("\n") + error);
+        return false;
+    }
+    return true;
+}
+
+void DesignerWindow::newReport() {
+    if (doc_.isModified()) {
+        const int answer = askSave ? askSave()
+                                   : QMessageBox::question(this, text("Title"), text("SaveChanges"),
+                                                           QMessageBox::Save | QMessageBox::Discard |
+                                                               QMessageBox::Cancel);
+        if (answer == QMessageBox::Cancel) return;
+        if (answer == QMessageBox::Save && !save(false)) return;
+    }
+    auto d = std::make_unique<Definition>();
+    d->name = text("NewReport");
+    Page* p = d->addPage();
+    p->name = QStringLiteral("Page1");
+    p->paperCode = options_.defaultPaperCode;
+    paperSizeFromCode(p->paperCode, &p->paperWidth, &p->paperHeight);
+    p->orientation = options_.defaultOrientation;
+    p->marginLeft = p->marginTop = p->marginRight = p->marginBottom = options_.defaultMargin;
+    report_.setDefinition(std::move(d));
+    fileName_.clear();
+    doc_.resetHistory();
+    rebuildTabs();
+    refreshDataTree();
+    updateTitle();
+}
+
+QWidget* DesignerWindow::preview(bool modal) {
+    if (PageView* v = currentView()) v->commitTextEdit();
+    const PrepareResult r = report_.prepare();
+    if (!r.ok) {
+        QMessageBox::warning(this, text("Title"), text("PrepareFailed") + QStringLiteral("\n") + r.error);
+        return nullptr;
+    }
+    PreviewOptions po = previewOptionsFor(report_.options());
+    po.printButton = po.printButton && hasPrinters();
+    po.title = text("Preview");
+    if (modal) {
+        showPreview(report_.preparedShared(), po, PrintSettings{}, this);
+        return nullptr;
+    }
+    QDialog* d = createPreview(report_.preparedShared(), po, PrintSettings{}, this);
+    d->setAttribute(Qt::WA_DeleteOnClose);
+    d->show();
+    return d;
+}
+
+void DesignerWindow::addRecent(const QString& path) {
+    QSettings s(QStringLiteral("Orvessa"), QStringLiteral("TiberlanReportDesigner"));
+    QStringList list = s.value(QStringLiteral("recent")).toStringList();
+    const QString abs = QFileInfo(path).absoluteFilePath();
+    list.removeAll(abs);
+    list.prepend(abs);
+    while (list.size() > 8) list.removeLast();
+    s.setValue(QStringLiteral("recent"), list);
+    fillRecent();
+}
+
+void DesignerWindow::fillRecent() {
+    if (!recent_) return;
+    recent_->clear();
+    QSettings s(QStringLiteral("Orvessa"), QStringLiteral("TiberlanReportDesigner"));
+    for (const QString& path : s.value(QStringLiteral("recent")).toStringList()) {
+        QAction* a = recent_->addAction(path);
+        connect(a, &QAction::triggered, this, [this, path] {
+            QString error;
+            if (!openFile(path, &error))
+                QMessageBox::critical(this, text("Title"), text("LoadFailed") + QStringLiteral("\n") + error);
+        });
+    }
+    recent_->setEnabled(!recent_->isEmpty());
+}
+
+void DesignerWindow::updateTitle() {
+    QString t = text("Title") + QStringLiteral(" — ") +
+                (fileName_.isEmpty() ? doc_.definition().name : QFileInfo(fileName_).fileName());
+    if (doc_.isModified()) t += QStringLiteral(" *");
+    setWindowTitle(t);
+}
+
+void DesignerWindow::closeEvent(QCloseEvent* e) {
+    if (PageView* v = currentView()) v->commitTextEdit();
+    if (doc_.isModified()) {
+        const int answer = askSave ? askSave()
+                                   : QMessageBox::question(this, text("Title"), text("SaveChanges"),
+                                                           QMessageBox::Save | QMessageBox::Discard |
+                                                               QMessageBox::Cancel);
+        if (answer == QMessageBox::Cancel || (answer == QMessageBox::Save && !save(false))) {
+            e->ignore();
+            return;
+        }
+    }
+    e->accept();
+}
+
+}  // namespace tiberlan::engine::designer
+
+namespace tiberlan::engine {
+
+void designReport(Report& report, const DesignOptions& options, QWidget* parent) {
+    auto* w = new designer::DesignerWindow(report, options, parent);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    QObject::connect(w, &QObject::destroyed, &loop, &QEventLoop::quit);
+    w->show();
+    loop.exec();
+}
+
+}  // namespace tiberlan::engine

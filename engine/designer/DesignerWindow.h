@@ -1,0 +1,105 @@
+// The designer's main window: page tabs, toolbars, the data tree and the property editor.
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QTableWidget>
+#include <functional>
+#include <vector>
+
+#include "designer/Document.h"
+#include "designer/PageView.h"
+#include "engine/Designer.h"
+#include "engine/Properties.h"
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QTabWidget;
+class QTreeWidget;
+class QMenu;
+
+namespace tiberlan::engine::designer {
+
+// The declared properties of the selection, one row each, with an editor fitting the type.
+class PropertyEditor : public QTableWidget {
+    Q_OBJECT
+  public:
+    explicit PropertyEditor(QWidget* parent = nullptr);
+    void setSelection(Document* doc, const std::vector<Object*>& objects);
+    // Commits `text` for `key` to every selected object that has it (what the widgets call).
+    bool commit(const QString& key, const QString& text);
+    int rowOf(const QString& key) const;
+    QString lastError() const { return lastError_; }
+
+  signals:
+    void message(const QString& text);
+
+  private:
+    QWidget* editorFor(const PropertyDecl& d, const QString& value);
+    QPointer<Document> doc_;
+    std::vector<Object*> objects_;
+    QString lastError_;
+};
+
+class DesignerWindow : public QMainWindow {
+    Q_OBJECT
+  public:
+    DesignerWindow(Report& report, const DesignOptions& options, QWidget* parent = nullptr);
+    ~DesignerWindow() override;
+
+    Document& document() { return doc_; }
+    PageView* currentView() const;
+    PageScene* currentScene() const;
+    PropertyEditor* propertyEditor() const { return properties_; }
+    QTreeWidget* dataTree() const { return dataTree_; }
+    QTabWidget* tabs() const { return tabs_; }
+    QAction* action(const QString& objectName) const;
+
+    Object* insertObject(ObjectKind kind);
+    Band* insertBand(BandKind kind);
+    bool openFile(const QString& path, QString* error = nullptr);
+    bool saveFile(const QString& path, QString* error = nullptr);
+    QString fileName() const { return fileName_; }
+    // Prepares the report with the design-time data and shows it in the preview window
+    // (returned, already shown, for tests; null when the prepare failed).
+    QWidget* preview(bool modal = true);
+
+    // Answers the close question in tests (QMessageBox::Save / Discard / Cancel).
+    std::function<int()> askSave;
+
+  protected:
+    void closeEvent(QCloseEvent* e) override;
+
+  private:
+    void buildActions();
+    void rebuildTabs();
+    void refreshDataTree();
+    void selectionChanged();
+    void updateTitle();
+    void align(int how);
+    void distribute(bool horizontal);
+    void copySelection(bool cut);
+    void pasteClipboard();
+    void openDialog();
+    bool save(bool choose);
+    void newReport();
+    void addRecent(const QString& path);
+    void fillRecent();
+    void loadImage();
+    std::vector<Object*> selection() const;
+
+    Report& report_;
+    DesignOptions options_;
+    Document doc_;
+    QString fileName_;
+    QTabWidget* tabs_ = nullptr;
+    QTreeWidget* dataTree_ = nullptr;
+    PropertyEditor* properties_ = nullptr;
+    QLabel* status_ = nullptr;
+    QComboBox* zoom_ = nullptr;
+    QMenu* recent_ = nullptr;
+    std::vector<QAction*> actions_;
+};
+
+}  // namespace tiberlan::engine::designer

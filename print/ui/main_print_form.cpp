@@ -1,0 +1,152 @@
+#include "ui/main_print_form.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QStyle>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "exchange/report_print_module.h"
+#include "lang/lang_text.h"
+#include "reports/content/chrom_content.h"
+#include "reports/data_module1.h"
+#include "ui/template_form.h"
+#include "ui/template_kinds.h"
+
+namespace {
+
+const char* const kCaption = "Редактирование шаблонов отчетов\r\nReport template editing";
+const char* const kEdit = "Редактировать шаблон\r\nEdit template";
+const char* const kAssign = "Назначить шаблоны\r\nAssign templates";
+const char* const kChoose = "Выбор шаблона для редактирования\r\nChoose a template to edit";
+
+tiberlan::engine::Report* definitionOf(int kind) {
+    if (!DataModule1) return nullptr;
+    std::unique_ptr<tiberlan::engine::Report>* owners[] = {
+        &DataModule1->CommonReport, &DataModule1->NoiseReport, &DataModule1->StaticReport,
+        &DataModule1->RTLReport,    &DataModule1->GRAD1Report, &DataModule1->PacketReport};
+    return kind >= 0 && kind < 6 ? owners[kind]->get() : nullptr;
+}
+
+}  // namespace
+
+TMainPrintForm::TMainPrintForm(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("MainPrintForm"));
+    // A fixed dialog with only a system menu, Tahoma 8 pt.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPointSize(8);
+    setFont(f);
+
+    SpeedButton1 = new QPushButton(LangText(kEdit));
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SpeedButton2 = new QPushButton(LangText(kAssign));
+    SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
+    Label1 = new QLabel(QStringLiteral("версия"));
+    Label1->setObjectName(QStringLiteral("Label1"));
+    BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"));
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    GroupBox1 = new QGroupBox(LangText(kChoose));
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    TreeView1 = new QTreeWidget;
+    TreeView1->setObjectName(QStringLiteral("TreeView1"));
+    TreeView1->setHeaderHidden(true);
+    TreeView1->setFrameShape(QFrame::NoFrame);
+    TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    TreeView1->setRootIsDecorated(false);
+    auto* box = new QVBoxLayout(GroupBox1);
+    box->addWidget(TreeView1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(SpeedButton1);
+    buttons->addWidget(SpeedButton2);
+    buttons->addStretch(1);
+    buttons->addWidget(Label1);
+    buttons->addWidget(BitBtn1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(GroupBox1, 1);
+    layout->addLayout(buttons);
+
+    design = [](tiberlan::engine::Report& r, const tiberlan::engine::DesignOptions& o) {
+        tiberlan::engine::designReport(r, o, QApplication::activeWindow());
+    };
+    assignTemplates = [](QWidget* parent) {
+        if (!ReportPrintModule) return;
+        TTemplateForm form(ReportPrintModule->Templates, parent);
+        form.exec();
+    };
+    connect(SpeedButton1, &QPushButton::clicked, this, &TMainPrintForm::SpeedButton1Click);
+    connect(SpeedButton2, &QPushButton::clicked, this, &TMainPrintForm::SpeedButton2Click);
+    connect(TreeView1, &QTreeWidget::itemDoubleClicked, this, [this] { SpeedButton1Click(); });
+    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+    FormCreate();
+    setFixedSize(QSize(460, 300));
+}
+
+void TMainPrintForm::FormCreate() {
+    setWindowTitle(LangText(kCaption));
+    for (const auto& k : tiberlan::ui::kTemplateKinds)
+        new QTreeWidgetItem(TreeView1, {LangText(k.text)});
+    TreeView1->expandAll();
+    TreeView1->setCurrentItem(TreeView1->topLevelItem(0));
+    Label1->setText(versionText());
+}
+
+void TMainPrintForm::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
+    TreeView1->setFocus();
+}
+
+QString TMainPrintForm::versionText() {
+    QStringList parts = QApplication::applicationVersion().split(QLatin1Char('.'));
+    QStringList numbers;
+    for (int i = 0; i < 4; ++i) numbers << QString::number(parts.value(i).toUInt());
+    return QStringLiteral("v") + numbers.join(QLatin1Char('.'));
+}
+
+QString TMainPrintForm::templateFolder() {
+    const QString exe = QApplication::applicationDirPath();
+    if (QFileInfo(exe).isWritable()) return exe;
+    // Installed programs live in folders a user cannot write to: templates go to the user's
+    // data folder then.
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QDir().mkpath(data);
+    return data;
+}
+
+void TMainPrintForm::SpeedButton1Click() {
+    QTreeWidgetItem* item = TreeView1->currentItem();
+    if (!item || item->parent() || !item->isSelected()) return;
+    const int kind = TreeView1->indexOfTopLevelItem(item);
+    tiberlan::engine::Report* report = definitionOf(kind);
+    if (!report) return;
+    tiberlan::engine::DesignOptions o;
+    o.openFolder = o.saveFolder = templateFolder();
+    o.language = LangIndex == 2 ? 2 : 1;
+    if (DataModule1) DataModule1->DesignMode = true;  // datasets serve design-time data
+    if (kind == 0) tiberlan::reports::RegisterDesignTimeDatasets(*report);
+    design(*report, o);
+}
+
+void TMainPrintForm::SpeedButton2Click() {
+    assignTemplates(this);
+    if (ReportPrintModule) ReportPrintModule->WriteInfoToReg();
+}
+
+namespace tiberlan::ui {
+
+void RunTemplateEditor() {
+    TMainPrintForm form;
+    form.exec();
+}
+
+}  // namespace tiberlan::ui

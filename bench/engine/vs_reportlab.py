@@ -7,7 +7,7 @@ building it), one after the other, so that both see the same load of a shared ma
 
 usage: vs_reportlab.py ENGINE_BENCH [--rows 2000] [--reps 5]
 """
-import argparse, json, os, statistics, subprocess, sys, tempfile
+import argparse, json, os, statistics, subprocess, tempfile
 
 here = os.path.dirname(os.path.abspath(__file__))
 ap = argparse.ArgumentParser()
@@ -29,7 +29,7 @@ def engine(name):
 
 def reportlab():
     with tempfile.TemporaryDirectory() as d:
-        out = subprocess.run([sys.executable, os.path.join(here, "reportlab_table.py"), str(args.rows),
+        out = subprocess.run(["/usr/bin/python3", os.path.join(here, "reportlab_table.py"), str(args.rows),
                               os.path.join(d, "rl.pdf")], check=True, capture_output=True, text=True)
         return float(out.stdout.split()[-1])
 

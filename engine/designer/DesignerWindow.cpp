@@ -288,6 +288,14 @@ DesignerWindow::DesignerWindow(Report& report, const DesignOptions& options, QWi
     : QMainWindow(parent), report_(report), options_(options), doc_(report),
       fileName_(options.fileName) {
     setLanguage(options.language);
+    // The preview and progress windows opened from here speak the designer's language; texts
+    // the program supplies itself come first.
+    previousUiTexts_ = setUiTextProvider({});
+    setUiTextProvider([previous = previousUiTexts_](const QString& name) {
+        if (previous)
+            if (QString t = previous(name); !t.isEmpty()) return t;
+        return knownText(name);
+    });
     setObjectName(QStringLiteral("ReportDesigner"));
     resize(1200, 800);
     tabs_ = new QTabWidget;
@@ -345,6 +353,7 @@ DesignerWindow::~DesignerWindow() {
         tabs_->removeTab(0);
         delete w;
     }
+    setUiTextProvider(std::move(previousUiTexts_));
 }
 
 QAction* DesignerWindow::action(const QString& name) const {

@@ -100,6 +100,7 @@ class DesignerWindow : public QMainWindow {
     QComboBox* zoom_ = nullptr;
     QMenu* recent_ = nullptr;
     std::vector<QAction*> actions_;
+    std::function<QString(const QString&)> previousUiTexts_;  // restored when the window goes
 };
 
 }  // namespace tiberlan::engine::designer

@@ -99,6 +99,38 @@ const Entry kTexts[] = {
     {"DataPage", "Данные", "Data"},
     {"Ready", "Готово", "Ready"},
     {"Saved", "Сохранено", "Saved"},
+    // The engine's preview and progress windows, opened from the designer.
+    {"PreviewTitle", "Предварительный просмотр", "Preview"},
+    {"PreviewPrint", "Печать", "Print"},
+    {"PreviewExport", "Экспорт", "Export"},
+    {"PreviewClose", "Закрыть", "Close"},
+    {"PreviewFirst", "Первая страница", "First page"},
+    {"PreviewPrior", "Предыдущая страница", "Previous page"},
+    {"PreviewNext", "Следующая страница", "Next page"},
+    {"PreviewLast", "Последняя страница", "Last page"},
+    {"PreviewZoomIn", "Увеличить", "Zoom in"},
+    {"PreviewZoomOut", "Уменьшить", "Zoom out"},
+    {"PreviewPageWidth", "По ширине страницы", "Page width"},
+    {"PreviewSave", "Сохранить", "Save"},
+    {"PreviewPreparedFilter", "Подготовленный отчет (*.tbp)", "Prepared report (*.tbp)"},
+    {"Preparing", "Подготовка отчета", "Preparing the report"},
+    {"PageNo", "Страница", "Page"},
+    {"ErrorTitle", "Ошибка", "Error"},
+    {"ButtonCancel", "Отмена", "Cancel"},
+    {"Export_pdf", "Файл PDF", "PDF file"},
+    {"Export_bmp", "Рисунок BMP", "BMP image"},
+    {"Export_jpeg", "Рисунок JPEG", "JPEG image"},
+    {"Export_png", "Рисунок PNG", "PNG image"},
+    {"Export_gif", "Рисунок GIF", "GIF image"},
+    {"Export_tiff", "Рисунок TIFF", "TIFF image"},
+    {"Export_rtf", "Документ RTF", "RTF document"},
+    {"Export_html", "Документ HTML", "HTML document"},
+    {"Export_xml", "Таблица XML", "XML spreadsheet"},
+    {"Export_odt", "Текст OpenDocument", "OpenDocument text"},
+    {"Export_ods", "Таблица OpenDocument", "OpenDocument spreadsheet"},
+    {"Export_biff", "Книга Excel (BIFF8)", "Excel workbook (BIFF8)"},
+    {"Export_xls", "Книга Excel (через табличный редактор)",
+     "Excel workbook (via spreadsheet application)"},
 };
 
 }  // namespace
@@ -111,15 +143,21 @@ int language() {
     return g_language;
 }
 
-QString text(const char* key) {
+QString knownText(const QString& key) {
     static const QHash<QString, const Entry*> index = [] {
         QHash<QString, const Entry*> h;
         for (const Entry& e : kTexts) h.insert(QString::fromLatin1(e.key), &e);
         return h;
     }();
-    const Entry* e = index.value(QString::fromLatin1(key));
-    if (!e) return QString::fromLatin1(key);
+    const Entry* e = index.value(key);
+    if (!e) return {};
     return QString::fromUtf8(g_language == 2 ? e->en : e->ru);
+}
+
+QString text(const char* key) {
+    const QString k = QString::fromLatin1(key);
+    const QString t = knownText(k);
+    return t.isEmpty() ? k : t;
 }
 
 }  // namespace tiberlan::engine::designer

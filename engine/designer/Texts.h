@@ -10,5 +10,7 @@ void setLanguage(int language);
 int language();
 // The text named `key` in the current language; the key itself when unknown.
 QString text(const char* key);
+// The same, empty when unknown (the engine's preview asks for its texts this way).
+QString knownText(const QString& key);
 
 }  // namespace tiberlan::engine::designer

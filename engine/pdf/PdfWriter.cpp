@@ -14,7 +14,6 @@
 #include <charconv>
 #include <cmath>
 #include <map>
-#include <set>
 
 #include "engine/Prepared.h"
 #include "engine/Render.h"
@@ -31,7 +30,8 @@ constexpr double kPointsPerUnit = 72.0 / 96.0;
 
 void num(QByteArray& out, double v) {
     // Three decimals of a report unit are far below anything a viewer or printer shows.
-    long long scaled = std::llround(v * 1000.0);
+    const double x = v * 1000.0;
+    long long scaled = static_cast<long long>(x < 0 ? x - 0.5 : x + 0.5);
     if (scaled < 0) {
         out.append('-');
         scaled = -scaled;
@@ -76,10 +76,16 @@ QByteArray deflate(const QByteArray& data, int level) {
     return out;
 }
 
-QByteArray hex16(unsigned v) {
+void appendHex16(QByteArray& out, unsigned v) {
     static const char digits[] = "0123456789ABCDEF";
-    QByteArray h(4, '0');
-    for (int i = 3; i >= 0; --i, v >>= 4) h[i] = digits[v & 15];
+    const char h[4] = {digits[(v >> 12) & 15], digits[(v >> 8) & 15], digits[(v >> 4) & 15],
+                       digits[v & 15]};
+    out.append(h, 4);
+}
+
+QByteArray hex16(unsigned v) {
+    QByteArray h;
+    appendHex16(h, v);
     return h;
 }
 
@@ -94,7 +100,11 @@ QByteArray pdfTextString(const QString& s) {
 struct FontUse {
     std::shared_ptr<const FontSource> source;
     int object = 0;  // the Type0 font dictionary
-    std::set<unsigned> glyphs;
+    std::vector<bool> used;  // by glyph number
+    void use(unsigned g) {
+        if (g >= used.size()) used.resize(std::max<size_t>(g + 1, used.size() * 2), false);
+        used[g] = true;
+    }
 };
 
 struct ImageUse {
@@ -207,7 +217,9 @@ bool Writer::text(QByteArray& s, const TextItem& t) {
         const QList<quint32> glyphs = run.glyphIndexes();
         const QList<QPointF> pos = run.positions();
         if (glyphs.isEmpty()) continue;
-        s += "/F" + QByteArray::number(key) + ' ';
+        s += "/F";
+        s += QByteArray::number(key);
+        s += ' ';
         num(s, size);
         s += " Tf\n1 0 0 -1 ";
         nums(s, {pos[0].x(), pos[0].y()});
@@ -234,8 +246,8 @@ bool Writer::text(QByteArray& s, const TextItem& t) {
                 }
             }
             const unsigned g = glyphs[i];
-            use.glyphs.insert(g);
-            s += hex16(g);
+            use.use(g);
+            appendHex16(s, g);
             penX += glyphWidth(*use.source, g) * size / 1000.0;
         }
         s += ">]TJ\n";
@@ -489,7 +501,9 @@ bool Writer::writeFonts() {
     for (size_t i = 0; i < fontUses_.size(); ++i) {
         FontUse& use = fontUses_[i];
         if (!use.object) continue;
-        const std::vector<unsigned> gids(use.glyphs.begin(), use.glyphs.end());
+        std::vector<unsigned> gids;
+        for (size_t g = 0; g < use.used.size(); ++g)
+            if (use.used[g]) gids.push_back(unsigned(g));
         const QByteArray program = subsetFont(*use.source, gids);
         if (program.isEmpty()) {
             unsupported_ = true;

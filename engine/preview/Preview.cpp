@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <utility>
 
 #include "engine/Export.h"
 #include "engine/Model.h"
@@ -70,6 +71,9 @@ class PageView : public QWidget {
     double zoom_ = 1.0;
 };
 
+// uiText for a name made at run time (one per export filter).
+QString uiTextNamed(const QString& name, const QString& fallback);
+
 }  // namespace
 
 QDialog* createPreview(std::shared_ptr<const PreparedReport> report, const PreviewOptions& options,
@@ -101,16 +105,19 @@ QDialog* createPreview(std::shared_ptr<const PreparedReport> report, const Previ
         if (v - 1 != view->page()) view->setPage(v - 1);
     });
     if (options.navigation) {
-        bar->addAction(QStringLiteral("|<"), dlg, [go] { go(0); })
-            ->setObjectName(QStringLiteral("firstPage"));
-        bar->addAction(QStringLiteral("<"), dlg, [view, go] { go(view->page() - 1); })
-            ->setObjectName(QStringLiteral("prevPage"));
+        auto step = [bar, dlg](const char* label, const char* name, const char* tip,
+                               const char* fallback, auto slot) {
+            QAction* a = bar->addAction(QString::fromLatin1(label), dlg, slot);
+            a->setObjectName(QString::fromLatin1(name));
+            a->setToolTip(uiText(tip, fallback));
+        };
+        step("|<", "firstPage", "PreviewFirst", "First page", [go] { go(0); });
+        step("<", "prevPage", "PreviewPrior", "Previous page",
+             [view, go] { go(view->page() - 1); });
         bar->addWidget(spin);
         bar->addWidget(total);
-        bar->addAction(QStringLiteral(">"), dlg, [view, go] { go(view->page() + 1); })
-            ->setObjectName(QStringLiteral("nextPage"));
-        bar->addAction(QStringLiteral(">|"), dlg, [go, pages] { go(pages - 1); })
-            ->setObjectName(QStringLiteral("lastPage"));
+        step(">", "nextPage", "PreviewNext", "Next page", [view, go] { go(view->page() + 1); });
+        step(">|", "lastPage", "PreviewLast", "Last page", [go, pages] { go(pages - 1); });
         bar->addSeparator();
     } else {
         spin->hide();
@@ -145,8 +152,8 @@ QDialog* createPreview(std::shared_ptr<const PreparedReport> report, const Previ
         bar->addAction(uiText("PreviewSave", "Save"), dlg,
                        [dlg, report] {
                            const QString file = QFileDialog::getSaveFileName(
-                               dlg, QStringLiteral("Save prepared report"), QString(),
-                               QStringLiteral("Prepared report (*.tbp)"));
+                               dlg, uiText("PreviewSave", "Save"), QString(),
+                               uiText("PreviewPreparedFilter", "Prepared report (*.tbp)"));
                            if (file.isEmpty()) return;
                            QString err;
                            if (!report->saveToFile(file, &err))
@@ -160,7 +167,8 @@ QDialog* createPreview(std::shared_ptr<const PreparedReport> report, const Previ
         for (const ExportFilter* f : ExportRegistry::instance().filters()) {
             if (options.hiddenFilters.contains(f->id())) continue;
             const QString id = f->id();
-            QAction* a = menu->addAction(f->title(), dlg, [dlg, report, id] {
+            const QString title = uiTextNamed(QStringLiteral("Export_") + id, f->title());
+            QAction* a = menu->addAction(title, dlg, [dlg, report, id] {
                 const ExportFilter* filter = ExportRegistry::instance().find(id);
                 if (!filter) return;
                 QString file = QFileDialog::getSaveFileName(dlg, filter->title(), QString(),
@@ -193,16 +201,23 @@ std::function<QString(const QString&)>& uiTextProvider() {
 }
 }  // namespace
 
-void setUiTextProvider(std::function<QString(const QString& name)> provider) {
-    uiTextProvider() = std::move(provider);
+std::function<QString(const QString& name)> setUiTextProvider(
+    std::function<QString(const QString& name)> provider) {
+    return std::exchange(uiTextProvider(), std::move(provider));
 }
 
-QString uiText(const char* name, const char* fallback) {
+namespace {
+QString uiTextNamed(const QString& name, const QString& fallback) {
     if (const auto& provider = uiTextProvider()) {
-        const QString text = provider(QString::fromLatin1(name));
+        const QString text = provider(name);
         if (!text.isEmpty()) return text;
     }
-    return QString::fromUtf8(fallback);
+    return fallback;
+}
+}  // namespace
+
+QString uiText(const char* name, const char* fallback) {
+    return uiTextNamed(QString::fromLatin1(name), QString::fromUtf8(fallback));
 }
 
 PreviewOptions previewOptionsFor(const ReportOptions& o) {

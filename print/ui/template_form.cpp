@@ -1,6 +1,7 @@
 #include "ui/template_form.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -66,8 +67,11 @@ TTemplateForm::TTemplateForm(TTemplates& templates, QWidget* parent)
     chooseFile = [this](const QString& folder) {
         return QFileDialog::getOpenFileName(this, LangText(kCaption), folder, LangText(kFilter));
     };
-    resize(600, 7 * 21 + 80);
     FormCreate();
+    // The kind names are never cut: fonts here are wider than the 200 pixels were made for.
+    TempGrid->resizeColumnToContents(0);
+    TempGrid->setColumnWidth(0, std::max(200, TempGrid->columnWidth(0) + 8));
+    resize(TempGrid->columnWidth(0) + 62 + 264 + 30 + 40, 7 * 21 + 80);
     restorePlacement();
 }
 

@@ -9,11 +9,13 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include "TestSupport.h"
 #include "designer/DesignerWindow.h"
 #include "designer/Texts.h"
+#include "engine/Preview.h"
 #include "engine/Properties.h"
 #include "engine/Report.h"
 
@@ -239,4 +241,46 @@ TEST_F(DesignerGui, CommonReportScreenshotInBothLanguages) {
         ASSERT_TRUE(w.grab().save(file));
     }
     setLanguage(1);
+}
+
+// The preview opened from the designer speaks the designer's language, and the engine's own
+// wording is back once the designer is gone.
+TEST_F(DesignerGui, PreviewTextsFollowTheDesignerLanguage) {
+    window.reset();
+    struct Case {
+        int language;
+        const char *zoomIn, *close, *exportButton, *pdf, *nextTip;
+    } cases[] = {
+        {1, "Увеличить", "Закрыть", "Экспорт", "Файл PDF", "Следующая страница"},
+        {2, "Zoom in", "Close", "Export", "PDF file", "Next page"},
+    };
+    for (const Case& c : cases) {
+        DesignOptions o;
+        o.language = c.language;
+        DesignerWindow w(report, o);
+        w.show();
+        settle();
+        QWidget* preview = w.preview(false);
+        ASSERT_NE(preview, nullptr);
+        auto actionText = [preview](const char* name) {
+            auto* a = preview->findChild<QAction*>(QString::fromLatin1(name));
+            return a ? a->text() : QStringLiteral("<none>");
+        };
+        EXPECT_EQ(actionText("zoomIn"), QString::fromUtf8(c.zoomIn));
+        EXPECT_EQ(actionText("close"), QString::fromUtf8(c.close));
+        EXPECT_EQ(actionText("export_pdf"), QString::fromUtf8(c.pdf));
+        auto* next = preview->findChild<QAction*>(QStringLiteral("nextPage"));
+        ASSERT_NE(next, nullptr);
+        EXPECT_EQ(next->toolTip(), QString::fromUtf8(c.nextTip));
+        auto* exportButton = preview->findChild<QToolButton*>(QStringLiteral("export"));
+        ASSERT_NE(exportButton, nullptr);
+        EXPECT_EQ(exportButton->text(), QString::fromUtf8(c.exportButton));
+        preview->resize(900, 700);
+        settle();
+        preview->grab().save(outputDir() + QStringLiteral("/designer-preview-%1.png")
+                                               .arg(c.language == 1 ? "ru" : "en"));
+        preview->close();
+    }
+    setLanguage(1);
+    EXPECT_EQ(uiText("PreviewClose", "engine's own"), QStringLiteral("engine's own"));
 }

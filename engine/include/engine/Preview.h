@@ -29,8 +29,10 @@ struct PreviewOptions {
 
 // The engine's own wording (preview buttons, progress, its message boxes). The program may hand
 // in the texts of its language by name ("PreviewPrint", "Preparing", ...); a name it leaves
-// empty keeps the engine's English text.
-void setUiTextProvider(std::function<QString(const QString& name)> provider);
+// empty keeps the engine's English text. Returns the provider it replaces, so a window that
+// brings texts of its own can chain to it and put it back.
+std::function<QString(const QString& name)> setUiTextProvider(
+    std::function<QString(const QString& name)> provider);
 QString uiText(const char* name, const char* fallback);
 
 // The button set a report's options ask for; printButton also needs a printer (hasPrinters()).

@@ -265,6 +265,18 @@ int runPrint(const std::vector<std::string>& args) {
     }
     for (const std::string& note : job.notes) event(note);
     auto& blocks = job.blocks;
+    // A chromatogram read from a file goes out under that file's name, as the workstation's.
+    if (!o.file.empty() && o.kind->mainBlock == mmf_CHROM) {
+        Bytes& settings = blocks[mmf_PRINTINFO];
+        constexpr std::size_t nameAt = offsetof(INFORM_PRINT, szNameFile);
+        const std::string base = o.file.substr(o.file.find_last_of('/') + 1);
+        // Cut to the field, one byte a character in the code page, zero-terminated.
+        const std::string name =
+            tiberlan::records::toAnsi(base).substr(0, sizeof(INFORM_PRINT::szNameFile) - 1);
+        if (settings.size() >= nameAt + sizeof(INFORM_PRINT::szNameFile))
+            tiberlan::records::setFixedText(reinterpret_cast<char*>(settings.data() + nameAt),
+                                            sizeof(INFORM_PRINT::szNameFile), name);
+    }
 
     if (!o.printSettingsFile.empty()) {
         Bytes settings;

@@ -41,14 +41,14 @@ bool englishWorkstation() {
 }
 
 // Text needs a GUI application for its fonts. The host opens no window, so the offscreen
-// platform does, chosen by argument: the environment the print program inherits stays as it is.
-void ensureFontsAvailable() {
-    if (QCoreApplication::instance()) return;
+// platform serves while a picture is drawn, chosen by argument: the environment the print
+// program inherits stays as it is.
+std::unique_ptr<QGuiApplication> fontsForDrawing() {
+    if (QCoreApplication::instance()) return nullptr;
     static int argc = 3;
     static char arg0[] = "tiberlan-host", arg1[] = "-platform", arg2[] = "offscreen";
     static char* argv[] = {arg0, arg1, arg2, nullptr};
-    static QGuiApplication* app = new QGuiApplication(argc, argv);
-    (void)app;
+    return std::make_unique<QGuiApplication>(argc, argv);
 }
 
 // A step of 1, 2 or 5 times a power of ten that cuts `span` into at most `most` parts.
@@ -71,7 +71,7 @@ int signalColumn(const TChromModule& cm, int channel) {
     for (int c = 0; c < channel && c < 10; ++c)
         if (cm.Chrom.bBasWrk[c]) ++column;
     return channel >= 0 && channel < 10 && cm.Chrom.bBasWrk[channel] &&
-                   column < std::min<int>(cm.Chrom.bNum_BasWrk, 10)
+                   column < std::min(int{cm.Chrom.bNum_BasWrk}, 10)
                ? column
                : -1;
 }
@@ -153,16 +153,18 @@ void drawPanel(QPainter& p, const QRect& box, const TChromModule& cm, const TDet
     const int first = std::clamp(det.Offset, 0, total);
     const int count = std::clamp(det.PeakCount, 0, total - first);
     const std::int32_t comps =
-        std::clamp<std::int32_t>(cm.method.iMax_Comp, 0, std::int32_t(cm.methCOMPS.size()));
+        std::clamp(std::int32_t{cm.method.iMax_Comp}, 0, std::int32_t(cm.methCOMPS.size()));
     p.setPen(QPen(QColor(200, 0, 0), 1));
     for (int k = first; k < first + count; ++k) {
         const INFORM_PEAK pk = cm.ChromPeak[std::size_t(k)];
         p.drawLine(QPointF(pointX(pk.lNbpp), Y(pk.lBpp_Base / oneMV)),
                    QPointF(pointX(pk.lNepp), Y(pk.lEpp_Base / oneMV)));
-        for (const auto& [at, base] :
-             {std::pair{pk.lNbpp, pk.lBpp_Base}, std::pair{pk.lNepp, pk.lEpp_Base}})
-            p.drawLine(QPointF(pointX(at), Y(base / oneMV) - 3),
-                       QPointF(pointX(at), Y(base / oneMV) + 3));
+        // Packed fields: copied, never bound to references.
+        const double ends[2][2] = {{double(pk.lNbpp), double(pk.lBpp_Base)},
+                                   {double(pk.lNepp), double(pk.lEpp_Base)}};
+        for (const auto& end : ends)
+            p.drawLine(QPointF(pointX(end[0]), Y(end[1] / oneMV) - 3),
+                       QPointF(pointX(end[0]), Y(end[1] / oneMV) + 3));
     }
     p.restore();
 
@@ -213,13 +215,13 @@ Bytes drawSignalBitmap(const TChromModule* cm) {
     if (cm)
         for (int i = 0; i < std::clamp(cm->DetectorsCount, 0, 10); ++i)
             if (signalColumn(*cm, cm->Detectors[std::size_t(i)].Work) >= 0) ++panels;
+    const auto app = cm ? fontsForDrawing() : nullptr;
     QImage img(width, std::max(1, panels) * panelHeight, QImage::Format_RGB32);
     img.fill(Qt::white);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     if (cm) {
-        ensureFontsAvailable();
         const bool english = cm->LangIndex == 1;
         int panel = 0;
         for (int i = 0; i < std::clamp(cm->DetectorsCount, 0, 10); ++i) {
@@ -243,7 +245,7 @@ constexpr double kDemoConcentrations[] = {
 
 // Calibration slope of a component: concentration per mV*min of area on its main detector.
 double slopeOf(const TChromComp& c) {
-    const int d = std::clamp<int>(c.CompInfo.bComp_MainD, 0, 9);
+    const int d = std::clamp(int{c.CompInfo.bComp_MainD}, 0, 9);
     const double k1 = c.GradInfo.dGrad_K1[2 * d];
     return k1 > 0 ? k1 : 1.0;
 }

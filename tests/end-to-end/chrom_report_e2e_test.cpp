@@ -220,3 +220,17 @@ TEST_F(ChromReportJob, DemoJobCarriesTheLabsValues) {
         EXPECT_NEAR(sum, 100, 3);
     }
 }
+
+// A chromatogram printed from a file goes out under the file's name.
+TEST_F(ChromReportJob, FileJobShowsItsFileName) {
+    language(1);
+    const QString chrom = path("Газ ГФУ-2 проба 148.chr");
+    Run r = run(HOST_PATH, {"synth", "--job", "chrom", "--out", chrom});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    r = run(HOST_PATH, {"print", chrom, "--pdf", path("file.pdf"), "--program", PRINT_PATH});
+    ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+    const QString text = pdfText(path("file.pdf"));
+    EXPECT_TRUE(text.contains(QString::fromUtf8("Имя файла хроматограммы")));
+    EXPECT_TRUE(text.contains(QString::fromUtf8("Газ ГФУ-2 проба 148.chr"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("20261214-101236.chr")));
+}

@@ -17,6 +17,7 @@
 #include "lang/lang_text.h"
 #include "reports/content/chrom_content.h"
 #include "reports/data_module1.h"
+#include "reports/switches.h"
 #include "ui/template_form.h"
 #include "ui/template_kinds.h"
 
@@ -33,6 +34,24 @@ tiberlan::engine::Report* definitionOf(int kind) {
         &DataModule1->CommonReport, &DataModule1->NoiseReport, &DataModule1->StaticReport,
         &DataModule1->RTLReport,    &DataModule1->GRAD1Report, &DataModule1->PacketReport};
     return kind >= 0 && kind < 6 ? owners[kind]->get() : nullptr;
+}
+
+// Switch datasets start at one row, so the editor's preview shows every section of the
+// definition; a job switches sections off only from its own data.
+void registerDesignTimeSwitches(int kind, tiberlan::engine::Report& report) {
+    using namespace tiberlan::reports;
+    auto apply = [&report](std::span<const SwitchDef> defs) { SwitchModule(defs).apply(report); };
+    switch (kind) {
+        case 0:
+            apply(reportVisiblesDefs());
+            apply(methodReportVisiblesDefs());
+            apply(methodReportVisibles2Defs());
+            break;
+        case 1:
+        case 2: apply(noiseReportVisiblesDefs()); break;
+        case 3: apply(rtlVisiblesDefs()); break;
+        default: break;
+    }
 }
 
 }  // namespace
@@ -134,6 +153,7 @@ void TMainPrintForm::SpeedButton1Click() {
     o.language = LangIndex == 2 ? 2 : 1;
     if (DataModule1) DataModule1->DesignMode = true;  // datasets serve design-time data
     if (kind == 0) tiberlan::reports::RegisterDesignTimeDatasets(*report);
+    registerDesignTimeSwitches(kind, *report);
     design(*report, o);
 }
 

@@ -19,6 +19,7 @@
 #include <tuple>
 
 #include "designer/DesignerWindow.h"
+#include "engine/Prepared.h"
 #include "engine/Report.h"
 #include "exchange/report_operations.h"
 #include "exchange/report_print_module.h"
@@ -141,6 +142,7 @@ TEST(TemplateJob, EditedChromatogramTemplatePrintsInTheJob) {
     // The editor opens the chromatogram report in the designer (the real, modal design
     // operation); the author's edits are made while it runs.
     bool edited = false;
+    int previewPages = 0;
     QString saveError;
     auto author = [&] {
         DesignerWindow* w = nullptr;
@@ -185,6 +187,7 @@ TEST(TemplateJob, EditedChromatogramTemplatePrintsInTheJob) {
             preview->resize(900, 1000);
             settle();
             preview->grab().save(outputDir() + QStringLiteral("/designer-preview-ru.png"));
+            previewPages = report.preparedShared() ? report.preparedShared()->pageCount() : 0;
             preview->close();
         } else {
             ok = false;
@@ -201,6 +204,8 @@ TEST(TemplateJob, EditedChromatogramTemplatePrintsInTheJob) {
         QTimer::singleShot(0, author);
         form.SpeedButton1->click();
         ASSERT_TRUE(edited) << saveError.toStdString();
+        // Switch datasets start on, so the preview shows the sections, not just the title.
+        EXPECT_GT(previewPages, 3);
         EXPECT_TRUE(DataModule1->DesignMode);
 
         // The assignment window: slot 1 gets the saved file through the file button.

@@ -17,8 +17,8 @@ mkdir -p "$out"
 host="$build/host/tiberlan-host"
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 
-echo "== synthesise a chromatogram"
-"$host" synth --out "$out/demo.chr" --seed 1
+echo "== synthesise a chromatogram (the built-in demo run: refinery gas on FID and TCD)"
+"$host" synth --job chrom --out "$out/demo.chr" --seed 1
 echo "== process it with libTiberlanProc"
 "$host" process "$out/demo.chr" --out "$out/demo-processed.chr"
 echo "== inspect the result"

@@ -54,9 +54,9 @@ const QImage& measuringDevice() {
 
 namespace {
 
-// The font of a spec bound to the measuring device, made once per spec and thread: a font made
-// afresh for every memo looks its engines up again each time, which was most of the cost of
-// measuring.
+// A font description's font bound to the measuring device, made once per description and
+// thread: a font made afresh for every memo looks its engines up again each time, which was
+// most of the cost of measuring.
 const QFont& measuringFont(const FontSpec& spec) {
     // Never destroyed: fonts must not outlive the application object at program end.
     thread_local auto* cache = new std::vector<std::pair<FontSpec, QFont>>;

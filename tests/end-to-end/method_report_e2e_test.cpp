@@ -5,86 +5,31 @@
 // calibrated component and group brings its graph.
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <cstdio>
-#include <utility>
+
+#include "staged_job.h"
 
 namespace {
 
-class MethodReportJob : public ::testing::Test {
+class MethodReportJob : public StagedJob {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
+        StagedJob::SetUp();
         // To look at the PDFs: METHOD_REPORT_KEEP=1 keeps the folder and names it.
         if (qEnvironmentVariableIsSet("METHOD_REPORT_KEEP")) {
             dir.setAutoRemove(false);
             std::printf("output kept in %s\n", qPrintable(dir.path()));
         }
-        QDir(dir.path()).mkpath("config/Orvessa");
-        QDir(dir.path()).mkpath("runtime");
-    }
-    QString path(const QString& name) const { return dir.path() + "/" + name; }
-
-    void language(int code) {
-        QFile lang(path("config/Orvessa/TiberlanWin.ini"));
-        ASSERT_TRUE(lang.open(QIODevice::WriteOnly));
-        lang.write(QByteArray("[General]\nLang=") + QByteArray::number(code) + "\n");
-    }
-
-    struct Run {
-        int exitCode;
-        QString out, err;
-    };
-    Run run(const QString& program, const QStringList& args) {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_CONFIG_HOME", path("config"));
-        env.insert("XDG_CONFIG_DIRS", path("none"));
-        env.insert("XDG_RUNTIME_DIR", path("runtime"));
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.remove("DISPLAY");
-        env.remove("WAYLAND_DISPLAY");
-        env.remove("TIBERLAN_PRINT_TO_PDF");
-        p.setProcessEnvironment(env);
-        p.start(program, args);
-        EXPECT_TRUE(p.waitForFinished(300000));
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-                QString::fromUtf8(p.readAllStandardError())};
-    }
-
-    // The method job printed into `pdf`; its text as pdftotext lays it out, with the fi and fl
-    // ligatures of the English font read as letters.
-    QString printMethod(const QString& pdf) {
-        const Run r =
-            run(HOST_PATH, {"print", "--job", "method", "--pdf", pdf, "--program", PRINT_PATH});
-        const std::string log = (r.out + r.err).toStdString();
-        EXPECT_EQ(r.exitCode, 0) << log;
-        EXPECT_TRUE(r.out.contains("end message 1127 received")) << log;
-        const Run t = run("pdftotext", {"-layout", pdf, "-"});
-        EXPECT_EQ(t.exitCode, 0) << t.err.toStdString();
-        QString text = t.out;
-        const std::pair<char16_t, const char*> ligatures[] = {{u'\uFB00', "ff"},
-                                                              {u'\uFB01', "fi"},
-                                                              {u'\uFB02', "fl"},
-                                                              {u'\uFB03', "ffi"},
-                                                              {u'\uFB04', "ffl"}};
-        for (const auto& [ligature, letters] : ligatures) text.replace(QChar(ligature), letters);
-        return text;
     }
 
     // Pictures placed in the PDF, from pdfimages' list (two heading lines, then one per image).
     int imageCount(const QString& pdf) {
-        const Run r = run("pdfimages", {"-list", pdf});
+        const Ran r = run("pdfimages", {"-list", pdf});
         EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
         const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
         return int(lines.size()) - 2;
     }
-
-    QTemporaryDir dir;
 };
 
 int matches(const QString& text, const QString& pattern) {
@@ -131,7 +76,7 @@ TEST_F(MethodReportJob, RussianAndEnglishPdf) {
         SCOPED_TRACE(lang == 1 ? "Russian" : "English");
         language(lang);
         const QString pdf = path(lang == 1 ? "ru.pdf" : "en.pdf");
-        const QString text = printMethod(pdf);
+        const QString text = printedText("method", pdf);
         for (const Expect& e : kLines)
             EXPECT_EQ(matches(text, QString::fromUtf8(lang == 1 ? e.ru : e.en)), 1)
                 << e.what << "\n"

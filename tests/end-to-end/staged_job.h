@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <utility>
 
 struct Ran {
     int exitCode = -1;
@@ -63,8 +64,12 @@ class StagedJob : public ::testing::Test {
         EXPECT_TRUE(r.out.contains("end message 1127 received")) << r.out.toStdString();
         const Ran t = run("pdftotext", {"-layout", pdf, "-"});
         EXPECT_EQ(t.exitCode, 0) << t.err.toStdString();
-        // The text shaper sets fi and fl as ligatures; read them as letters.
-        return QString(t.out).replace(QChar(0xFB01), "fi").replace(QChar(0xFB02), "fl");
+        // The text shaper sets ff, fi, fl, ffi and ffl as ligatures; read them as letters.
+        QString text = t.out;
+        const std::pair<char16_t, const char*> ligatures[] = {
+            {u'\uFB00', "ff"}, {u'\uFB01', "fi"}, {u'\uFB02', "fl"}, {u'\uFB03', "ffi"}, {u'\uFB04', "ffl"}};
+        for (const auto& [ligature, letters] : ligatures) text.replace(QChar(ligature), letters);
+        return text;
     }
 
     QTemporaryDir dir;

@@ -392,12 +392,13 @@ int runPrint(const std::vector<std::string>& args) {
             else if (!ended)
                 event("no end message");
             if (!exited && ended) {
-                // It is on its way out; give it a moment.
-                for (int i = 0; i < 100 && !exited; ++i) {
+                // It is on its way out; give it up to five seconds, looking often, since a job
+                // ends only when its program has.
+                for (int i = 0; i < 2500 && !exited; ++i) {
                     if (::waitpid(pid, &status, WNOHANG) == pid)
                         exited = true;
                     else
-                        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                        std::this_thread::sleep_for(std::chrono::milliseconds(2));
                 }
             }
             if (!exited) {

@@ -4,7 +4,6 @@
 #include <records/numfmt.h>
 
 #include <QLocale>
-#include <QRegularExpression>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -222,10 +221,17 @@ QString formatNumberPattern(double value, const QString& patternIn, QChar sep) {
     bool thousands = intPart.contains(QLatin1Char(','));
     QString prefix, suffix;
     // Literal text before the first and after the last placeholder is kept.
-    int first = static_cast<int>(intPart.indexOf(QRegularExpression(QStringLiteral("[0#,]"))));
+    // Plain scans: this runs for every formatted cell, and a regular expression here cost
+    // most of a large report's preparing time.
+    int first = -1;
+    for (int i = 0; i < intPart.size() && first < 0; ++i)
+        if (intPart[i] == QLatin1Char('0') || intPart[i] == QLatin1Char('#') ||
+            intPart[i] == QLatin1Char(','))
+            first = i;
     if (first > 0) prefix = intPart.left(first);
-    int lastFrac =
-        static_cast<int>(fracPart.lastIndexOf(QRegularExpression(QStringLiteral("[0#]"))));
+    int lastFrac = -1;
+    for (int i = static_cast<int>(fracPart.size()) - 1; i >= 0 && lastFrac < 0; --i)
+        if (fracPart[i] == QLatin1Char('0') || fracPart[i] == QLatin1Char('#')) lastFrac = i;
     if (point >= 0 && lastFrac + 1 < fracPart.size()) suffix = fracPart.mid(lastFrac + 1);
     // Rounding (halves away from zero) and trailing zeros are the shared fixed-decimal routine's.
     const QString s =

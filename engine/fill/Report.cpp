@@ -85,14 +85,22 @@ bool Report::saveToFile(const QString& path, QString* error) const {
 }
 
 void Report::setVariable(const QString& name, const Value& v) {
-    const QString folded = name.toCaseFolded();
-    auto f = varsFolded_.find(folded);
-    if (f != varsFolded_.end() && f->second != name) {
-        // Names differing only by case are distinct variables; the folded index points at the
-        // latest one set.
+    // Reports set the same names over and over (per row); an existing name needs its folded
+    // index touched only when names differing by case alone exist.
+    auto it = vars_.find(name);
+    if (it != vars_.end()) {
+        it->second = v;
+        if (!caseVariants_) return;
+    } else {
+        vars_.emplace(name, v);
     }
-    vars_[name] = v;
-    varsFolded_[folded] = name;
+    // Names differing only by case are distinct variables; the folded index points at the
+    // latest one set.
+    auto [f, inserted] = varsFolded_.try_emplace(name.toCaseFolded(), name);
+    if (!inserted && f->second != name) {
+        caseVariants_ = true;
+        f->second = name;
+    }
 }
 
 void Report::setLiteral(const QString& name, const QString& literal) {
@@ -124,6 +132,7 @@ bool Report::findVariable(const QString& name, Value* out) const {
 void Report::clearVariables() {
     vars_.clear();
     varsFolded_.clear();
+    caseVariants_ = false;
 }
 
 QString Report::quoteLiteral(const QString& text, bool keepLineBreaks) {

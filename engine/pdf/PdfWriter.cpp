@@ -14,6 +14,7 @@
 #include <charconv>
 #include <cmath>
 #include <map>
+#include <string>
 
 #include "engine/Prepared.h"
 #include "engine/Render.h"
@@ -28,7 +29,38 @@ namespace {
 // One report unit is 1/96 inch; PDF user space is 1/72 inch.
 constexpr double kPointsPerUnit = 72.0 / 96.0;
 
-void num(QByteArray& out, double v) {
+// Page content grows by many small pieces; QByteArray's append takes an out-of-line insert for
+// each, which cost more than writing the numbers.
+class Content {
+  public:
+    void reserve(size_t n) { s_.reserve(n); }
+    void append(char c) { s_.push_back(c); }
+    void append(const char* t) { s_.append(t); }
+    void append(const char* p, qsizetype n) { s_.append(p, size_t(n)); }
+    Content& operator+=(char c) {
+        s_.push_back(c);
+        return *this;
+    }
+    Content& operator+=(const char* t) {
+        s_.append(t);
+        return *this;
+    }
+    Content& operator+=(const QByteArray& b) {
+        s_.append(b.constData(), size_t(b.size()));
+        return *this;
+    }
+    Content& operator+=(const Content& c) {
+        s_ += c.s_;
+        return *this;
+    }
+    QByteArrayView view() const { return QByteArrayView(s_.data(), qsizetype(s_.size())); }
+
+  private:
+    std::string s_;
+};
+
+template <class Out>
+void num(Out& out, double v) {
     // Three decimals of a report unit are far below anything a viewer or printer shows.
     const double x = v * 1000.0;
     long long scaled = static_cast<long long>(x < 0 ? x - 0.5 : x + 0.5);
@@ -48,14 +80,15 @@ void num(QByteArray& out, double v) {
     }
 }
 
-void nums(QByteArray& out, std::initializer_list<double> vs) {
+template <class Out>
+void nums(Out& out, std::initializer_list<double> vs) {
     for (double v : vs) {
         num(out, v);
         out.append(' ');
     }
 }
 
-void color(QByteArray& out, uint32_t argb, const char* op) {
+void color(Content& out, uint32_t argb, const char* op) {
     nums(out, {((argb >> 16) & 0xff) / 255.0, ((argb >> 8) & 0xff) / 255.0, (argb & 0xff) / 255.0});
     out.append(op);
     out.append('\n');
@@ -65,7 +98,7 @@ bool visible(uint32_t argb) {
     return (argb >> 24) != 0;
 }
 
-QByteArray deflate(const QByteArray& data, int level) {
+QByteArray deflate(QByteArrayView data, int level) {
     uLongf len = compressBound(uLong(data.size()));
     QByteArray out(int(len), Qt::Uninitialized);
     if (compress2(reinterpret_cast<Bytef*>(out.data()), &len,
@@ -76,7 +109,8 @@ QByteArray deflate(const QByteArray& data, int level) {
     return out;
 }
 
-void appendHex16(QByteArray& out, unsigned v) {
+template <class Out>
+void appendHex16(Out& out, unsigned v) {
     static const char digits[] = "0123456789ABCDEF";
     const char h[4] = {digits[(v >> 12) & 15], digits[(v >> 8) & 15], digits[(v >> 4) & 15],
                        digits[v & 15]};
@@ -135,7 +169,7 @@ class Writer {
         buffer_.clear();
         return ok_;
     }
-    void streamObject(int id, const QByteArray& dict, const QByteArray& data, int level) {
+    void streamObject(int id, const QByteArray& dict, QByteArrayView data, int level) {
         const QByteArray packed = deflate(data, level);
         beginObject(id);
         put("<<" + dict + "/Filter/FlateDecode/Length " + QByteArray::number(packed.size()) +
@@ -145,9 +179,9 @@ class Writer {
     }
 
     bool page(int index);
-    bool text(QByteArray& s, const TextItem& t);
-    void image(QByteArray& s, const ImageItem& im);
-    void path(QByteArray& s, const QPainterPath& p);
+    bool text(Content& s, const TextItem& t);
+    void image(Content& s, const ImageItem& im);
+    void path(Content& s, const QPainterPath& p);
     QByteArray alphaState(uint32_t fill, uint32_t stroke);
     bool writeFonts();
     void writeImage(int index, int object);
@@ -163,6 +197,7 @@ class Writer {
     int pagesObject_ = 0, resourcesObject_ = 0;
 
     std::vector<detail::MeasuringFont> fonts_;     // per font of the prepared report
+    detail::TextLayoutCache layouts_;
     std::vector<std::pair<QRawFont, int>> rawFonts_;  // laid-out fonts seen, to FontUse index
     std::vector<FontUse> fontUses_;
     std::map<QByteArray, int> fontBySource_;
@@ -191,12 +226,12 @@ int fontKey(std::vector<std::pair<QRawFont, int>>& seen, std::vector<FontUse>& u
     return index;
 }
 
-bool Writer::text(QByteArray& s, const TextItem& t) {
+bool Writer::text(Content& s, const TextItem& t) {
     const QRectF inner = t.rect.adjusted(detail::kTextPadX, detail::kTextPadY, -detail::kTextPadX,
                                          -detail::kTextPadY);
-    const detail::LaidOutText laid = detail::layoutTextRuns(
-        fonts_[size_t(t.font)], inner, detail::alignmentFlags(t.hAlign, t.vAlign, t.wordWrap),
-        t.text);
+    const detail::LaidOutText laid =
+        layouts_.layout(t.font, fonts_[size_t(t.font)], inner,
+                        detail::alignmentFlags(t.hAlign, t.vAlign, t.wordWrap), t.text);
     if (laid.runs.isEmpty()) return true;
     const bool translucent = (t.color >> 24) != 0xff;
     if (laid.needsClip || translucent) s += "q\n";
@@ -287,7 +322,7 @@ QByteArray Writer::alphaState(uint32_t fill, uint32_t stroke) {
     return "/GA" + QByteArray::number(it->second) + " gs\n";
 }
 
-void Writer::path(QByteArray& s, const QPainterPath& p) {
+void Writer::path(Content& s, const QPainterPath& p) {
     for (int i = 0; i < p.elementCount(); ++i) {
         const QPainterPath::Element e = p.elementAt(i);
         switch (e.type) {
@@ -313,7 +348,7 @@ void Writer::path(QByteArray& s, const QPainterPath& p) {
     }
 }
 
-void Writer::image(QByteArray& s, const ImageItem& im) {
+void Writer::image(Content& s, const ImageItem& im) {
     const auto& img = report_.images()[size_t(im.image)];
     if (!img || img->isNull()) return;
     ImageUse& use = images_[im.image];
@@ -341,7 +376,7 @@ void Writer::image(QByteArray& s, const ImageItem& im) {
 
 bool Writer::page(int index) {
     const PreparedPage& pg = report_.pages()[size_t(index)];
-    QByteArray s;
+    Content s;
     s.reserve(64 * 1024);
     // Report units, origin at the top left, y downwards; square caps and bevel joins as Qt's
     // default pen.
@@ -354,7 +389,7 @@ bool Writer::page(int index) {
     struct Batch {
         uint32_t color;
         double width;
-        QByteArray lines;
+        Content lines;
     };
     std::vector<Batch> frames;
     auto frame = [&](const QRectF& r, const Frame& f) {
@@ -439,7 +474,7 @@ bool Writer::page(int index) {
     const int contents = newObject();
     const int pageObject = newObject();
     pageObjects_.push_back(pageObject);
-    streamObject(contents, QByteArray(), s, 1);
+    streamObject(contents, QByteArray(), s.view(), 1);
     beginObject(pageObject);
     QByteArray dict = "<</Type/Page/Parent " + QByteArray::number(pagesObject_) + " 0 R/MediaBox[0 0 ";
     nums(dict, {pageW, pageH});

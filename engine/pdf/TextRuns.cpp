@@ -2,13 +2,24 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QHash>
 #include <QImage>
 #include <QTextLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "render/TextMetrics.h"
 
 namespace tiberlan::engine::detail {
+
+namespace {
+
+// The line width a text is broken at: the rect's width when wrapping, otherwise no limit.
+double lineWidthFor(const QRectF& r, int flags) {
+    return (flags & Qt::TextWordWrap) ? std::max(0.0, r.width()) : double(0x01000000);
+}
+
+}  // namespace
 
 MeasuringFont::MeasuringFont(const QFont& f)
     // Bound to the device here, so that every layout shares the font's resolved engines instead
@@ -17,42 +28,55 @@ MeasuringFont::MeasuringFont(const QFont& f)
       // The painter spaces lines by the whole-unit leading.
       leading(QFontMetrics(font, &measuringDevice()).leading()) {}
 
-LaidOutText layoutTextRuns(const QFont& font, const QRectF& r, int flags, const QString& text) {
-    return layoutTextRuns(MeasuringFont(font), r, flags, text);
-}
-
-LaidOutText layoutTextRuns(const MeasuringFont& mf, const QRectF& r, int flags,
-                           const QString& text) {
-    LaidOutText out;
+ShapedText shapeText(const MeasuringFont& mf, double lineWidth, bool justify,
+                     const QString& text) {
+    ShapedText out;
     if (text.isEmpty()) return out;
     QString laid = text;
     laid.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    QImage* device = const_cast<QImage*>(&measuringDevice());
-    QTextLayout layout(laid, mf.font, device);
+    QTextLayout layout(laid, mf.font, const_cast<QImage*>(&measuringDevice()));
     QTextOption opt;
     opt.setWrapMode(QTextOption::WordWrap);
-    // Only justification is left to the line; the other alignments are offsets below.
-    if (flags & Qt::AlignJustify) opt.setAlignment(Qt::AlignJustify);
+    // Only justification is left to the line; the other alignments are offsets when placing.
+    if (justify) opt.setAlignment(Qt::AlignJustify);
     layout.setTextOption(opt);
-
-    const bool wrap = flags & Qt::TextWordWrap;
-    const double lineWidth = wrap ? std::max(0.0, r.width()) : double(0x01000000);
-    const double leading = mf.leading;
-    double height = 0;
-    double width = 0;
+    // Keeps the shaped glyphs past endLayout(); without it reading the runs shapes them again.
+    layout.setCacheEnabled(true);
+    double y = 0;
     layout.beginLayout();
     while (true) {
         QTextLine line = layout.createLine();
         if (!line.isValid()) break;
         line.setLineWidth(lineWidth);
         // Leading goes between lines; lines start on whole units, as the painter places them.
-        if (line.lineNumber() > 0) height = std::ceil(height + leading);
-        line.setPosition(QPointF(0, height));
-        height += line.ascent() + line.descent();
-        width = std::max(width, line.naturalTextWidth());
-        if (height >= r.height()) break;
+        if (line.lineNumber() > 0) y = std::ceil(y + mf.leading);
+        line.setPosition(QPointF(0, y));
+        y += line.ascent() + line.descent();
     }
     layout.endLayout();
+    out.lines.reserve(size_t(layout.lineCount()));
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        out.lines.push_back({line.ascent() + line.descent(), line.naturalTextWidth(),
+                             line.horizontalAdvance(), line.glyphRuns()});
+    }
+    return out;
+}
+
+LaidOutText placeText(const ShapedText& shaped, double leading, const QRectF& r, int flags) {
+    LaidOutText out;
+    // The painter stops after the line that reaches the rect's bottom.
+    double height = 0;
+    double width = 0;
+    size_t count = 0;
+    for (const ShapedText::Line& line : shaped.lines) {
+        if (count > 0) height = std::ceil(height + leading);
+        height += line.height;
+        width = std::max(width, line.naturalWidth);
+        ++count;
+        if (height >= r.height()) break;
+    }
+    if (count == 0) return out;
 
     double yoff = 0;
     if (flags & Qt::AlignBottom)
@@ -67,18 +91,17 @@ LaidOutText layoutTextRuns(const MeasuringFont& mf, const QRectF& r, int flags,
     const QRectF bounds(r.x() + boxX, r.y() + yoff, width, height);
     out.needsClip = !r.contains(bounds);
 
-    for (int i = 0; i < layout.lineCount(); ++i) {
-        QTextLine line = layout.lineAt(i);
-        const double advance = line.horizontalAdvance();
+    for (size_t i = 0; i < count; ++i) {
+        const ShapedText::Line& line = shaped.lines[i];
         double xoff = 0;
         if (flags & Qt::AlignRight)
-            xoff = r.width() - advance;
+            xoff = r.width() - line.advance;
         else if (flags & Qt::AlignHCenter)
-            xoff = (r.width() - advance) / 2;
+            xoff = (r.width() - line.advance) / 2;
         // The painter takes a line's origin in 1/64 units (truncated), then adds the glyph offsets.
         auto fixed = [](double v) { return double(int(v * 64.0)) / 64.0; };
         const QPointF origin(fixed(r.x() + xoff), fixed(r.y() + yoff));
-        for (QGlyphRun run : line.glyphRuns()) {
+        for (QGlyphRun run : line.runs) {
             QList<QPointF> pos = run.positions();
             for (QPointF& p : pos) p += origin;
             run.setPositions(pos);
@@ -87,6 +110,31 @@ LaidOutText layoutTextRuns(const MeasuringFont& mf, const QRectF& r, int flags,
         }
     }
     return out;
+}
+
+LaidOutText layoutTextRuns(const QFont& font, const QRectF& r, int flags, const QString& text) {
+    const MeasuringFont mf(font);
+    return placeText(shapeText(mf, lineWidthFor(r, flags), flags & Qt::AlignJustify, text),
+                     mf.leading, r, flags);
+}
+
+size_t TextLayoutCache::KeyHash::operator()(const Key& k) const noexcept {
+    return qHashMulti(0, k.font, k.options, k.lineWidth, k.text);
+}
+
+LaidOutText TextLayoutCache::layout(int fontIndex, const MeasuringFont& font, const QRectF& r,
+                                    int flags, const QString& text) {
+    const int options = flags & (Qt::TextWordWrap | Qt::AlignJustify);
+    Key key{fontIndex, options, lineWidthFor(r, flags), text};
+    auto it = shaped_.find(key);
+    if (it == shaped_.end()) {
+        // Enough for the distinct texts of a long report's captions and recurring values; a
+        // document of mostly distinct values starts afresh instead of growing without end.
+        if (shaped_.size() >= 20000) shaped_.clear();
+        ShapedText s = shapeText(font, key.lineWidth, options & Qt::AlignJustify, text);
+        it = shaped_.emplace(std::move(key), std::move(s)).first;
+    }
+    return placeText(it->second, font.leading, r, flags);
 }
 
 }  // namespace tiberlan::engine::detail

@@ -68,6 +68,19 @@ const QFont& measuringFont(const FontSpec& spec) {
 
 }  // namespace
 
+}  // namespace tiberlan::engine::detail
+
+namespace tiberlan::engine {
+
+QFontMetricsF measuringMetrics(const FontSpec& fontSpec) {
+    installFontSubstitutions();
+    return QFontMetricsF(detail::measuringFont(fontSpec), &detail::measuringDevice());
+}
+
+}  // namespace tiberlan::engine
+
+namespace tiberlan::engine::detail {
+
 double memoTextHeight(const FontSpec& fontSpec, const QString& text, double width, bool wordWrap) {
     // Measured on a 96 dpi device, where one pixel is one report unit.
     installFontSubstitutions();

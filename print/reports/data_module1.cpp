@@ -41,6 +41,12 @@ void loadBuiltIn(Report& report, const QString& name) {
         qWarning("built-in report %s: %s", qPrintable(name), qPrintable(error));
 }
 
+void applyPageOrientation(Report& r, int orientFlag) {
+    const auto orientation = orientFlag == 1 ? tiberlan::engine::Orientation::Landscape
+                                             : tiberlan::engine::Orientation::Portrait;
+    for (int i = 1; i < r.pageCount(); ++i) r.page(i)->orientation = orientation;
+}
+
 void processEvents() {
     if (QCoreApplication::instance()) QCoreApplication::processEvents();
 }
@@ -130,15 +136,19 @@ TDataModule1::TDataModule1(int langIndex)
     RussianText = dict.russian;
     EnglishText = dict.english;
     processEvents();
+    langIndex_ = langIndex;
     createReports();
-    // 6: English captions in the built-in definitions.
-    if (langIndex == 2)
-        for (Report* r : Reports()) tiberlan::reports::translateDefinition(r->definition(), dict);
-    // 7: case-sensitive expressions for the reports whose templates rely on exact names.
-    for (Report* r :
-         {CommonReport.get(), StaticReport.get(), PacketReport.get(), PeakPropertyReport.get(),
-          RTLReport.get(), GRAD1Report.get(), NoiseReport.get()})
-        r->options().caseSensitive = true;
+}
+
+LazyReport::LazyReport() = default;
+LazyReport::~LazyReport() = default;
+
+Report* LazyReport::get() const {
+    if (!report_) {
+        report_ = std::make_unique<Report>();
+        if (loader_) loader_(*report_);
+    }
+    return report_.get();
 }
 
 TDataModule1::~TDataModule1() {
@@ -146,20 +156,43 @@ TDataModule1::~TDataModule1() {
 }
 
 void TDataModule1::createReports() {
-    std::unique_ptr<Report>* owners[] = {&CommonReport, &NoiseReport,        &StaticReport,
-                                         &RTLReport,    &GRAD1Report,        &PacketReport,
-                                         &ShodReport,   &PeakPropertyReport, &PasportProbeReport};
-    static_assert(std::size(owners) == std::size(kReportNames));
-    for (std::size_t i = 0; i < std::size(owners); ++i) {
-        *owners[i] = std::make_unique<Report>();
-        loadBuiltIn(**owners[i], QString::fromLatin1(kReportNames[i]));
-    }
+    const std::array<LazyReport*, std::size(kReportNames)> owners = reportSlots();
+    for (std::size_t i = 0; i < owners.size(); ++i)
+        owners[i]->setLoader([this, i](Report& r) { prepareBuiltIn(r, i); });
+}
+
+std::array<LazyReport*, std::size(TDataModule1::kReportNames)> TDataModule1::reportSlots() const {
+    auto* self = const_cast<TDataModule1*>(this);
+    return {&self->CommonReport, &self->NoiseReport,        &self->StaticReport,
+            &self->RTLReport,    &self->GRAD1Report,        &self->PacketReport,
+            &self->ShodReport,   &self->PeakPropertyReport, &self->PasportProbeReport};
+}
+
+void TDataModule1::prepareBuiltIn(Report& report, std::size_t index) const {
+    loadBuiltIn(report, QString::fromLatin1(kReportNames[index]));
+    // 6: English captions in the built-in definitions.
+    if (langIndex_ == 2)
+        tiberlan::reports::translateDefinition(report.definition(), {RussianText, EnglishText});
+    // 7: case-sensitive expressions for the reports whose templates rely on exact names (all but
+    // the convergence and passport reports).
+    constexpr bool kExactNames[] = {true, true, true, true, true, true, false, true, false};
+    static_assert(std::size(kExactNames) == std::size(kReportNames));
+    if (kExactNames[index]) report.options().caseSensitive = true;
+    report.options().previewPrint = PrinterInstalled;
+    if (pageOrientation_ >= 0) applyPageOrientation(report, pageOrientation_);
 }
 
 std::vector<Report*> TDataModule1::Reports() const {
-    return {CommonReport.get(), NoiseReport.get(),        StaticReport.get(),
-            RTLReport.get(),    GRAD1Report.get(),        PacketReport.get(),
-            ShodReport.get(),   PeakPropertyReport.get(), PasportProbeReport.get()};
+    std::vector<Report*> all;
+    for (const LazyReport* slot : reportSlots()) all.push_back(slot->get());
+    return all;
+}
+
+std::vector<Report*> TDataModule1::loadedReports() const {
+    std::vector<Report*> loaded;
+    for (const LazyReport* slot : reportSlots())
+        if (slot->loaded()) loaded.push_back(slot->get());
+    return loaded;
 }
 
 void TDataModule1::LoadCustomReportTemplate(const TComStrEncode& job, const TTemplates& t) {
@@ -214,7 +247,7 @@ void TDataModule1::SetAlbumOrientation(const TComStrEncode& job, const QStringLi
 
     PrinterInstalled = !printers.isEmpty();
     if (!PrinterInstalled) OrientPrint = -2;
-    for (Report* r : Reports()) r->options().previewPrint = PrinterInstalled;
+    for (Report* r : loadedReports()) r->options().previewPrint = PrinterInstalled;
 
     JobPrinter = tiberlan::engine::PrintSettings{};
     JobPrinter.documentName = QStringLiteral("Tiberlan");
@@ -237,11 +270,10 @@ void TDataModule1::SetAlbumOrientation(const TComStrEncode& job, const QStringLi
         if ((f & devmode::Duplex) && DevMode.dmDuplex >= 1 && DevMode.dmDuplex <= 3)
             JobPrinter.duplex = DevMode.dmDuplex;
     }
-    // The pages follow the job's orientation, also without a printer (preview and export).
-    const auto orientation = OrientFlag == 1 ? tiberlan::engine::Orientation::Landscape
-                                             : tiberlan::engine::Orientation::Portrait;
-    for (Report* r : Reports())
-        for (int i = 1; i < r->pageCount(); ++i) r->page(i)->orientation = orientation;
+    // The pages follow the job's orientation, also without a printer (preview and export);
+    // definitions read later get it when they are read.
+    pageOrientation_ = OrientFlag;
+    for (Report* r : loadedReports()) applyPageOrientation(*r, OrientFlag);
 }
 
 TDecodeModule TDataModule1::DecodeModuleOf(const TChromModule& chrom, int row) {

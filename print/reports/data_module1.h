@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -24,6 +25,26 @@ namespace tiberlan::engine {
 class Report;
 }
 
+// A report definition that is read when it is first used, so that a job parses only the
+// definitions it prints. Reads like a pointer to the report; `loaded()` asks without reading.
+class LazyReport {
+  public:
+    using Loader = std::function<void(tiberlan::engine::Report&)>;
+    LazyReport();
+    ~LazyReport();
+    LazyReport(const LazyReport&) = delete;
+    LazyReport& operator=(const LazyReport&) = delete;
+    void setLoader(Loader loader) { loader_ = std::move(loader); }
+    tiberlan::engine::Report* get() const;
+    tiberlan::engine::Report& operator*() const { return *get(); }
+    tiberlan::engine::Report* operator->() const { return get(); }
+    bool loaded() const { return report_ != nullptr; }
+
+  private:
+    mutable std::unique_ptr<tiberlan::engine::Report> report_;
+    Loader loader_;
+};
+
 class TDataModule1 {
   public:
     static constexpr int kMaxPackets = 101;
@@ -38,18 +59,17 @@ class TDataModule1 {
     TDataModule1(const TDataModule1&) = delete;
     TDataModule1& operator=(const TDataModule1&) = delete;
 
-    // Report definitions (built-in ones from the program's resources).
-    std::unique_ptr<tiberlan::engine::Report> CommonReport;
-    std::unique_ptr<tiberlan::engine::Report> NoiseReport;
-    std::unique_ptr<tiberlan::engine::Report> StaticReport;
-    std::unique_ptr<tiberlan::engine::Report> RTLReport;
-    std::unique_ptr<tiberlan::engine::Report> GRAD1Report;
-    std::unique_ptr<tiberlan::engine::Report> PacketReport;
-    std::unique_ptr<tiberlan::engine::Report> ShodReport;
-    std::unique_ptr<tiberlan::engine::Report> PeakPropertyReport;
-    std::unique_ptr<tiberlan::engine::Report> PasportProbeReport;
-    // Every report above, in the order of the table of reports.
-    // The report objects, in the order of their names in kReportNames.
+    // Report definitions (built-in ones from the program's resources), each read on first use.
+    LazyReport CommonReport;
+    LazyReport NoiseReport;
+    LazyReport StaticReport;
+    LazyReport RTLReport;
+    LazyReport GRAD1Report;
+    LazyReport PacketReport;
+    LazyReport ShodReport;
+    LazyReport PeakPropertyReport;
+    LazyReport PasportProbeReport;
+    // The report objects, in the order of their names in kReportNames (reads every definition).
     std::vector<tiberlan::engine::Report*> Reports() const;
     static constexpr const char* kReportNames[] = {
         "CommonReport", "NoiseReport", "StaticReport",       "RTLReport",         "GRAD1Report",
@@ -146,6 +166,15 @@ class TDataModule1 {
 
   private:
     void createReports();
+    std::array<LazyReport*, std::size(kReportNames)> reportSlots() const;
+    // The reports whose definitions have been read.
+    std::vector<tiberlan::engine::Report*> loadedReports() const;
+    // What every built-in definition gets when it is read: English captions, the case rule, the
+    // preview's Print button and, once the job has chosen it, the page orientation.
+    void prepareBuiltIn(tiberlan::engine::Report& report, std::size_t index) const;
+
+    int langIndex_ = 1;
+    int pageOrientation_ = -1;  // OrientFlag once the job's page setup has run
 };
 
 extern TDataModule1* DataModule1;

@@ -30,7 +30,7 @@ const char* const kChoose = "Выбор шаблона для редактиро
 
 tiberlan::engine::Report* definitionOf(int kind) {
     if (!DataModule1) return nullptr;
-    std::unique_ptr<tiberlan::engine::Report>* owners[] = {
+    const LazyReport* owners[] = {
         &DataModule1->CommonReport, &DataModule1->NoiseReport, &DataModule1->StaticReport,
         &DataModule1->RTLReport,    &DataModule1->GRAD1Report, &DataModule1->PacketReport};
     return kind >= 0 && kind < 6 ? owners[kind]->get() : nullptr;

@@ -89,6 +89,10 @@ TEST(Format, PatternsRoundHalvesAwayFromZero) {
         {1234567.891, "#,##0.0", "1,234,567.9"},
         {12345.678, "0.00E+00", "1.23E+04"},
         {7.0, "00.00", "07.00"},
+        // Literal text before the first and after the last placeholder is kept.
+        {12.345, "t=0.0 min", "t=12.3 min"},
+        {-3.25, "~#0.00%", "~-3.25%"},
+        {5.0, "N 0", "N 5"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(formatNumberPattern(c.v, QLatin1String(c.pattern), QLatin1Char('.')),
@@ -194,6 +198,12 @@ TEST_F(ExprTest, CaseInsensitiveReportFindsAnyCase) {
     build(rep, false);
     rep.setInteger(QStringLiteral("Count"), 4);
     EXPECT_EQ(eval(rep, QStringLiteral("[count] [COUNT]")), QStringLiteral("4 4"));
+    // Names differing by case alone stay distinct; another spelling finds the one set last,
+    // also when an earlier one is set again.
+    rep.setInteger(QStringLiteral("COUNT"), 5);
+    EXPECT_EQ(eval(rep, QStringLiteral("[Count] [COUNT] [count]")), QStringLiteral("4 5 5"));
+    rep.setInteger(QStringLiteral("Count"), 6);
+    EXPECT_EQ(eval(rep, QStringLiteral("[Count] [COUNT] [count]")), QStringLiteral("6 5 6"));
 }
 
 TEST_F(ExprTest, HostileTagsPrintEmptyWithoutCrashing) {

@@ -66,6 +66,9 @@ TEST(PdfTextRuns, PlaceGlyphsAsThePainterDoes) {
          HAlign::Left, VAlign::Center, true, "HHH\nHxg\nЁЙ"},
         {"overflow cut", "Courier New", 14, false, false, false, {10, 10, 100, 30},
          HAlign::Left, VAlign::Top, true, "first line second line third line fourth line"},
+        {"overflow cut, bottom", "Arial", 10, false, false, false, {10, 10, 100, 30},
+         HAlign::Center, VAlign::Bottom, true,
+         "first line second line third line fourth line fifth line sixth line"},
         {"no wrap cut", "Arial", 10, false, false, true, {10, 10, 80, 20}, HAlign::Right,
          VAlign::Top, false, "Concentration of the component, %"},
         {"spaces", "Arial", 10, false, false, false, {10, 10, 300, 60}, HAlign::Right,
@@ -88,18 +91,25 @@ TEST(PdfTextRuns, PlaceGlyphsAsThePainterDoes) {
             p.setFont(font);
             p.drawText(c.rect, flags, text);
         }
-        QImage actual = blank();
-        {
-            QPainter p(&actual);
-            const detail::LaidOutText laid = detail::layoutTextRuns(font, c.rect, flags, text);
+        auto draw = [&](const detail::LaidOutText& laid) {
+            QImage img = blank();
+            QPainter p(&img);
             if (laid.needsClip) p.setClipRect(c.rect);
             for (const QGlyphRun& run : laid.runs) p.drawGlyphRun(QPointF(0, 0), run);
-        }
+            return img;
+        };
+        const QImage actual = draw(detail::layoutTextRuns(font, c.rect, flags, text));
         EXPECT_EQ(actual, expected) << c.name;
         if (actual != expected) {
             expected.save(QStringLiteral("textruns-expected-%1.png").arg(QString::fromLatin1(c.name)));
             actual.save(QStringLiteral("textruns-actual-%1.png").arg(QString::fromLatin1(c.name)));
         }
+        // A layout kept from a taller rect elsewhere places the text the same: alignment, the
+        // cut after the line reaching the bottom and the clip are the rect's own.
+        detail::TextLayoutCache cache;
+        const detail::MeasuringFont mf(font);
+        cache.layout(0, mf, c.rect.translated(37.3, 11.7).adjusted(0, 0, 0, 80), flags, text);
+        EXPECT_EQ(draw(cache.layout(0, mf, c.rect, flags, text)), expected) << c.name << " (kept)";
     }
 }
 

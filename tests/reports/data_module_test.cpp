@@ -354,6 +354,30 @@ TEST(SetAlbumOrientation, Cases) {
     }
 }
 
+// A job reads only the definitions it prints; one read before or after the page setup gets the
+// same orientation and Print button.
+TEST(SetAlbumOrientation, DefinitionsAreReadOnFirstUseAndGetTheJobsPageSetup) {
+    reportstest::ensureApp();
+    TDataModule1 dm(1);
+    for (const LazyReport* r : {&dm.CommonReport, &dm.NoiseReport, &dm.StaticReport,
+                                &dm.RTLReport, &dm.GRAD1Report, &dm.PacketReport, &dm.ShodReport,
+                                &dm.PeakPropertyReport, &dm.PasportProbeReport})
+        EXPECT_FALSE(r->loaded());
+    EXPECT_GT(dm.NoiseReport->pageCount(), 1);  // read before the page setup
+    TComStrEncode job;
+    job.CS_NOISE = true;
+    dm.Noise.bPrint_Orientation = 1;
+    dm.SetAlbumOrientation(job, {}, -1);
+    EXPECT_FALSE(dm.CommonReport.loaded());
+    for (engine::Report* r : {dm.NoiseReport.get(), dm.CommonReport.get()}) {
+        EXPECT_FALSE(r->options().previewPrint);
+        for (int p = 1; p < r->pageCount(); ++p)
+            EXPECT_EQ(r->page(p)->orientation, engine::Orientation::Landscape) << p;
+    }
+    EXPECT_TRUE(dm.CommonReport->options().caseSensitive);
+    EXPECT_FALSE(dm.ShodReport->options().caseSensitive);
+}
+
 TEST(SetAlbumOrientation, DesignModeChangesNothing) {
     reportstest::ensureApp();
     TDataModule1 dm(1);

@@ -7,6 +7,7 @@
 
 class QPainter;
 class QFont;
+class QFontMetricsF;
 class QImage;
 
 namespace tiberlan::engine {
@@ -21,6 +22,10 @@ void installFontSubstitutions();
 // A QFont for drawing on a device of `deviceDpi` so that one report unit is 1/96 inch after the
 // painter is scaled by deviceDpi / 96.
 QFont makeFont(const FontSpec& fontSpec, double deviceDpi);
+
+// Metrics of `fontSpec` on the 96 dpi device everything measures on (one pixel is one report
+// unit), made from a per-thread cache of fonts bound to that device.
+QFontMetricsF measuringMetrics(const FontSpec& fontSpec);
 
 // Draws page `index`; the painter's coordinate system must be report units.
 void renderPage(const PreparedReport& report, int index, QPainter& painter);

@@ -129,6 +129,7 @@ class Report {
     std::map<QString, Value> vars_;
     std::map<QString, QString>
         varsFolded_;  // case-folded name -> name, for case-insensitive look-up
+    bool caseVariants_ = false;  // some names differ from each other by case alone
     std::map<QString, std::unique_ptr<UserDataset>> datasets_;
     std::shared_ptr<PreparedReport> prepared_;
     QChar decimalSeparator_;

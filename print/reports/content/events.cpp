@@ -1,8 +1,8 @@
 // Before-print and after-print actions of the chromatogram report, by object name.
 #include <QFontMetricsF>
 #include <QHash>
-#include <QImage>
 #include <QRegularExpression>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "engine/Render.h"
@@ -54,16 +54,6 @@ constexpr double kPadX = 2.0, kPadY = 1.0;
 // A cell never prints smaller than this.
 constexpr double kMinCellPoints = 5.0;
 
-const QImage& measuringDevice() {
-    static const QImage device = [] {
-        QImage img(1, 1, QImage::Format_ARGB32);
-        img.setDotsPerMeterX(3780);  // 96 dpi: one pixel is one report unit
-        img.setDotsPerMeterY(3780);
-        return img;
-    }();
-    return device;
-}
-
 // What a memo shows: the value of its one variable, or its literal text.
 QString shownText(const engine::Report& report, const engine::Memo& m) {
     static const QRegularExpression tag(QStringLiteral("^\\[([^\\[\\]]+)\\]$"));
@@ -79,8 +69,7 @@ QString shownText(const engine::Report& report, const engine::Memo& m) {
 // blanks, with no word wider than the cell.
 bool textFits(const engine::FontSpec& font, const QString& text, double width, double height,
               bool wrap) {
-    engine::installFontSubstitutions();
-    const QFontMetricsF fm(engine::makeFont(font, 96.0), &measuringDevice());
+    const QFontMetricsF fm = engine::measuringMetrics(font);
     const double inner = width - 2 * kPadX;
     if (!wrap) {
         for (const QString& line : text.split(u'\n'))
@@ -95,11 +84,39 @@ bool textFits(const engine::FontSpec& font, const QString& text, double width, d
     return r.height() <= height - 2 * kPadY + 0.5;
 }
 
+// textFits with the answers kept: every cell of every row asks, and most ask about recurring
+// texts ("0.00", detector names, peak marks, the heads of each page).
+bool textFitsKept(const engine::FontSpec& font, const QString& text, double width, double height,
+                  bool wrap) {
+    struct Key {
+        engine::FontSpec font;
+        QString text;
+        double width, height;
+        bool wrap;
+        bool operator==(const Key&) const = default;
+    };
+    struct Hash {
+        size_t operator()(const Key& k) const noexcept {
+            return qHashMulti(0, k.font.family, k.font.size, k.font.bold, k.font.italic,
+                              k.font.underline, k.font.strikeOut, k.text, k.width, k.height,
+                              k.wrap);
+        }
+    };
+    // Per thread, as the measuring fonts are; bounded so a long run of distinct values does not
+    // grow it without end.
+    thread_local std::unordered_map<Key, bool, Hash> kept;
+    Key key{font, text, width, height, wrap};
+    if (auto it = kept.find(key); it != kept.end()) return it->second;
+    if (kept.size() >= 50000) kept.clear();
+    const bool fits = textFits(font, text, width, height, wrap);
+    kept.emplace(std::move(key), fits);
+    return fits;
+}
+
 // A header word wider than its cell ("Площадь,мв*мин") is broken after its last punctuation
 // mark that leaves a first part narrow enough, so the header wraps there instead of shrinking.
 QString breakLongWords(const engine::FontSpec& font, const QString& text, double width) {
-    engine::installFontSubstitutions();
-    const QFontMetricsF fm(engine::makeFont(font, 96.0), &measuringDevice());
+    const QFontMetricsF fm = engine::measuringMetrics(font);
     const double inner = width - 2 * kPadX;
     QStringList lines;
     for (const QString& line : text.split(u'\n')) {
@@ -195,20 +212,20 @@ void ChromReportContent::Impl::fitCell(engine::Memo& memo, bool wrap) {
         look.frame = st->frame;
     }
     QString text = shownText(o.report_, memo);
-    if (text.isEmpty() || textFits(look.font, text, memo.width, memo.height, wrap)) return;
+    if (text.isEmpty() || textFitsKept(look.font, text, memo.width, memo.height, wrap)) return;
     if (wrap) {
         const QString broken = breakLongWords(look.font, text, memo.width);
         if (broken != text) {
             text = broken;
             memo.text = broken;
             memo.expressionsEnabled = false;  // the value as shown, not the tag
-            if (textFits(look.font, text, memo.width, memo.height, wrap)) return;
+            if (textFitsKept(look.font, text, memo.width, memo.height, wrap)) return;
         }
     }
     engine::FontSpec font = look.font;
     while (font.size > kMinCellPoints) {
         font.size = std::max(kMinCellPoints, font.size - 0.5);
-        if (textFits(font, text, memo.width, memo.height, wrap)) break;
+        if (textFitsKept(font, text, memo.width, memo.height, wrap)) break;
     }
     // The style would put the size back: the cell carries its look itself.
     memo.style.clear();
@@ -396,7 +413,7 @@ void SimplePrintObject(engine::Object& obj, const engine::Definition* definition
 
 double FittingFontSize(const engine::FontSpec& font, const QString& text, double width) {
     engine::FontSpec f = font;
-    while (f.size > kMinCellPoints && !textFits(f, text, width, 0, false))
+    while (f.size > kMinCellPoints && !textFitsKept(f, text, width, 0, false))
         f.size = std::max(kMinCellPoints, f.size - 0.5);
     return f.size;
 }

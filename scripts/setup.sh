@@ -15,7 +15,7 @@ packages=(
   # export writers
   libxlsxwriter-dev libzip-dev libgif-dev libtiff-dev zlib1g-dev
   # the PDF writer's font subsets
-  libharfbuzz-dev
+  libharfbuzz-dev libdeflate-dev
   # printing
   libcups2-dev cups cups-client printer-driver-cups-pdf
   # fonts with Cyrillic glyphs, and a display server for GUI tests

@@ -1,6 +1,6 @@
 #include "pdf/PdfWriter.h"
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <QDateTime>
 #include <QFont>
@@ -98,14 +98,18 @@ bool visible(uint32_t argb) {
     return (argb >> 24) != 0;
 }
 
+// zlib-format (FlateDecode) data. libdeflate compresses a whole buffer at once, about twice as
+// fast as zlib at the same level and a little smaller.
 QByteArray deflate(QByteArrayView data, int level) {
-    uLongf len = compressBound(uLong(data.size()));
-    QByteArray out(int(len), Qt::Uninitialized);
-    if (compress2(reinterpret_cast<Bytef*>(out.data()), &len,
-                  reinterpret_cast<const Bytef*>(data.constData()), uLong(data.size()),
-                  level) != Z_OK)
-        return {};
-    out.resize(int(len));
+    libdeflate_compressor* c = libdeflate_alloc_compressor(level);
+    if (!c) return {};
+    const size_t bound = libdeflate_zlib_compress_bound(c, size_t(data.size()));
+    QByteArray out(qsizetype(bound), Qt::Uninitialized);
+    const size_t len =
+        libdeflate_zlib_compress(c, data.data(), size_t(data.size()), out.data(), bound);
+    libdeflate_free_compressor(c);
+    if (len == 0) return {};
+    out.resize(qsizetype(len));
     return out;
 }
 

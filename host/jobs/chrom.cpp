@@ -184,6 +184,9 @@ void drawPanel(QPainter& p, const QRect& box, const TChromModule& cm, const TDet
         const double ax = pointX(pk.lNmax);
         const double ay = Y(pk.lMax / oneMV);
         const double x = std::max(ax, lastX + lm.height());
+        // Labels pushed past the plot's right edge would only draw leader lines out of the
+        // picture: the crowded rest stays unlabelled.
+        if (x > plot.right()) break;
         lastX = x;
         // Above the signal wherever the label stands, not only above its own apex.
         const auto pointAt = [&](double px) {

@@ -55,27 +55,34 @@ FormatSettings FormatSettings::forLanguage(int lang) {
 }
 
 QString LangLine(std::string_view bilingualUtf8, int lang) {
-    // Lines break at CR LF, a lone CR or a lone LF; blanks at either end belong to the line.
-    const QString text = QString::fromUtf8(bilingualUtf8.data(), qsizetype(bilingualUtf8.size()));
-    QStringList lines;
-    QString current;
+    // Lines break at CR LF, a lone CR or a lone LF; blanks at either end belong to the line. A
+    // break at the very end opens no further line. Reports ask this for every row, so the bytes
+    // are split as they are and only the chosen line is converted.
+    const std::string_view text = bilingualUtf8;
+    if (lang < 1 || lang > 3) lang = 1;
+    std::string_view first, wanted;
+    int count = 0;
+    auto take = [&](std::string_view line) {
+        if (count == 0) first = line;
+        if (count == lang - 1) wanted = line;
+        ++count;
+    };
+    size_t start = 0;
     bool open = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == u'\r' || c == u'\n') {
-            lines << current;
-            current.clear();
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            take(text.substr(start, i - start));
             open = false;
-            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            start = i + 1;
         } else {
-            current += c;
             open = true;
         }
     }
-    if (open) lines << current;
-    if (lines.isEmpty()) return text;
-    if (lang < 1 || lang > 3) lang = 1;
-    return lang - 1 < lines.size() ? lines[lang - 1] : lines[0];
+    if (open) take(text.substr(start));
+    const std::string_view chosen = count == 0 ? text : (lang - 1 < count ? wanted : first);
+    return QString::fromUtf8(chosen.data(), qsizetype(chosen.size()));
 }
 
 QString YesNoText(bool flag, int lang) {

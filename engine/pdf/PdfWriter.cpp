@@ -11,6 +11,8 @@
 #include <QPainterPath>
 #include <QPdfWriter>
 #include <QRawFont>
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <map>
@@ -98,20 +100,34 @@ bool visible(uint32_t argb) {
     return (argb >> 24) != 0;
 }
 
-// zlib-format (FlateDecode) data. libdeflate compresses a whole buffer at once, about twice as
-// fast as zlib at the same level and a little smaller.
-QByteArray deflate(QByteArrayView data, int level) {
-    libdeflate_compressor* c = libdeflate_alloc_compressor(level);
-    if (!c) return {};
-    const size_t bound = libdeflate_zlib_compress_bound(c, size_t(data.size()));
-    QByteArray out(qsizetype(bound), Qt::Uninitialized);
-    const size_t len =
-        libdeflate_zlib_compress(c, data.data(), size_t(data.size()), out.data(), bound);
-    libdeflate_free_compressor(c);
-    if (len == 0) return {};
-    out.resize(qsizetype(len));
-    return out;
-}
+// zlib-format (FlateDecode) data. libdeflate compresses a whole buffer at once, faster than zlib
+// at the same level and a little smaller. A compressor holds large tables: one per level serves
+// the whole document.
+class Deflater {
+  public:
+    Deflater() = default;
+    Deflater(const Deflater&) = delete;
+    Deflater& operator=(const Deflater&) = delete;
+    ~Deflater() {
+        for (libdeflate_compressor* c : compressors_)
+            if (c) libdeflate_free_compressor(c);
+    }
+    QByteArray operator()(QByteArrayView data, int level) {
+        libdeflate_compressor*& c = compressors_[size_t(std::clamp(level, 0, 12))];
+        if (!c) c = libdeflate_alloc_compressor(level);
+        if (!c) return {};
+        const size_t bound = libdeflate_zlib_compress_bound(c, size_t(data.size()));
+        QByteArray out(qsizetype(bound), Qt::Uninitialized);
+        const size_t len =
+            libdeflate_zlib_compress(c, data.data(), size_t(data.size()), out.data(), bound);
+        if (len == 0) return {};
+        out.resize(qsizetype(len));
+        return out;
+    }
+
+  private:
+    std::array<libdeflate_compressor*, 13> compressors_{};
+};
 
 template <class Out>
 void appendHex16(Out& out, unsigned v) {
@@ -174,7 +190,7 @@ class Writer {
         return ok_;
     }
     void streamObject(int id, const QByteArray& dict, QByteArrayView data, int level) {
-        const QByteArray packed = deflate(data, level);
+        const QByteArray packed = deflate_(data, level);
         beginObject(id);
         put("<<" + dict + "/Filter/FlateDecode/Length " + QByteArray::number(packed.size()) +
              ">>\nstream\n");
@@ -202,6 +218,7 @@ class Writer {
 
     std::vector<detail::MeasuringFont> fonts_;     // per font of the prepared report
     detail::TextLayoutCache layouts_;
+    Deflater deflate_;
     std::vector<std::pair<QRawFont, int>> rawFonts_;  // laid-out fonts seen, to FontUse index
     std::vector<FontUse> fontUses_;
     std::map<QByteArray, int> fontBySource_;

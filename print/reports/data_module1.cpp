@@ -178,8 +178,10 @@ void TDataModule1::prepareBuiltIn(Report& report, std::size_t index) const {
     constexpr bool kExactNames[] = {true, true, true, true, true, true, false, true, false};
     static_assert(std::size(kExactNames) == std::size(kReportNames));
     if (kExactNames[index]) report.options().caseSensitive = true;
-    report.options().previewPrint = PrinterInstalled;
-    if (pageOrientation_ >= 0) applyPageOrientation(report, pageOrientation_);
+    if (pageOrientation_ >= 0) {
+        report.options().previewPrint = PrinterInstalled;
+        applyPageOrientation(report, pageOrientation_);
+    }
 }
 
 std::vector<Report*> TDataModule1::Reports() const {

@@ -169,8 +169,8 @@ class TDataModule1 {
     std::array<LazyReport*, std::size(kReportNames)> reportSlots() const;
     // The reports whose definitions have been read.
     std::vector<tiberlan::engine::Report*> loadedReports() const;
-    // What every built-in definition gets when it is read: English captions, the case rule, the
-    // preview's Print button and, once the job has chosen it, the page orientation.
+    // What every built-in definition gets when it is read: English captions, the case rule and,
+    // once the job's page setup has run, the preview's Print button and the page orientation.
     void prepareBuiltIn(tiberlan::engine::Report& report, std::size_t index) const;
 
     int langIndex_ = 1;

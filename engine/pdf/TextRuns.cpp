@@ -128,9 +128,10 @@ LaidOutText TextLayoutCache::layout(int fontIndex, const MeasuringFont& font, co
     Key key{fontIndex, options, lineWidthFor(r, flags), text};
     auto it = shaped_.find(key);
     if (it == shaped_.end()) {
-        // Enough for the distinct texts of a long report's captions and recurring values; a
-        // document of mostly distinct values starts afresh instead of growing without end.
-        if (shaped_.size() >= 20000) shaped_.clear();
+        // A few thousand texts hold a report's captions and recurring values from one use to
+        // the next; a document of mostly distinct values starts afresh instead of growing (a
+        // larger cache measured slower: its memory outweighed the extra hits).
+        if (shaped_.size() >= 4096) shaped_.clear();
         ShapedText s = shapeText(font, key.lineWidth, options & Qt::AlignJustify, text);
         it = shaped_.emplace(std::move(key), std::move(s)).first;
     }

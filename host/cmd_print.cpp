@@ -11,8 +11,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <map>
 #include <memory>
@@ -30,6 +28,7 @@
 #include "platform/message_sink.h"
 #include "records/print.h"
 #include "records/text.h"
+#include "stream.h"
 
 extern char** environ;
 
@@ -91,10 +90,8 @@ int usageError(const std::string& why) {
 }
 
 bool readFile(const std::string& path, Bytes& out) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return false;
-    out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-    return !f.bad();
+    std::string error;
+    return tiberlan::loader::readWholeFile(path, out, error) == tiberlan::loader::FileReadStatus::Ok;
 }
 
 template <class T>

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QSaveFile>
+#include <algorithm>
 
 #include "engine/Prepared.h"
 #include "fill/Filler.h"
@@ -171,7 +172,9 @@ QStringList Report::datasetNames() const {
 
 QStringList Report::variableNames() const {
     QStringList out;
+    out.reserve(qsizetype(vars_.size()));
     for (const auto& [name, v] : vars_) out << name;
+    std::sort(out.begin(), out.end());
     return out;
 }
 

@@ -2,10 +2,12 @@
 // pages prepared from them.
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <map>
+#include <unordered_map>
 #include <memory>
 
 #include "engine/Model.h"
@@ -126,8 +128,12 @@ class Report {
   private:
     friend class Filler;
     std::unique_ptr<Definition> def_;
-    std::map<QString, Value> vars_;
-    std::map<QString, QString>
+    // Hashed: a report sets and reads its variables for every row.
+    struct NameHash {
+        size_t operator()(const QString& s) const noexcept { return qHash(s); }
+    };
+    std::unordered_map<QString, Value, NameHash> vars_;
+    std::unordered_map<QString, QString, NameHash>
         varsFolded_;  // case-folded name -> name, for case-insensitive look-up
     bool caseVariants_ = false;  // some names differ from each other by case alone
     std::map<QString, std::unique_ptr<UserDataset>> datasets_;

@@ -13,8 +13,8 @@
 #include <QRawFont>
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -65,21 +65,29 @@ template <class Out>
 void num(Out& out, double v) {
     // Three decimals of a report unit are far below anything a viewer or printer shows.
     const double x = v * 1000.0;
-    long long scaled = static_cast<long long>(x < 0 ? x - 0.5 : x + 0.5);
-    if (scaled < 0) {
-        out.append('-');
-        scaled = -scaled;
-    }
+    const long long scaled = static_cast<long long>(x < 0 ? x - 0.5 : x + 0.5);
+    unsigned long long u = scaled < 0 ? 0ull - static_cast<unsigned long long>(scaled)
+                                      : static_cast<unsigned long long>(scaled);
+    // Written backwards into one buffer and appended once: pages hold many thousands of these.
     char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, scaled / 1000);
-    out.append(buf, int(r.ptr - buf));
-    int frac = int(scaled % 1000);
+    char* const end = buf + sizeof buf;
+    char* p = end;
+    const unsigned frac = unsigned(u % 1000);
+    u /= 1000;
     if (frac) {
-        char f[4] = {'.', char('0' + frac / 100), char('0' + frac / 10 % 10), char('0' + frac % 10)};
-        int len = 4;
+        const char f[3] = {char('0' + frac / 100), char('0' + frac / 10 % 10), char('0' + frac % 10)};
+        int len = 3;
         while (f[len - 1] == '0') --len;
-        out.append(f, len);
+        p -= len;
+        std::memcpy(p, f, size_t(len));
+        *--p = '.';
     }
+    do {
+        *--p = char('0' + u % 10);
+        u /= 10;
+    } while (u);
+    if (scaled < 0) *--p = '-';
+    out.append(p, qsizetype(end - p));
 }
 
 template <class Out>

@@ -57,34 +57,20 @@ namespace {
 // A font description's font bound to the measuring device, made once per description and
 // thread: a font made afresh for every memo looks its engines up again each time, which was
 // most of the cost of measuring.
-const QFont& measuringFont(const FontSpec& spec) {
+const QFont& measuringFont(const FontSpec& fontSpec) {
     // Never destroyed: fonts must not outlive the application object at program end.
     thread_local auto* cache = new std::vector<std::pair<FontSpec, QFont>>;
     for (const auto& [s, f] : *cache)
-        if (s == spec) return f;
+        if (s == fontSpec) return f;
     if (cache->size() >= 64) cache->clear();
-    return cache->emplace_back(spec, QFont(makeFont(spec, 96.0), &measuringDevice())).second;
+    return cache->emplace_back(fontSpec, QFont(makeFont(fontSpec, 96.0), &measuringDevice()))
+        .second;
 }
 
 }  // namespace
 
-}  // namespace tiberlan::engine::detail
-
-namespace tiberlan::engine {
-
-QFontMetricsF measuringMetrics(const FontSpec& fontSpec) {
-    installFontSubstitutions();
-    return QFontMetricsF(detail::measuringFont(fontSpec), &detail::measuringDevice());
-}
-
-}  // namespace tiberlan::engine
-
-namespace tiberlan::engine::detail {
-
 double memoTextHeight(const FontSpec& fontSpec, const QString& text, double width, bool wordWrap) {
-    // Measured on a 96 dpi device, where one pixel is one report unit.
-    installFontSubstitutions();
-    QFontMetricsF fm(measuringFont(fontSpec), &measuringDevice());
+    const QFontMetricsF fm = measuringMetrics(fontSpec);
     if (text.isEmpty()) return fm.height() + 2 * kTextPadY;
     const double inner = std::max(1.0, width - 2 * kTextPadX);
     QRectF r = fm.boundingRect(QRectF(0, 0, inner, 1e7),
@@ -126,3 +112,12 @@ bool splitText(const FontSpec& fontSpec, const QString& text, double width, bool
 }
 
 }  // namespace tiberlan::engine::detail
+
+namespace tiberlan::engine {
+
+QFontMetricsF measuringMetrics(const FontSpec& fontSpec) {
+    installFontSubstitutions();
+    return QFontMetricsF(detail::measuringFont(fontSpec), &detail::measuringDevice());
+}
+
+}  // namespace tiberlan::engine

@@ -75,13 +75,13 @@ TEST(PdfTextRuns, PlaceGlyphsAsThePainterDoes) {
          VAlign::Top, true, "  leading and trailing   \n\nafter empty line  "},
     };
     for (const TextCase& c : cases) {
-        FontSpec spec;
-        spec.family = QString::fromLatin1(c.family);
-        spec.size = c.size;
-        spec.bold = c.bold;
-        spec.italic = c.italic;
-        spec.underline = c.underline;
-        const QFont font = makeFont(spec, 96.0);
+        FontSpec fontSpec;
+        fontSpec.family = QString::fromLatin1(c.family);
+        fontSpec.size = c.size;
+        fontSpec.bold = c.bold;
+        fontSpec.italic = c.italic;
+        fontSpec.underline = c.underline;
+        const QFont font = makeFont(fontSpec, 96.0);
         const int flags = detail::alignmentFlags(c.h, c.v, c.wrap);
         const QString text = QString::fromUtf8(c.text);
 

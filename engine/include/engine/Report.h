@@ -7,8 +7,8 @@
 #include <QStringList>
 #include <functional>
 #include <map>
-#include <unordered_map>
 #include <memory>
+#include <unordered_map>
 
 #include "engine/Model.h"
 #include "engine/Value.h"

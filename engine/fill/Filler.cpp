@@ -58,6 +58,7 @@ struct Piece {
     double top = 0, height = 0, left = 0, width = 0;
     bool roomOnly = false;    // a non-printable object: takes room, draws nothing
     bool splittable = false;  // a stretched memo: its lines may continue on the next page
+    bool box = false;         // the object's whole box (not one line of a rich text or chart)
 };
 
 struct BandInstance {
@@ -243,19 +244,21 @@ class Fill : public expr::Environment {
                 // A header never stays alone at the bottom of a page: keep room for one row.
                 if (header->visible && pageHasBody_ &&
                     y_ + header->height + b.height > bottom_ + 0.01)
-                    breakPage();
+                    breakPageKeeping();
                 printBand(*header);
                 if (header->reprintOnNewPage) {
                     reprint_.push_back(header);
                     pushed = true;
                 }
             }
+            const int kept = b.keepTogether ? openRange() : 0;
             BandInstance inst;
             if (printBand(b, &inst)) {
                 for (Subreport* s : inst.subreports) printSubreport(*s);
             }
             for (const auto& c : b.bands())
                 if (c->bandKind == BandKind::Data) printDataBand(*c);
+            if (kept) closeRange(kept);
             lines_.pop_back();
         }
         if (pushed) reprint_.erase(std::find(reprint_.begin(), reprint_.end(), header));
@@ -314,10 +317,12 @@ class Fill : public expr::Environment {
             breakPage();
             refreshPageTexts(inst);
         }
+        shiftObjects(inst);
         double h = b.height;
         if (b.stretch)
             for (const Piece& p : inst.pieces) h = std::max(h, p.top + p.height);
         inst.height = h;
+        stretchToBand(inst, h);
 
         // A band that will not fit even on an empty page and has text to continue starts right
         // here rather than leaving the rest of this page empty.
@@ -325,9 +330,13 @@ class Fill : public expr::Environment {
                               std::any_of(inst.pieces.begin(), inst.pieces.end(),
                                           [](const Piece& p) { return p.splittable; });
         if (!inPageBands_ && y_ + h > bottom_ + 0.01 && pageHasBody_ && !runsOver) {
-            breakPage();
+            breakPageKeeping();
             refreshPageTexts(inst);
         }
+        // A band kept with the next one opens a range here (after its own break, if any) that
+        // the next body band closes once placed.
+        if (!inPageBands_ && b.keepWithNext && pendingNext_ < 0) pendingNext_ = openRange();
+        const size_t firstItem = out_.pages().back().items.size();
         double visibleH = h;
         if (!inPageBands_ && y_ + h > bottom_ + 0.01)
             visibleH = placeSplit(b, inst, h);
@@ -343,6 +352,9 @@ class Fill : public expr::Environment {
         y_ += visibleH;
         if (!inPageBands_) pageHasBody_ = true;
         if (rep_.onAfterPrint) {
+            // Inside an open keep range the band may still move: its places are kept so that
+            // a move sends them again.
+            const bool record = !ranges_.empty() && !inPageBands_;
             for (Object* o : inst.printed) {
                 PrintPlace op = where;
                 op.pageTop += o->top;
@@ -351,10 +363,213 @@ class Fill : public expr::Environment {
                 op.height = o->height;
                 op.width = o->width;
                 rep_.onAfterPrint(*o, op);
+                if (record) placed_.push_back({o, op, firstItem});
             }
             rep_.onAfterPrint(b, where);
+            if (record) placed_.push_back({&b, where, firstItem});
+        }
+        if (!inPageBands_ && !b.keepWithNext && pendingNext_ >= 0) {
+            closeRange(pendingNext_);
+            pendingNext_ = -1;
         }
         return true;
+    }
+
+    // ---------------- objects that give way ----------------
+    // The pieces of one object instance (a chart or rich text gives several; a cross-table
+    // cell one per column) with the object's design box.
+    struct Unit {
+        Object* object = nullptr;
+        size_t first = 0, end = 0;  // pieces [first, end)
+        double top = 0, bottom = 0, left = 0, right = 0;  // design box, band coordinates
+        double grown = 0;  // bottom after laying out
+        double dy = 0;     // how far it moved
+    };
+
+    static std::vector<Unit> unitsOf(const BandInstance& inst) {
+        std::vector<Unit> units;
+        for (size_t i = 0; i < inst.pieces.size(); ++i) {
+            const Piece& p = inst.pieces[i];
+            if (!p.object || p.roomOnly) continue;  // room of a non-printable object pushes nothing
+            if (!units.empty() && units.back().end == i && units.back().object == p.object &&
+                inst.pieces[units.back().first].left == p.left) {
+                units.back().end = i + 1;
+                units.back().grown = std::max(units.back().grown, p.top + p.height);
+                continue;
+            }
+            const Object& o = *p.object;
+            Unit u;
+            u.object = p.object;
+            u.first = i;
+            u.end = i + 1;
+            u.top = std::min(o.top, o.top + o.height);
+            u.bottom = u.top + std::fabs(o.height);
+            u.left = std::min(p.left, p.left + o.width);
+            u.right = u.left + std::fabs(o.width);
+            u.grown = std::max(u.bottom, p.top + p.height);
+            units.push_back(u);
+        }
+        return units;
+    }
+
+    // Objects with a shift mode move below the objects above them that grew (those ending above
+    // their top and overlapping them across); moves cascade in order of design top.
+    void shiftObjects(BandInstance& inst) {
+        if (std::none_of(inst.pieces.begin(), inst.pieces.end(), [](const Piece& p) {
+                return p.object && p.object->shift != ShiftMode::Never;
+            }))
+            return;
+        std::vector<Unit> units = unitsOf(inst);
+        std::vector<size_t> order(units.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return units[a].top < units[b].top; });
+        constexpr double kTouch = 0.5;  // objects that only touch still count as above
+        // Objects that start on one design line and touch side by side (the cells of a table
+        // row inside a band) move as one, by the most any of them has to.
+        for (size_t k = 0; k < order.size();) {
+            size_t e = k;
+            while (e < order.size() && units[order[e]].top == units[order[k]].top) ++e;
+            std::sort(order.begin() + long(k), order.begin() + long(e),
+                      [&](size_t a, size_t b) { return units[a].left < units[b].left; });
+            for (size_t c = k; c < e;) {
+                size_t ce = c + 1;
+                double reach = units[order[c]].right;
+                while (ce < e && units[order[ce]].left <= reach + 1.0)
+                    reach = std::max(reach, units[order[ce++]].right);
+                double rowDy = 0;
+                for (size_t m = c; m < ce; ++m) {
+                    const Unit& u = units[order[m]];
+                    const ShiftMode mode = u.object->shift;
+                    if (mode == ShiftMode::Never) continue;
+                    for (size_t j = 0; j < k; ++j) {
+                        const Unit& v = units[order[j]];
+                        if (v.bottom > u.top + kTouch) continue;
+                        if (v.right <= u.left + kTouch || u.right <= v.left + kTouch) continue;
+                        const double newBottom = v.grown + v.dy;
+                        rowDy = std::max(rowDy, mode == ShiftMode::Always ? newBottom - v.bottom
+                                                                          : newBottom - u.top);
+                    }
+                }
+                for (; c < ce; ++c) {
+                    Unit& u = units[order[c]];
+                    if (u.object->shift == ShiftMode::Never || rowDy <= 0) continue;
+                    u.dy = rowDy;
+                    for (size_t i = u.first; i < u.end; ++i) shift(inst.pieces[i], rowDy);
+                }
+            }
+            k = e;
+        }
+    }
+
+    // Objects marked stretchToBand grow to the band's final height, so the cells of a row share
+    // its height and their frames line up. Text keeps its alignment in the taller box.
+    static void stretchToBand(BandInstance& inst, double bandHeight) {
+        for (Piece& p : inst.pieces) {
+            if (!p.box || !p.object->stretchToBand) continue;
+            const double target = bandHeight - p.top;
+            if (target <= p.height) continue;
+            bool grown = false;
+            std::visit(
+                [&](auto& it) {
+                    using T = std::decay_t<decltype(it)>;
+                    if constexpr (std::is_same_v<T, LineItem>) {
+                        if (it.from.x() != it.to.x()) return;  // only upright lines reach down
+                        QPointF& low = it.from.y() > it.to.y() ? it.from : it.to;
+                        QPointF& high = it.from.y() > it.to.y() ? it.to : it.from;
+                        low.setY(high.y() + target);
+                        grown = true;
+                    } else if constexpr (std::is_same_v<T, ImageItem>) {
+                        return;
+                    } else {
+                        it.rect.setHeight(target);
+                        grown = true;
+                    }
+                },
+                p.item);
+            if (grown) p.height = target;
+        }
+    }
+
+    // ---------------- keeping bands together ----------------
+    // A range of items on the current page that moves whole to the next page when a band after
+    // its start has to go there, unless it already starts at the top of the body.
+    struct KeepRange {
+        int page = 0;
+        size_t item = 0;
+        double top = 0;
+        size_t reprints = 0;  // headers repeated on a new page when the range opened
+    };
+    struct Placed {
+        Object* object;
+        PrintPlace place;
+        size_t item;  // first item of its band on its page
+    };
+
+    int openRange() {
+        KeepRange r;
+        r.page = out_.pageCount() - 1;
+        r.item = out_.pages().back().items.size();
+        r.top = y_;
+        r.reprints = reprint_.size();
+        ranges_[++lastRange_] = r;
+        return lastRange_;
+    }
+
+    void closeRange(int id) {
+        ranges_.erase(id);
+        if (ranges_.empty()) placed_.clear();
+    }
+
+    // A page break before a band that does not fit: an open keep range that started lower on
+    // this page goes to the next page with it. A range already at the top stays (a unit taller
+    // than the page splits as any band).
+    void breakPageKeeping() {
+        const int page = out_.pageCount() - 1;
+        const KeepRange* move = nullptr;
+        for (const auto& [id, r] : ranges_)
+            if (r.page == page && r.top > bodyTop_ + 0.01 && (!move || r.item < move->item))
+                move = &r;
+        if (!move) {
+            breakPage();
+            return;
+        }
+        const KeepRange from = *move;
+        auto& items = out_.pages().back().items;
+        std::vector<Item> moved(std::make_move_iterator(items.begin() + long(from.item)),
+                                std::make_move_iterator(items.end()));
+        items.erase(items.begin() + long(from.item), items.end());
+        const double end = y_;
+        // Headers pushed inside the range are among the moved items: not printed twice.
+        std::vector<Band*> reprint = reprint_;
+        reprint_.resize(std::min(reprint_.size(), from.reprints));
+        endPage();
+        newPage();
+        reprint_ = std::move(reprint);
+        const double dy = y_ - from.top;
+        auto& to = out_.pages().back().items;
+        const size_t base = to.size();
+        for (Item& it : moved) {
+            moveDown(it, dy);
+            to.push_back(std::move(it));
+        }
+        const int newPageIndex = out_.pageCount() - 1;
+        for (auto& [id, r] : ranges_) {
+            if (r.page != page || r.item < from.item) continue;
+            r.page = newPageIndex;
+            r.item = base + (r.item - from.item);
+            r.top += dy;
+        }
+        for (Placed& pl : placed_) {
+            if (pl.place.page != page || pl.item < from.item) continue;
+            pl.place.page = newPageIndex;
+            pl.place.pageTop += dy;
+            pl.place.top += dy;
+            pl.item = base + (pl.item - from.item);
+            if (rep_.onAfterPrint) rep_.onAfterPrint(*pl.object, pl.place);
+        }
+        y_ = end + dy;
+        pageHasBody_ = true;
     }
 
     // Only texts that show the page number change when a laid-out band moves to the next page;
@@ -377,7 +592,7 @@ class Fill : public expr::Environment {
             const double cut = bottom_ - y_;
             const bool freshPage = y_ <= bodyTop_ + 0.01;
             if (cut < 1.0 && remaining > cut + 0.01 && !freshPage) {
-                breakPage();  // this page is full: the band starts on the next one
+                breakPageKeeping();  // this page is full: the band starts on the next one
                 continue;
             }
             if (remaining <= cut + 0.01 || cut < 1.0) {
@@ -427,8 +642,7 @@ class Fill : public expr::Environment {
         }
     }
 
-    static void shift(Piece& p, double dy) {
-        p.top += dy;
+    static void moveDown(Item& item, double dy) {
         std::visit(
             [&](auto& it) {
                 using T = std::decay_t<decltype(it)>;
@@ -439,7 +653,12 @@ class Fill : public expr::Environment {
                     it.rect.translate(0, dy);
                 }
             },
-            p.item);
+            item);
+    }
+
+    static void shift(Piece& p, double dy) {
+        p.top += dy;
+        moveDown(p.item, dy);
     }
 
     // Splits a memo's text at the last line that fits above `cut` (band coordinates). The head
@@ -587,12 +806,21 @@ class Fill : public expr::Environment {
                 t.hAlign = m.hAlign;
                 t.vAlign = m.vAlign;
                 t.wordWrap = m.wordWrap;
+                if (m.wordWrap) {
+                    // A word wider than the memo wraps at its frame when the memo can take the
+                    // lines (it stretches, or they fit its box); otherwise it stays as written.
+                    QString broken = detail::breakLongWords(font, t.text, o.width);
+                    if (broken.size() != t.text.size() &&
+                        (m.stretch || measure(font, broken, o.width, true) <= o.height + 0.5))
+                        t.text = std::move(broken);
+                }
                 if (m.stretch)
                     p.height = std::max(p.height, measure(font, t.text, o.width, m.wordWrap));
                 t.font = out_.addFont(font);
                 t.rect = QRectF(p.left, p.top, p.width, p.height);
                 if (cm.pageDependent) p.memo = &m;
                 p.splittable = m.stretch;
+                p.box = true;
                 p.item = std::move(t);
                 break;
             }
@@ -640,6 +868,7 @@ class Fill : public expr::Environment {
                 li.width = l.lineWidth;
                 p.top = std::min(o.top, o.top + o.height);
                 p.height = std::fabs(o.height);
+                p.box = true;
                 p.item = li;
                 break;
             }
@@ -651,6 +880,7 @@ class Fill : public expr::Environment {
                 r.color = s.color;
                 r.fill = s.fill;
                 r.width = s.lineWidth;
+                p.box = true;
                 p.item = r;
                 break;
             }
@@ -721,6 +951,7 @@ class Fill : public expr::Environment {
         bg.rect = QRectF(p.left, p.top, p.width, height);
         Piece back = p;
         back.height = height;
+        back.box = true;
         back.item = bg;
         inst.pieces.push_back(std::move(back));
         for (const auto& l : lines) {
@@ -916,6 +1147,10 @@ class Fill : public expr::Environment {
     bool pageHasBody_ = false;
     bool inPageBands_ = false;
     bool firstOfSection_ = true;
+    std::map<int, KeepRange> ranges_;  // open keep ranges by id
+    int lastRange_ = 0;
+    int pendingNext_ = -1;         // the range a keep-with-next band opened
+    std::vector<Placed> placed_;   // after-print places inside open ranges
     std::unordered_map<const Memo*, CompiledMemo> memos_;
     std::vector<DeferredTag> deferred_;
     QHash<QString, double> measured_;

@@ -15,6 +15,8 @@ Object::Object(const Object& o)
       height(o.height),
       visible(o.visible),
       printable(o.printable),
+      shift(o.shift),
+      stretchToBand(o.stretchToBand),
       cellOf(o.cellOf),
       kind_(o.kind_) {}
 
@@ -76,7 +78,9 @@ Band::Band(const Band& o)
       printOnFirstPage(o.printOnFirstPage),
       reprintOnNewPage(o.reprintOnNewPage),
       startNewPage(o.startNewPage),
-      stretch(o.stretch) {
+      stretch(o.stretch),
+      keepWithNext(o.keepWithNext),
+      keepTogether(o.keepTogether) {
     for (const auto& c : o.objects_) add(c->clone());
     for (const auto& b : o.bands_) addBand(std::make_unique<Band>(*b));
 }

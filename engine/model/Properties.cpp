@@ -21,6 +21,8 @@ const QStringList kVAlign = {QStringLiteral("top"), QStringLiteral("center"),
 const QStringList kForms = {QStringLiteral("rectangle"), QStringLiteral("roundrect"),
                             QStringLiteral("ellipse")};
 const QStringList kOrientations = {QStringLiteral("portrait"), QStringLiteral("landscape")};
+const QStringList kShiftModes = {QStringLiteral("never"), QStringLiteral("always"),
+                                 QStringLiteral("overlap")};
 const QStringList kFormats = {QStringLiteral("none"), QStringLiteral("number"),
                               QStringLiteral("datetime"), QStringLiteral("general")};
 
@@ -222,6 +224,19 @@ void addCommon(Decls& out, bool signedSize = false) {
         PropertyType::BandRef, true));
 }
 
+// How an object of a band gives way: `shift` below objects that grew, `stretchToBand` (only for
+// kinds that can take a taller box). Written only when set, so older files read and save as they
+// were.
+void addLayout(Decls& out, bool stretchable) {
+    PropertyDecl shift = enumProp<ShiftMode>(QStringLiteral("shift"), kShiftModes,
+                                             [](Object& o) -> ShiftMode& { return o.shift; });
+    shift.writtenWhen = [](const Object& o) { return o.shift != ShiftMode::Never; };
+    out.push_back(shift);
+    if (stretchable)
+        out.push_back(boolProp(QStringLiteral("stretchToBand"),
+                               [](Object& o) -> bool& { return o.stretchToBand; }, 0));
+}
+
 Decls pageDecls() {
     Decls d;
     addCommon(d);
@@ -277,12 +292,17 @@ Decls bandDecls() {
     d.push_back(
         boolProp(QStringLiteral("stretch"), [](Object& o) -> bool& { return as<Band>(o).stretch; },
                  1));
+    d.push_back(boolProp(QStringLiteral("keepWithNext"),
+                         [](Object& o) -> bool& { return as<Band>(o).keepWithNext; }, 0));
+    d.push_back(boolProp(QStringLiteral("keepTogether"),
+                         [](Object& o) -> bool& { return as<Band>(o).keepTogether; }, 0));
     return d;
 }
 
 Decls memoDecls() {
     Decls d;
     addCommon(d);
+    addLayout(d, true);
     addFont(d, [](Object& o) -> FontSpec& { return as<Memo>(o).font; });
     d.push_back(colorProp(QStringLiteral("color"),
                           [](Object& o) -> uint32_t& { return as<Memo>(o).textColor; }));
@@ -369,6 +389,7 @@ Decls memoDecls() {
 Decls pictureDecls() {
     Decls d;
     addCommon(d);
+    addLayout(d, false);
     d.push_back(boolProp(QStringLiteral("autoSize"),
                          [](Object& o) -> bool& { return as<Picture>(o).autoSize; }));
     d.push_back(boolProp(QStringLiteral("stretch"),
@@ -407,6 +428,7 @@ Decls pictureDecls() {
 Decls lineDecls() {
     Decls d;
     addCommon(d, true);
+    addLayout(d, true);
     d.push_back(colorProp(QStringLiteral("color"),
                           [](Object& o) -> uint32_t& { return as<LineObject>(o).color; }));
     d.push_back(lengthProp(QStringLiteral("lineWidth"),
@@ -417,6 +439,7 @@ Decls lineDecls() {
 Decls shapeDecls() {
     Decls d;
     addCommon(d);
+    addLayout(d, true);
     d.push_back(enumProp<Shape::Form>(QStringLiteral("form"), kForms, [](Object& o) -> Shape::Form& {
         return as<Shape>(o).form;
     }));
@@ -432,6 +455,7 @@ Decls shapeDecls() {
 Decls richTextDecls() {
     Decls d;
     addCommon(d);
+    addLayout(d, true);
     addFont(d, [](Object& o) -> FontSpec& { return as<RichText>(o).font; });
     d.push_back(colorProp(QStringLiteral("color"),
                           [](Object& o) -> uint32_t& { return as<RichText>(o).textColor; }));
@@ -472,6 +496,7 @@ void addAxis(Decls& out, const QString& element, Access axis) {
 Decls chartDecls() {
     Decls d;
     addCommon(d);
+    addLayout(d, false);
     addFont(d, [](Object& o) -> FontSpec& { return as<Chart>(o).font; });
     d.push_back(
         textProp(QStringLiteral("title"), [](Object& o) -> QString& { return as<Chart>(o).title; }));

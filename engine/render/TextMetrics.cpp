@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTextLayout>
 #include <cmath>
 #include <vector>
@@ -76,6 +77,60 @@ double memoTextHeight(const FontSpec& fontSpec, const QString& text, double widt
     QRectF r = fm.boundingRect(QRectF(0, 0, inner, 1e7),
                                alignmentFlags(HAlign::Left, VAlign::Top, wordWrap), text);
     return std::ceil(r.height()) + 2 * kTextPadY;
+}
+
+QString breakLongWords(const FontSpec& fontSpec, const QString& text, double width) {
+    const QFontMetricsF fm = measuringMetrics(fontSpec);
+    const double inner = std::max(1.0, width - 2 * kTextPadX);
+    // Most words are too short to be wider than any character times their length: only the
+    // others are measured.
+    const double widest = std::max(1.0, fm.maxWidth());
+    const qsizetype safe = qsizetype(inner / widest);
+    if (text.size() <= safe) return text;
+    auto isBlank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\n') ||
+                                        c == QLatin1Char('\t') || c == QChar::LineSeparator; };
+    auto isJoint = [](QChar c) {
+        return c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char('_') ||
+               c == QLatin1Char('-') || c == QLatin1Char('.');
+    };
+    QString out;
+    out.reserve(text.size() + 8);
+    qsizetype i = 0;
+    while (i < text.size()) {
+        if (isBlank(text[i])) {
+            out += text[i++];
+            continue;
+        }
+        qsizetype end = i;
+        while (end < text.size() && !isBlank(text[end])) ++end;
+        QString word = text.mid(i, end - i);
+        // A number is never cut in two: a reader would take the halves for two values.
+        static const QRegularExpression number(
+            QStringLiteral("^[-+]?[0-9]+([.,][0-9]+)?([eE][-+]?[0-9]+)?%?$"));
+        if (word.size() <= safe || number.match(word).hasMatch()) {
+            out += word;
+            i = end;
+            continue;
+        }
+        while (fm.horizontalAdvance(word) > inner && word.size() > 1) {
+            // The longest head that fits (at least one character, never half a surrogate pair).
+            qsizetype n = 1;
+            while (n < word.size() && fm.horizontalAdvance(word.left(n + 1)) <= inner) ++n;
+            if (n < word.size() && word[n].isLowSurrogate()) --n;
+            if (n < 1) n = word[0].isHighSurrogate() && word.size() > 1 ? 2 : 1;
+            for (qsizetype k = n; k > n * 2 / 3; --k)
+                if (isJoint(word[k - 1])) {
+                    n = k;
+                    break;
+                }
+            out += word.left(n);
+            out += QLatin1Char('\n');
+            word.remove(0, n);
+        }
+        out += word;
+        i = end;
+    }
+    return out;
 }
 
 bool splitText(const FontSpec& fontSpec, const QString& text, double width, bool wordWrap,

@@ -30,6 +30,10 @@ enum class BandKind {
 };
 
 enum class HAlign { Left, Center, Right, Justify };
+// How an object follows objects above it that grew: never (stays at its design place), always
+// (moves down by as much as they grew), overlap (moves down only as far as needed to stay
+// below them).
+enum class ShiftMode { Never, Always, Overlap };
 enum class VAlign { Top, Center, Bottom };
 
 constexpr uint32_t kBlack = 0xFF000000u;
@@ -96,6 +100,8 @@ class Object {
     double left = 0, top = 0, width = 0, height = 0;
     bool visible = true;    // invisible: not printed, takes no room
     bool printable = true;  // not printable: takes its room but draws nothing
+    ShiftMode shift = ShiftMode::Never;
+    bool stretchToBand = false;  // grows to the band's final height (a table row's cells)
     // Only for objects inside a vertical band: the horizontal band whose cell they fill.
     QString cellOf;
 
@@ -282,6 +288,8 @@ class Band : public Object {
     bool reprintOnNewPage = false;  // data header
     bool startNewPage = false;      // begins on a fresh page
     bool stretch = true;            // grows with stretched objects
+    bool keepWithNext = false;      // never ends a page without the next band printed
+    bool keepTogether = false;      // data band: a row with its details stays on one page
 
     // Objects drawn by the band; for a vertical band, the cells (each names its row band).
     const std::vector<std::unique_ptr<Object>>& objects() const { return objects_; }

@@ -25,7 +25,14 @@ packages=(
   libreoffice-writer-nogui libreoffice-calc-nogui python3-lxml chromium qpdf
   # the peer the PDF benchmark compares with
   python3-reportlab
+  # the labs' own locale, which the page tests print under
+  locales
 )
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+# The Russian locale (decimal comma) the page tests print under; generated once.
+ru_locale() { locale -a 2>/dev/null | grep -qix 'ru_RU.utf8' || $sudo localedef -i ru_RU -f UTF-8 ru_RU.UTF-8; }
 
 missing=()
 for p in "${packages[@]}"; do
@@ -35,12 +42,12 @@ for p in "${packages[@]}"; do
 done
 
 if [ ${#missing[@]} -eq 0 ]; then
+  ru_locale
   exit 0
 fi
 
-sudo=""
-if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 echo "setup: installing ${missing[*]}" >&2
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -qq
 $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+ru_locale

@@ -159,7 +159,8 @@ TBenzinForm::TBenzinForm(QWidget* parent)
         addEdit(form, (n + "Number").constData(),
                 "Учетный(заводской номер)\r\nInventory (serial) number");
         addDate(form, (n + "Date").constData(),
-                "Дата проведения\r\nповерки(аттестации)\r\nDate of verification");
+                "Дата проведения поверки(аттестации)\r\n"
+                "Date of verification (certification)");
         addEdit(form, (n + "Prim").constData(), "Примечание\r\nNote");
         ev->addWidget(box);
     }

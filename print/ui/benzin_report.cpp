@@ -47,8 +47,14 @@ void SetBenzinReportVariables(engine::Report& report, const TBenzinSettings& s,
           "ProbeND", "OrganProbe", "MethodND", "IspPost", "IspName", "CheckName", "ChromNumber",
           "ChromPrim", "RegNumber", "RegPrim", "CheckPost"})
         text(name);
-    for (const char* name : kBenzinDateFields)
-        report.setDateTime(QString::fromLatin1(name), QDateTime(s.date(name).date, QTime(0, 0)));
+    // A date whose box is not ticked was not given: its place stays empty.
+    for (const char* name : kBenzinDateFields) {
+        const BenzinDate d = s.date(name);
+        if (d.checked)
+            report.setDateTime(QString::fromLatin1(name), QDateTime(d.date, QTime(0, 0)));
+        else
+            report.setText(QString::fromLatin1(name), QString());
+    }
     setValue(report, "TempAir", r.TempAir);
     setValue(report, "Relative_Dampness", r.Relative_Dampness);
     setValue(report, "Atm_Pressure", r.Atm_Pressure);

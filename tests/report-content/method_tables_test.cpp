@@ -54,7 +54,9 @@ TEST(ContentMethodTables, ColumnPrograms) {
     EXPECT_EQ(ColumnProgram2(two).size(), 5u);
 }
 
-TEST(ContentMethodTables, FinalStepOfEachProgramHidesTimeAndRate) {
+// Every step prints whole, the last one of each program included: its hold time and rate are
+// part of the program.
+TEST(ContentMethodTables, FinalStepOfEachProgramKeepsTimeAndRate) {
     auto ch = fixture::chromatogram();
     TYPE_METHOD& m = ch->method;
     for (int r = 0; r < 3; ++r) m.dContr_TempC[r] = 50 + r;  // column 1: three steps
@@ -78,11 +80,11 @@ TEST(ContentMethodTables, FinalStepOfEachProgramHidesTimeAndRate) {
         return time.printable;
     };
     EXPECT_TRUE(printedAt(t1, 1));
-    EXPECT_FALSE(printedAt(t1, 2));
-    // Row 2 of the second program is not its last: it keeps its time.
+    EXPECT_TRUE(printedAt(t1, 2));
     EXPECT_TRUE(printedAt(t2, 2));
     EXPECT_EQ(var(report, "PrgrColumnTemp"), "62");
-    EXPECT_FALSE(printedAt(t2, 4));
+    EXPECT_TRUE(printedAt(t2, 4));
+    EXPECT_EQ(var(report, "PrgrColumnTemp"), "64");
 }
 
 TEST(ContentMethodTables, DetectorRowsEventsValveAndHostileCounts) {

@@ -550,7 +550,9 @@ TEST_F(ChromReport, SampleVolumeCaptionCarriesItsUnit) {
     EXPECT_TRUE(text.contains(QStringLiteral("Ед.изм.| мкг/мл|Проба|мл|"))) << text.toStdString();
 }
 
-// Dates follow the report language whatever the machine's locale (tests run under LANG=C).
+// Dates follow the report language whatever the machine's locale (tests run under LANG=C), and
+// one report uses one pattern: the program's dates and the engine's own ([DATE] in the title)
+// read alike in both languages.
 TEST_F(ChromReport, DatesFollowTheReportLanguage) {
     for (const int lang : {1, 2}) {
         LangIndex = lang;
@@ -558,9 +560,8 @@ TEST_F(ChromReport, DatesFollowTheReportLanguage) {
         dm.PrintInfo = printSettings();
         auto chrom = chromatogram();  // recorded 14 December 2026, 12:00
         const QString text = prepare(dm, *chrom);
-        EXPECT_TRUE(text.contains(lang == 1 ? QStringLiteral("14.12.2026")
-                                            : QStringLiteral("14/12/2026")))
-            << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("14.12.2026 12:00:00"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("/12/2026"))) << text.toStdString();
         EXPECT_FALSE(text.contains(QStringLiteral("Dec"))) << text.toStdString();
     }
 }

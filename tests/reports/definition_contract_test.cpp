@@ -4,9 +4,14 @@
 // there.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QFontMetricsF>
 #include <QRegularExpression>
 #include <QSet>
+#include <cmath>
+#include <functional>
 
+#include "engine/Render.h"
 #include "engine/Report.h"
 #include "exchange/com_str.h"
 #include "golden_switches.h"
@@ -14,6 +19,7 @@
 #include "loader/chrom_module.h"
 #include "platform/message_sink.h"
 #include "records/text.h"
+#include "reports/captions.h"
 #include "reports/content/chrom_content.h"
 #include "reports/data_module1.h"
 #include "reports/method/method_content.h"
@@ -380,4 +386,69 @@ TEST_F(DefinitionContract, EveryObjectTheBandEventsNameExists) {
         engine::Object* o = dm.CommonReport->findObject(QString::fromUtf8(n));
         EXPECT_TRUE(o && o->asPicture()) << n;
     }
+}
+
+namespace {
+
+// Every fixed caption of a built-in definition as `lang` prints it: words wider than their box
+// and texts taller than a box that cannot grow are listed "Definition/Memo: text".
+QStringList captionsThatDoNotFit(const QString& name, int lang) {
+    QFile f(QStringLiteral(":/reports/") + name + QStringLiteral(".fr3"));
+    if (!f.open(QIODevice::ReadOnly)) return {name + QStringLiteral(": not built in")};
+    engine::Report rep;
+    QString error;
+    if (!rep.loadFromData(f.readAll(), &error)) return {name + QStringLiteral(": ") + error};
+    engine::Definition& def = rep.definition();
+    if (lang == 2) reports::translateDefinition(def, reports::captionColumns());
+    QStringList bad;
+    std::function<void(const engine::Band&)> walk = [&](const engine::Band& b) {
+        for (const auto& o : b.objects()) {
+            const engine::Memo* m = const_cast<engine::Object&>(*o).asMemo();
+            if (!m || !m->visible || m->text.trimmed().isEmpty() ||
+                m->text.contains(QLatin1Char('[')))
+                continue;
+            engine::FontSpec font = m->font;
+            if (const engine::Style* s = def.findStyle(m->style)) font = s->font;
+            const QFontMetricsF fm = engine::measuringMetrics(font);
+            const double inner = m->width - 4;
+            bool fits = true;
+            for (const QString& line : m->text.split(QLatin1Char('\n'))) {
+                if (!m->wordWrap && fm.horizontalAdvance(line) > inner + 0.5) fits = false;
+                for (const QString& word : line.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                    if (fm.horizontalAdvance(word) > inner + 0.5) fits = false;
+            }
+            if (m->wordWrap && !m->stretch) {
+                // Wrapped lines must fit the box; one line may use the inner padding.
+                const QRectF r = fm.boundingRect(QRectF(0, 0, std::max(1.0, inner), 1e6),
+                                                 Qt::TextWordWrap, m->text);
+                const double lines = std::round(r.height() / fm.lineSpacing());
+                if (lines > 1 && std::ceil(r.height()) + 2 > m->height + 0.5) fits = false;
+                if (lines <= 1 && r.height() > m->height + 0.5) fits = false;
+            }
+            if (!fits) bad << QStringLiteral("%1/%2: %3").arg(name, m->name, m->text);
+        }
+        for (const auto& c : b.bands()) walk(*c);
+    };
+    for (int p = 0; p < def.pageCount(); ++p)
+        if (const engine::Page* page = def.page(p))
+            for (const auto& b : page->bands()) walk(*b);
+    return bad;
+}
+
+}  // namespace
+
+// Fixed captions fit their boxes in both languages, or wrap between words in a box that grows:
+// no caption is clipped, no word runs past its frame.
+TEST_F(DefinitionContract, EveryCaptionFitsItsBoxInBothLanguages) {
+    TDataModule1 probe(1);  // the built-in definitions are its resources
+    QStringList bad;
+    for (const char* name : {"CommonReport", "StaticReport", "RTLReport", "GRAD1Report",
+                             "NoiseReport", "PacketReport", "ShodReport", "PeakPropertyReport",
+                             "PasportProbeReport", "BenzinReport"})
+        for (int lang : {1, 2}) {
+            if (lang == 2 && QLatin1String(name) == QLatin1String("BenzinReport")) continue;
+            for (const QString& b : captionsThatDoNotFit(QString::fromLatin1(name), lang))
+                bad << QStringLiteral("[%1] %2").arg(lang).arg(b);
+        }
+    EXPECT_TRUE(bad.isEmpty()) << bad.join(QLatin1Char('\n')).toStdString();
 }

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <climits>
+#include <cstring>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -584,4 +585,66 @@ TEST_F(MethodReport, PointTableHeadsFollowTheAdditionalCalculation) {
                   k.mass);
         EXPECT_EQ(text.contains(QStringLiteral("|Концентрация|")), !k.mass);
     }
+}
+
+// Every step of the first column's temperature program prints whole, the last one included: a
+// 34-step program keeps the hold time and rate of row 34 (they were once left out).
+TEST_F(MethodReport, EveryTemperatureProgramStepPrintsWhole) {
+    auto ch = method();
+    TYPE_METHOD& m = ch->method;
+    auto step = [](std::uint8_t* at, double t, double time, double rate) {
+        std::memcpy(at, &t, 8);
+        std::memcpy(at + 8, &time, 8);
+        std::memcpy(at + 16, &rate, 8);
+    };
+    for (int r = 0; r < 4; ++r) {
+        m.dContr_TempC[r] = 40 + r;
+        m.dContr_TempT[r] = 1;
+        m.dContr_TempS[r] = 2;
+    }
+    for (int i = 0; i < 16; ++i) step(m.stTCol6_20 + 24 * i, 50 + i, 1, 2);
+    for (int i = 1; i < 11; ++i) step(m.stTCol20_30 + 24 * i, 70 + i, 1, 2);
+    for (int i = 1; i < 4; ++i) step(m.stTCol30_34 + 24 * i, 90 + i, 1, 2);
+    step(m.stTCol30_34 + 24 * 4, 263, 17.25, 6.75);  // row 34: a hold and a rate of its own
+    TDataModule1 dm(1);
+    dm.PrintInfo = printSettings();
+    prepare(dm, *ch);
+    const engine::PreparedReport& r = dm.CommonReport->prepared();
+    // The row's cells in page order: "34", "263", its time and its rate.
+    QStringList cells;
+    for (int p = 0; p < r.pageCount(); ++p) cells << r.pageTexts(p);
+    const qsizetype at = cells.indexOf(QStringLiteral("263"));
+    ASSERT_GE(at, 1);
+    EXPECT_EQ(cells.value(at - 1), QStringLiteral("34"));
+    const QChar sep = dm.CommonReport->decimalSeparator();
+    EXPECT_EQ(cells.value(at + 1), QStringLiteral("17") + sep + QStringLiteral("25"));
+    EXPECT_EQ(cells.value(at + 2), QStringLiteral("6") + sep + QStringLiteral("75"));
+}
+
+// On landscape paper the method pages use the page's width: the tables are not left at the
+// portrait width with 40 % of the sheet blank.
+TEST_F(MethodReport, LandscapePagesUseThePageWidth) {
+    auto ch = method();
+    TDataModule1 dm(1);
+    dm.PrintInfo = printSettings();
+    dm.PrintInfo.bPrint_Orientation = 1;
+    prepare(dm, *ch);
+    const engine::PreparedReport& r = dm.CommonReport->prepared();
+    ASSERT_GT(r.pageCount(), 0);
+    for (int p = 0; p < r.pageCount(); ++p) {
+        const engine::PreparedPage& page = r.pages()[std::size_t(p)];
+        ASSERT_GT(page.width, page.height);
+        double right = 0;
+        for (const engine::Item& it : page.items)
+            if (const auto* t = std::get_if<engine::TextItem>(&it))
+                right = std::max(right, t->rect.right());
+        EXPECT_GT(right, 0.9 * page.width) << "page " << p + 1;
+        EXPECT_LE(right, page.width - 37) << "page " << p + 1;  // inside the right margin
+    }
+    // Preparing again widens nothing twice.
+    prepare(dm, *ch);
+    double right = 0;
+    for (const engine::Item& it : dm.CommonReport->prepared().pages()[0].items)
+        if (const auto* t = std::get_if<engine::TextItem>(&it)) right = std::max(right, t->rect.right());
+    EXPECT_LE(right, dm.CommonReport->prepared().pages()[0].width - 37);
 }

@@ -161,6 +161,11 @@ TEST(StatistCells, ResultTableByRow) {
     for (const Case& c : cases)
         EXPECT_EQ(ResultCell(s, c.row, c.column, c.lang, kPoint), QString::fromUtf8(c.text))
             << c.row << "/" << c.column;
+    // With a decimal comma every number of the table has it, the fixed confidence level too.
+    FormatSettings comma = kPoint;
+    comma.decimalSep = ',';
+    EXPECT_EQ(ResultCell(s, 1, 2, 1, comma), QStringLiteral("0,95"));
+    EXPECT_EQ(ResultCell(s, 4, 2, 1, comma), QStringLiteral("9,167"));
     EXPECT_EQ(ResultHeader(1, 1), QStringLiteral("Параметр"));
     EXPECT_EQ(ResultHeader(8, 2), QStringLiteral("Concen.U."));
     EXPECT_EQ(SourceHeader(10, 2), QStringLiteral("File"));

@@ -16,8 +16,10 @@ using tiberlan::records::CodePage;
 namespace {
 
 // Worked out by hand: lines padded to 56; the identification table right-aligned to 3, 9, 10,
-// 10, 10, 10 with the name column last; peaks found in the whole peak list (record 1 takes
-// peak 1, height 123456.7: two decimals); the program's "," separator is not used.
+// 10, 10, 10 with the name column last; a record's main peak counts among its detector's peaks
+// (record 1 is on the second detector, whose peaks start at 3: it takes peak 4 of the whole
+// list, not peak 1 of the first detector); the totals' height 123466.7 takes two decimals; the
+// program's "," separator is not used.
 // clang-format off
 const char* const kProtocol =
     "\r\n"
@@ -32,7 +34,7 @@ const char* const kProtocol =
     "  N" "    Время" "    Высота" "   Площадь" "     Коэф." "    Конц.%" "    Название" "\r\n"
     "                                                    " "\r\n"
     "  1" "     1.00" "    10.000" "   100.000" " 1.235e+03" "    12.500" "    Methane" "\r\n"
-    "  2" "     1.50" " 123456.70" "   200.000" " 1.235e-04" "    87.500" "    Ethane" "\r\n"
+    "  2" "     3.00" "    50.000" "   500.000" " 1.235e-04" "    87.500" "    Ethane" "\r\n"
     "_______________________________________________________________" "\r\n"
     "   " "    20.00" " 123466.70" "   300.000" "          " "   100.000" "\r\n"
     "\r\n";

@@ -7,6 +7,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -116,7 +117,12 @@ TEST_F(Benzin, VariablesFromTextsAndRecord) {
     // Two lines of accreditation reach the report as one line.
     EXPECT_EQ(report.variable(QStringLiteral("Accreditation")).toText(),
               QStringLiteral("Аккредитована до 2030 года"));
-    // A date prints whatever its check box says.
+    // A date prints only when its box is ticked; an unticked one (or one never set) is empty,
+    // never today's date.
+    EXPECT_EQ(report.variable(QStringLiteral("ProtocolDate")).toText(), QString());
+    EXPECT_EQ(report.variable(QStringLiteral("AccreditationDate")).toText(), QString());
+    s.dates[QStringLiteral("ProtocolDate")].checked = true;
+    SetBenzinReportVariables(report, s, r);
     EXPECT_EQ(report.variable(QStringLiteral("ProtocolDate")).toDateTime().date(),
               QDate(2026, 12, 14));
     struct Case {
@@ -171,6 +177,14 @@ TEST_F(Benzin, WindowFilledByAUserPrintsItsProtocol) {
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     EXPECT_EQ(form.pages()->count(), 4);
+    // The verification date's caption is whole, one per device.
+    int verificationLabels = 0;
+    for (const QLabel* l : form.findChildren<QLabel*>())
+        if (l->text().startsWith(QStringLiteral("Дата проведения п"))) {
+            EXPECT_EQ(l->text(), QStringLiteral("Дата проведения поверки(аттестации)"));
+            ++verificationLabels;
+        }
+    EXPECT_EQ(verificationLabels, 2);
     auto type = [&](const char* name, const QString& text) {
         auto* e = form.findChild<QLineEdit*>(QString::fromLatin1(name));
         ASSERT_NE(e, nullptr) << name;

@@ -289,10 +289,6 @@ class MethodParamTables {
     // The column temperature programs, built once per job by RegisterDatasets.
     const std::vector<ProgramRow>& Program1() const { return prog1_; }
     const std::vector<ProgramRow>& Program2() const { return prog2_; }
-    // True while the current row of a temperature program table is that table's last step.
-    bool OnFinalProgramStep() const;
-    // Row hook of the program tables: hides the time and rate memos of the final step.
-    void BeforePrint(tiberlan::engine::Object& object);
     // Density/fugacity rows read the current method group instead of the component when set.
     bool FugitivGroup = false;
     int CurrentComp = 0, CurrentGroup = 0;
@@ -312,8 +308,6 @@ class MethodParamTables {
     tiberlan::engine::Report& report_;
     const ChromJob& job_;
     std::vector<ProgramRow> prog1_, prog2_;
-    int programTable_ = 0;  // 1 or 2: the temperature program table that moved last
-    int programRow_ = 0;
     int detRow_ = 0;
 };
 

@@ -44,6 +44,15 @@ inline int journalRows(const TChromModule& c) {
     const long long n = c.Chrom.iNum_Journal;
     return int(std::clamp<long long>(n, 0, (long long)c.ChromJournal.size()));
 }
+// First index, in the whole peak list, of the peaks of the detector whose Work is `work`; 0 when
+// no loaded detector has it (a single-detector file).
+inline int detectorPeakOffset(const TChromModule& c, int work) {
+    const int n = std::clamp(c.DetectorsCount, 0, 10);
+    for (int i = 0; i < n; ++i)
+        if (c.Detectors[std::size_t(i)].Work == work)
+            return std::max(0, c.Detectors[std::size_t(i)].Offset);
+    return 0;
+}
 inline int statRows(const TChromModule& c) {
     return std::min(identRows(c), int(c.ChromCompStat.size()));
 }

@@ -319,7 +319,6 @@ void ChromReportContent::BeforePrint(engine::Object& obj) {
         QStringLiteral("FiltrationDetailData4"),
         QStringLiteral("ProcessingFiltrationHeaderDetailData")};
     if (detectorBands.contains(name)) obj.visible = d.methodTables->CurrentDetectorInUse();
-    d.methodTables->BeforePrint(obj);
     if (name == QStringLiteral("IntegrEventsTableValueMasterData") ||
         name == QStringLiteral("IntegrEventsTableHeader"))
         obj.visible =

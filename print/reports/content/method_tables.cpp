@@ -154,8 +154,6 @@ void MethodParamTables::RegisterDatasets() {
 
 void MethodParamTables::tempRow(int which, int row) {
     const std::vector<ProgramRow>& p = which == 1 ? prog1_ : prog2_;
-    programTable_ = which;
-    programRow_ = row;
     if (row < 0 || row >= int(p.size())) return;
     const ProgramRow& r = p[std::size_t(row)];
     report_.setText(QStringLiteral("PrgrColumnTemp"), NumberText(r.temp, job_.fmt));
@@ -175,8 +173,7 @@ void MethodParamTables::pressRow1(int row) {
 }
 
 void MethodParamTables::pressRow2(int row) {
-    // This table shows column-1 program rows too; they are never the final step here.
-    programTable_ = 0;
+    // This table shows column-1 program rows too.
     if (row < 0 || row > 1) return;
     const TYPE_METHOD& m = chrom_.method;
     const FormatSettings& fmt = job_.fmt;
@@ -213,18 +210,6 @@ void MethodParamTables::pressRow2(int row) {
         set("PrgrPressSpeed2", PressureText(m.dContr_PressS2, f, fmt));
     else
         report_.setInteger(QStringLiteral("PrgrPressSpeed2"), 0);
-}
-
-bool MethodParamTables::OnFinalProgramStep() const {
-    const std::vector<ProgramRow>* p =
-        programTable_ == 1 ? &prog1_ : programTable_ == 2 ? &prog2_ : nullptr;
-    return p && !p->empty() && programRow_ == int(p->size()) - 1;
-}
-
-void MethodParamTables::BeforePrint(engine::Object& o) {
-    // The final temperature of a program has no hold time and no rate.
-    if (o.name.startsWith(u"PrgrColumnTimeMemo") || o.name.startsWith(u"PrgrColumnSpeedMemo"))
-        o.printable = !OnFinalProgramStep();
 }
 
 void MethodParamTables::detectorRow(int row) {

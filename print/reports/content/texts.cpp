@@ -49,7 +49,9 @@ FormatSettings FormatSettings::forLanguage(int lang) {
     // Dates and times as the report's language writes them: never the machine's month names.
     const QLocale loc = lang == 2 ? QLocale(QLocale::English, QLocale::UnitedKingdom)
                                   : QLocale(QLocale::Russian, QLocale::Russia);
-    f.shortDate = loc.dateFormat(QLocale::ShortFormat);
+    // One date pattern on a page: the one the definitions and the engine print dates with
+    // ("dd.mm.yyyy"), in both languages.
+    f.shortDate = QStringLiteral("dd.MM.yyyy");
     f.longTime = TimePatternWithoutZone(loc.timeFormat(QLocale::LongFormat));
     return f;
 }

@@ -81,8 +81,8 @@ bool PrepareGradReport(TDataModule1& dm, const TComStrEncode& job, QString* erro
     engine::Report& report = *dm.GRAD1Report;
     const TYPE_GRAD& g = dm.Grad;
     const int lang = LangIndex;
-    // Report texts never follow the machine locale: the engine's own day-first date.
-    const FormatSettings fmt;
+    // Dates of the report language; numbers with the system's separator, as the engine's own.
+    const FormatSettings fmt = FormatSettings::forLanguage(lang);
     dm.SetAlbumOrientation(job);
     dm.MatrixMode = !dm.DesignMode && dm.PrintInfo.bPrintSimple != 0;
 

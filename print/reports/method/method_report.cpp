@@ -1,5 +1,6 @@
 #include "reports/method/method_report.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/Model.h"
@@ -23,7 +24,43 @@ namespace {
 
 constexpr int kProgressComps = 200;
 
+void scaleAcross(engine::Band& band, double f) {
+    if (band.bandKind == engine::BandKind::VerticalData) {
+        band.left *= f;
+        band.width *= f;
+    }
+    for (const auto& o : band.objects()) {
+        o->left *= f;
+        o->width *= f;
+    }
+    for (const auto& b : band.bands()) scaleAcross(*b, f);
+}
+
+double rightmost(const engine::Band& band) {
+    double r = band.bandKind == engine::BandKind::VerticalData ? band.left + band.width : 0;
+    for (const auto& o : band.objects()) r = std::max(r, o->left + std::max(0.0, o->width));
+    for (const auto& b : band.bands()) r = std::max(r, rightmost(*b));
+    return r;
+}
+
 }  // namespace
+
+void WidenLandscapePages(engine::Report& report) {
+    for (int i = 1; i < report.pageCount(); ++i) {
+        engine::Page* page = report.page(i);
+        if (!page || page->orientation != engine::Orientation::Landscape) continue;
+        const double portrait = page->paperWidth - page->marginLeft - page->marginRight;
+        const double landscape = page->pageWidth() - page->marginLeft - page->marginRight;
+        if (!(portrait > 0) || landscape <= portrait) continue;
+        double right = 0;
+        for (const auto& b : page->bands()) right = std::max(right, rightmost(*b));
+        // Laid out for portrait paper (and not widened yet): every place and width across
+        // grows by the same factor, so tables span the landscape page.
+        if (right > portrait + 1) continue;
+        const double f = landscape / portrait;
+        for (const auto& b : page->bands()) scaleAcross(*b, f);
+    }
+}
 
 bool PrepareMethodReport(TDataModule1& dm, TChromModule& chrom, const TComStrEncode& job,
                          QString* error) {
@@ -32,6 +69,7 @@ bool PrepareMethodReport(TDataModule1& dm, TChromModule& chrom, const TComStrEnc
     // 1-3. Print options, page setup, method mode.
     dm.MethodPrintInfo = MethodPrintOf(pi);
     dm.SetAlbumOrientation(job);
+    if (!dm.DesignMode) WidenLandscapePages(report);
     dm.MatrixMode = !dm.DesignMode && pi.bPrintSimple != 0;
     dm.MethodPrint = true;
     dm.ChromPrint = false;
@@ -40,7 +78,7 @@ bool PrepareMethodReport(TDataModule1& dm, TChromModule& chrom, const TComStrEnc
 
     ChromJob cj;
     cj.lang = LangIndex;
-    cj.fmt = FormatSettings::system();
+    cj.fmt = FormatSettings::forLanguage(LangIndex);
     cj.methodPrint = true;
     cj.designMode = dm.DesignMode;
     cj.exportMode = dm.ExportMode;

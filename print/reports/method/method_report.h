@@ -7,8 +7,16 @@
 struct TComStrEncode;
 class TDataModule1;
 class TChromModule;
+namespace tiberlan::engine {
+class Report;
+}
 
 namespace tiberlan::reports {
+
+// Landscape pages of a definition laid out for portrait paper: every place and width across is
+// widened by the ratio of the two body widths, so tables use the landscape page's width. A page
+// already wider than portrait is left as it is.
+void WidenLandscapePages(engine::Report& report);
 
 // Prepares CommonReport for the method job (steps 1 to 9 of the job and the prepare itself).
 // False with `error` when the engine could not prepare the pages.

@@ -215,8 +215,8 @@ bool PrepareNoiseReport(TDataModule1& dm, SwitchModule& switches, const TComStrE
     engine::Report& report = *dm.NoiseReport;
     const INFORM_NOISE_SLOPE& n = dm.Noise;
     const int lang = LangIndex;
-    // Report texts never follow the machine locale.
-    const FormatSettings fmt;
+    // Dates of the report language; numbers with the system's separator, as the engine's own.
+    const FormatSettings fmt = FormatSettings::forLanguage(lang);
     dm.SetAlbumOrientation(job);
     dm.MatrixMode = !dm.DesignMode && n.bPrintSimple != 0;
 

@@ -11,7 +11,7 @@
 namespace tiberlan::reports {
 
 FormatSettings AuxReportFormat() {
-    return FormatSettings{};
+    return FormatSettings::forLanguage(1);
 }
 
 QString FileNamePart(const QString& path) {

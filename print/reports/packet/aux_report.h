@@ -17,8 +17,8 @@ class Object;
 
 namespace tiberlan::reports {
 
-// Number, date and time forms of these reports: the same for every machine, so a report reads
-// alike wherever it is printed.
+// Number, date and time forms of these reports: the system's decimal separator, as every
+// printed report uses it, and the dates and times every report prints.
 FormatSettings AuxReportFormat();
 
 // The file-name part of a path from the workstation, which may be a Windows path

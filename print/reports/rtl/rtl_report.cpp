@@ -151,7 +151,7 @@ bool PrepareRTLReport(TDataModule1& dm, const TComStrEncode& job, QString* error
     // Simple printing is a setting of the chromatogram, calibration, statistics and noise
     // blocks; an RTL job prints as designed.
     dm.MatrixMode = false;
-    RTLReportContent content(dm, report, LangIndex, FormatSettings::system());
+    RTLReportContent content(dm, report, LangIndex, FormatSettings::forLanguage(LangIndex));
     content.Bind();
     report.onBeforePrint = [&content](engine::Object& o) { content.BeforePrint(o); };
     const engine::PrepareResult r = report.prepare();

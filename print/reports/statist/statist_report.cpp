@@ -1,5 +1,6 @@
 #include "reports/statist/statist_report.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -199,8 +200,8 @@ QString ResultCell(const INFORM_STATIC_PRINT& s, int resultRow, int column, int 
     const std::size_t p = std::size_t(column - 2);
     const auto g = [&fmt](double x) { return GeneralText(x, 4, 2, fmt); };
     switch (resultRow) {
-        case 1:
-            return QStringLiteral("0.95");
+        case 1:  // the confidence level, with the page's decimal separator
+            return QStringLiteral("0") + QChar::fromLatin1(fmt.decimalSep) + QStringLiteral("95");
         case 2:
             return integerText(s.bStat_Size[p]);
         case 3:
@@ -240,20 +241,80 @@ struct StatistReport::Look {
     engine::Frame frame;
 };
 
+QStringList AlignDecimals(const QStringList& numbers, QChar separator) {
+    static const QRegularExpression number(QStringLiteral("^[-+]?\\d+(?:[.,](\\d+))?([eE][-+]?\\d+)?$"));
+    // Digits after the separator (with the exponent) of each number; -1 for other texts.
+    std::vector<qsizetype> tails;
+    qsizetype widest = -1;
+    bool anySeparator = false;
+    for (const QString& t : numbers) {
+        const auto m = number.match(t);
+        if (!m.hasMatch()) {
+            tails.push_back(-1);
+            continue;
+        }
+        const qsizetype tail = m.captured(1).size() + m.captured(2).size();
+        anySeparator = anySeparator || t.contains(separator);
+        tails.push_back(tail);
+        widest = std::max(widest, tail);
+    }
+    QStringList out;
+    for (qsizetype i = 0; i < numbers.size(); ++i) {
+        QString t = numbers[i];
+        const qsizetype tail = tails[std::size_t(i)];
+        if (tail >= 0) {
+            if (anySeparator && !t.contains(separator)) t += QChar(0x2008);  // punctuation space
+            t += QString(widest - tail, QChar(0x2007));                       // figure spaces
+        }
+        out << t;
+    }
+    return out;
+}
+
 StatistReport::StatistReport(TDataModule1& dm, engine::Report& report, int lang, FormatSettings fmt)
     : dm_(dm), report_(report), lang_(lang), fmt_(std::move(fmt)) {}
 
 StatistReport::~StatistReport() = default;
 
+// The value of a source cell as printed, aligned on the decimals of its column (the file-name
+// column as it is).
+QString StatistReport::sourceValue(int row, int column) {
+    const INFORM_STATIC_PRINT& s = dm_.Statist;
+    if (column <= 1) return SourceCell(s, row, column, fmt_);
+    auto it = alignedSource_.find(column);
+    if (it == alignedSource_.end()) {
+        QStringList values;
+        for (int r = 0; r < SourceRowCount(s); ++r) values << SourceCell(s, r, column, fmt_);
+        it = alignedSource_.emplace(column, AlignDecimals(values, QChar::fromLatin1(fmt_.decimalSep))).first;
+    }
+    return it->second.value(row);
+}
+
+// What a source cell shows: the value and the abnormal mark.
+QString StatistReport::sourceText(int row, int column) {
+    return LiteralShown(sourceValue(row, column)) + QLatin1Char(' ') +
+           AbnormalMark(dm_.Statist, row, column);
+}
+
+QString StatistReport::resultText(int row, int column) {
+    const INFORM_STATIC_PRINT& s = dm_.Statist;
+    if (column <= 1) return ResultCell(s, row, column, lang_, fmt_);
+    auto it = alignedResult_.find(column);
+    if (it == alignedResult_.end()) {
+        QStringList values;
+        for (int r = 1; r <= kResultRows; ++r) values << ResultCell(s, r, column, lang_, fmt_);
+        it = alignedResult_.emplace(column, AlignDecimals(values, QChar::fromLatin1(fmt_.decimalSep))).first;
+    }
+    return it->second.value(row - 1);
+}
+
 void StatistReport::updateCells() {
     const INFORM_STATIC_PRINT& s = dm_.Statist;
     const TCounter& c = dm_.Counter;
-    report_.setText(QStringLiteral("ValueSCO"),
-                    LiteralShown(SourceCell(s, c.SKONumber, c.SKOColumn1, fmt_)));
+    report_.setText(QStringLiteral("ValueSCO"), LiteralShown(sourceValue(c.SKONumber, c.SKOColumn1)));
     report_.setText(QStringLiteral("HeaderSCO"), SourceHeader(c.SKOColumn1, lang_));
     report_.setText(QStringLiteral("AnormSCO"), AbnormalMark(s, c.SKONumber, c.SKOColumn1));
-    report_.setText(QStringLiteral("ValueResult"),
-                    ResultCell(s, c.SKOResult, c.SKOColumn2, lang_, fmt_));
+    report_.setText(QStringLiteral("ValueResult"), resultText(c.SKOResult, c.SKOColumn2));
     report_.setText(QStringLiteral("HeaderResult"), ResultHeader(c.SKOColumn2, lang_));
 }
 
@@ -306,11 +367,18 @@ void StatistReport::restoreLook(engine::Memo& memo) {
     memo.frame = it->second.frame;
 }
 
-void StatistReport::shrinkToFit(engine::Memo& memo, const QString& shown) {
+void StatistReport::shrinkToFit(engine::Memo& memo, int column, const QStringList& columnTexts) {
     if (!memo.visible || !(memo.width > 0)) return;
     const engine::Style* style = report_.definition().findStyle(memo.style);
     engine::FontSpec font = style ? style->font : memo.font;
-    const double size = FittingFontSize(font, shown, memo.width);
+    auto cached = columnSizes_.find({&memo, column});
+    if (cached == columnSizes_.end()) {
+        double size = font.size;
+        for (const QString& t : columnTexts)
+            size = std::min(size, FittingFontSize(font, t, memo.width));
+        cached = columnSizes_.emplace(std::make_pair(&memo, column), size).first;
+    }
+    const double size = cached->second;
     if (size >= font.size) return;
     // The style would put the size back: the cell carries its look itself.
     if (style) {
@@ -334,18 +402,27 @@ void StatistReport::BeforePrint(engine::Object& obj) {
     if (name == u"MSDSourceVertMasterData" || name == u"MSDSourceDataTableHeaderMemo" ||
         name == u"MSDSourceDataTableValueMemo") {
         ApplyColumnWidth(obj, widthAt(widths_.source, c.SKOColumn1));
-        if (memo && name == u"MSDSourceDataTableValueMemo")
-            shrinkToFit(*memo, SourceCell(dm_.Statist, c.SKONumber, c.SKOColumn1, fmt_) +
-                                   QLatin1Char(' ') +
-                                   AbnormalMark(dm_.Statist, c.SKONumber, c.SKOColumn1));
+        if (memo && name == u"MSDSourceDataTableValueMemo") {
+            QStringList texts;
+            for (int row = 0; row < SourceRowCount(dm_.Statist); ++row)
+                texts << sourceText(row, c.SKOColumn1);
+            shrinkToFit(*memo, c.SKOColumn1, texts);
+            if (c.SKOColumn1 > 1) memo->hAlign = engine::HAlign::Right;
+        } else if (memo) {
+            shrinkToFit(*memo, c.SKOColumn1, {SourceHeader(c.SKOColumn1, lang_)});
+        }
     } else if (name == u"MSDResultsVertMasterData" || name == u"MSDResultsTableHeaderMemo") {
         ApplyColumnWidth(obj, widthAt(widths_.result, c.SKOColumn2));
+        if (memo) shrinkToFit(*memo, c.SKOColumn2, {ResultHeader(c.SKOColumn2, lang_)});
     } else if (name == u"MSDResultsTableValueMemo") {
         ApplyColumnWidth(obj, widthAt(widths_.result, c.SKOColumn2));
         if (memo) {
             memo->style =
                 c.SKOColumn2 == 1 ? QStringLiteral("ValueHeader") : QStringLiteral("Value");
-            shrinkToFit(*memo, ResultCell(dm_.Statist, c.SKOResult, c.SKOColumn2, lang_, fmt_));
+            QStringList texts;
+            for (int row = 1; row <= kResultRows; ++row) texts << resultText(row, c.SKOColumn2);
+            shrinkToFit(*memo, c.SKOColumn2, texts);
+            if (c.SKOColumn2 > 1) memo->hAlign = engine::HAlign::Right;
         }
         if (dm_.MatrixMode) SimplePrintObject(obj);
     }
@@ -355,7 +432,7 @@ bool PrepareStatistReport(TDataModule1& dm, const TComStrEncode& job, QString* e
     engine::Report& report = *dm.StaticReport;
     dm.SetAlbumOrientation(job);
     dm.MatrixMode = !dm.DesignMode && dm.Statist.bPrintSimple != 0;
-    StatistReport content(dm, report, LangIndex, FormatSettings::system());
+    StatistReport content(dm, report, LangIndex, FormatSettings::forLanguage(LangIndex));
     content.Bind();
     report.onBeforePrint = [&content](engine::Object& o) { content.BeforePrint(o); };
     const engine::PrepareResult r = report.prepare();

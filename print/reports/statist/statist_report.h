@@ -68,6 +68,10 @@ QString ResultHeader(int column, int lang);
 QString ResultRowCaption(int row, int lang);
 
 // Cell texts. `row` is 0-based (chromatogram), `column`/`resultRow` 1-based.
+// `numbers` texts of one column right-aligned on their decimal separators: each gets figure
+// spaces for the decimals it lacks (and a punctuation space for a missing separator), so that
+// right-aligned they line up; a text that is not a number is left as it is.
+QStringList AlignDecimals(const QStringList& numbers, QChar separator);
 QString SourceCell(const INFORM_STATIC_PRINT& s, int row, int column, const FormatSettings& fmt);
 QString AbnormalMark(const INFORM_STATIC_PRINT& s, int row, int column);
 QString ResultCell(const INFORM_STATIC_PRINT& s, int resultRow, int column, int lang,
@@ -97,12 +101,19 @@ class StatistReport {
 
   private:
     void updateCells();
+    QString sourceValue(int row, int column);
+    QString sourceText(int row, int column);
+    QString resultText(int resultRow, int column);
+    std::map<int, QStringList> alignedSource_, alignedResult_;
     // A value cell starts from its definition's look each time, and gets a smaller font when
     // its text would not fit the column on one line: numbers never run into their neighbours.
     void restoreLook(engine::Memo& memo);
-    void shrinkToFit(engine::Memo& memo, const QString& shown);
+    // One font size for a whole column: the largest at which every text of the column fits
+    // its width on one line (the definition's size when they all fit).
+    void shrinkToFit(engine::Memo& memo, int column, const QStringList& columnTexts);
     struct Look;
     std::map<const engine::Memo*, Look> looks_;
+    std::map<std::pair<const engine::Memo*, int>, double> columnSizes_;
     TDataModule1& dm_;
     engine::Report& report_;
     int lang_;

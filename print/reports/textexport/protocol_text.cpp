@@ -119,9 +119,12 @@ void identificationTable(const DataExportInput& in, QStringList& out) {
         const std::int32_t mainPeak = id.iMainPeak, comp = id.iNumIdent;
         const double conc = id.dConcen;
         Row r;
-        // The peak is found in the whole peak list; an index outside it leaves its entries empty.
-        if (mainPeak >= 0 && mainPeak < peaks) {
-            const INFORM_PEAK& p = ch.ChromPeak[std::size_t(mainPeak)];
+        // The main peak counts among its detector's peaks: their offset in the whole list comes
+        // first, as in the identification table. An index outside the list leaves the entries
+        // empty.
+        const long long peak = (long long)detail::detectorPeakOffset(ch, id.bCanMain) + mainPeak;
+        if (mainPeak >= 0 && peak < peaks) {
+            const INFORM_PEAK& p = ch.ChromPeak[std::size_t(peak)];
             r.n = QString::number(mainPeak + 1);
             r.time = fixed(p.dRetime, 2);
             r.height = heightText(p.dHeight);

@@ -1,0 +1,228 @@
+// Every job kind printed into a PDF in both report languages, under the labs' Russian locale
+// (decimal comma) and under the C locale, with ordinary and stress inputs: the words of every
+// page, as pdftotext reads them with their boxes, never overprint one another, never run past
+// the paper, and one page never shows numbers with two different decimal separators.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+
+namespace {
+
+struct Word {
+    double x0, y0, x1, y1;
+    QString text;
+};
+
+struct PdfPage {
+    double width = 0, height = 0;
+    std::vector<Word> words;
+};
+
+// The pages of a PDF with their words and boxes (points, origin top left).
+std::vector<PdfPage> readWords(const QString& pdf, QString* error) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox-layout"), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(120000) || p.exitCode() != 0) {
+        *error = QStringLiteral("pdftotext failed: ") + QString::fromUtf8(p.readAllStandardError());
+        return {};
+    }
+    std::vector<PdfPage> pages;
+    QXmlStreamReader xml(p.readAllStandardOutput());
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+        const auto a = xml.attributes();
+        if (xml.name() == QLatin1String("page")) {
+            pages.push_back({a.value("width").toDouble(), a.value("height").toDouble(), {}});
+        } else if (xml.name() == QLatin1String("word") && !pages.empty()) {
+            Word w{a.value("xMin").toDouble(), a.value("yMin").toDouble(),
+                   a.value("xMax").toDouble(), a.value("yMax").toDouble(), {}};
+            w.text = xml.readElementText();
+            pages.back().words.push_back(w);
+        }
+    }
+    if (xml.hasError()) *error = xml.errorString();
+    return pages;
+}
+
+// A number written with one decimal separator ("1,463", "-0.95", "4.5E-03"); dates, versions
+// ("v2.1") and times are not numbers here.
+QChar decimalSeparatorOf(QString word) {
+    static const QRegularExpression number(
+        QStringLiteral("^[-+]?\\d+([.,])\\d+([eE][-+]?\\d+)?$"));
+    while (!word.isEmpty() && QStringLiteral("();:%*").contains(word.back())) word.chop(1);
+    while (!word.isEmpty() && QStringLiteral("(").contains(word.front())) word.remove(0, 1);
+    const auto m = number.match(word);
+    return m.hasMatch() ? m.captured(1).at(0) : QChar();
+}
+
+// What is wrong with one page: words past the paper, words printed over words, two separators.
+QStringList pageFaults(const PdfPage& pg) {
+    QStringList faults;
+    const double slack = 0.5;
+    for (const Word& w : pg.words)
+        if (w.x0 < -slack || w.y0 < -slack || w.x1 > pg.width + slack || w.y1 > pg.height + slack)
+            faults << QStringLiteral("past the paper: \"%1\"").arg(w.text);
+    for (size_t i = 0; i < pg.words.size(); ++i)
+        for (size_t j = i + 1; j < pg.words.size(); ++j) {
+            const Word& a = pg.words[i];
+            const Word& b = pg.words[j];
+            const double ox = std::min(a.x1, b.x1) - std::max(a.x0, b.x0);
+            const double oy = std::min(a.y1, b.y1) - std::max(a.y0, b.y0);
+            const double h = std::min(a.y1 - a.y0, b.y1 - b.y0);
+            // Glyph boxes of neighbouring lines and words touch; overprinting covers a good part
+            // of a line's height and more than a sliver across.
+            if (ox > 1.0 && oy > 0.35 * h)
+                faults << QStringLiteral("over each other: \"%1\" and \"%2\"").arg(a.text, b.text);
+        }
+    QString separators;
+    for (const Word& w : pg.words) {
+        const QChar s = decimalSeparatorOf(w.text);
+        if (!s.isNull() && !separators.contains(s)) separators += s;
+    }
+    if (separators.size() > 1) {
+        QStringList shown;
+        for (const Word& w : pg.words)
+            if (!decimalSeparatorOf(w.text).isNull()) shown << w.text;
+        faults << QStringLiteral("two decimal separators: ") + shown.join(QLatin1Char(' '));
+    }
+    return faults;
+}
+
+class PageLayout : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    QString path(const QString& name) const { return dir.path() + "/" + name; }
+
+    // Prints one job into `pdf` with the report language and the process locale given.
+    QString print(const QString& kind, int lang, const char* locale, const QString& pdf,
+                  const QStringList& extra = {}) {
+        const QString home = path(QStringLiteral("home-%1").arg(lang));
+        QDir(home).mkpath(QStringLiteral("config/Orvessa"));
+        QDir(home).mkpath(QStringLiteral("runtime"));
+        QFile::setPermissions(home + "/runtime", QFileDevice::ReadOwner |
+                                                     QFileDevice::WriteOwner |
+                                                     QFileDevice::ExeOwner);
+        QFile ini(home + "/config/Orvessa/TiberlanWin.ini");
+        if (!ini.open(QIODevice::WriteOnly)) return QStringLiteral("no settings file");
+        ini.write(QStringLiteral("[General]\nLang=%1\n").arg(lang).toLatin1());
+        ini.close();
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", home + "/config");
+        env.insert("XDG_CONFIG_DIRS", path("none"));
+        env.insert("XDG_RUNTIME_DIR", home + "/runtime");
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("LANG", QString::fromLatin1(locale));
+        env.insert("LC_ALL", QString::fromLatin1(locale));
+        env.remove("LC_NUMERIC");
+        env.remove("DISPLAY");
+        env.remove("WAYLAND_DISPLAY");
+        env.remove("TIBERLAN_PRINT_TO_PDF");
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(dir.path());
+        p.start(HOST_PATH, QStringList{"print", "--job", kind} + extra +
+                               QStringList{"--pdf", pdf, "--program", PRINT_PATH});
+        if (!p.waitForFinished(300000)) return QStringLiteral("host did not finish");
+        const QString log =
+            QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+        if (p.exitCode() != 0 || !QFileInfo::exists(pdf)) return QStringLiteral("failed: ") + log;
+        return {};
+    }
+
+    // The gasoline protocol's texts as a lab types them: legal names of 80 to 150 characters.
+    void storeLongProtocolTexts(int lang) {
+        const QString home = path(QStringLiteral("home-%1").arg(lang));
+        QDir(home).mkpath(QStringLiteral("config/Orvessa"));
+        QFile ini(home + "/config/Orvessa/TiberlanPrint.ini");
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        const char* texts =
+            "[BenzinForm]\n"
+            "OrgName.Text=Открытое акционерное общество «Мозырский нефтеперерабатывающий завод "
+            "имени Героя Социалистического Труда В. П. Иванова», центральная заводская "
+            "лаборатория\n"
+            "LabName.Text=Испытательная лаборатория нефтепродуктов, аккредитованная в "
+            "Национальной системе аккредитации Республики Беларусь\n"
+            "AdressTelefon.Text=247760, Республика Беларусь, Гомельская область, г. Мозырь, "
+            "промышленная зона «Нефтезаводская», корпус 12, тел. +375 236 37-24-56, факс "
+            "+375 236 37-24-57\n"
+            "DirectorPost.Text=Первый заместитель генерального директора по производству — "
+            "главный инженер открытого акционерного общества\n"
+            "ProductName.Text=Бензин автомобильный неэтилированный АИ-95-К5 экологического "
+            "класса К5, проба № 1045 из резервуара РВС-5000 № 17, партия 2026/12-118\n"
+            "MethodND.Text=СТБ 1276-2001 Бензины автомобильные. Определение детонационной "
+            "стойкости и углеводородного состава методом капиллярной газовой хроматографии\n";
+        ini.write(texts);
+    }
+
+    QTemporaryDir dir;
+};
+
+bool localeInstalled(const char* name) {
+    QProcess p;
+    p.start(QStringLiteral("locale"), {QStringLiteral("-a")});
+    p.waitForFinished();
+    const QString all = QString::fromLatin1(p.readAllStandardOutput()).toLower();
+    return all.contains(QString::fromLatin1(name).toLower().remove(QLatin1Char('-')));
+}
+
+}  // namespace
+
+TEST_F(PageLayout, EveryJobKindInBothLanguagesAndLocales) {
+    if (!localeInstalled("ru_RU.utf8")) GTEST_SKIP() << "ru_RU.UTF-8 is not generated (scripts/setup.sh)";
+    const char* kinds[] = {"chrom",  "method",   "grad", "noise", "statist", "rtl",
+                           "packet", "protocol", "shod", "peak",  "passport"};
+    const char* locales[] = {"ru_RU.UTF-8", "C"};
+    for (const char* kind : kinds)
+        for (int lang : {1, 2})
+            for (const char* locale : locales) {
+                const QString name = QStringLiteral("%1-%2-%3").arg(kind).arg(lang).arg(
+                    QString::fromLatin1(locale).left(2));
+                SCOPED_TRACE(name.toStdString());
+                const QString pdf = path(name + ".pdf");
+                const QString failed = print(QString::fromLatin1(kind), lang, locale, pdf);
+                ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+                QString error;
+                const std::vector<PdfPage> pages = readWords(pdf, &error);
+                ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+                ASSERT_FALSE(pages.empty());
+                for (size_t i = 0; i < pages.size(); ++i) {
+                    const QStringList faults = pageFaults(pages[i]);
+                    EXPECT_TRUE(faults.isEmpty())
+                        << "page " << i + 1 << ": " << faults.join("\n").toStdString();
+                    for (const Word& w : pages[i].words) {
+                        const QChar s = decimalSeparatorOf(w.text);
+                        if (s.isNull()) continue;
+                        // The separator is the locale's: a comma under Russian, a point under C.
+                        EXPECT_EQ(s, QLatin1Char(locale[0] == 'r' ? ',' : '.'))
+                            << "page " << i + 1 << ": " << w.text.toStdString();
+                    }
+                }
+            }
+}
+
+// The gasoline protocol with the long texts labs type into its window: the memos that wrap push
+// the captions under them instead of printing over them.
+TEST_F(PageLayout, GasolineProtocolWithLongTexts) {
+    storeLongProtocolTexts(1);
+    const QString pdf = path("protocol-long.pdf");
+    const QString failed = print(QStringLiteral("protocol"), 1, "C", pdf);
+    ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+    QString error;
+    const std::vector<PdfPage> pages = readWords(pdf, &error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    ASSERT_FALSE(pages.empty());
+    QString all;
+    for (const PdfPage& pg : pages) {
+        for (const Word& w : pg.words) all += w.text + QLatin1Char(' ');
+        const QStringList faults = pageFaults(pg);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+    }
+    EXPECT_TRUE(all.contains(QStringLiteral("Мозырский"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("РВС-5000"))) << all.toStdString();
+}

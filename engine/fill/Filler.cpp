@@ -369,7 +369,7 @@ class Fill : public expr::Environment {
             if (record) placed_.push_back({&b, where, firstItem});
         }
         if (!inPageBands_ && !b.keepWithNext && pendingNext_ >= 0) {
-            closeRange(pendingNext_);
+            closeKeptWithNext(pendingNext_);
             pendingNext_ = -1;
         }
         return true;
@@ -425,8 +425,10 @@ class Fill : public expr::Environment {
         std::stable_sort(order.begin(), order.end(),
                          [&](size_t a, size_t b) { return units[a].top < units[b].top; });
         constexpr double kTouch = 0.5;  // objects that only touch still count as above
-        // Objects that start on one design line and touch side by side (the cells of a table
-        // row inside a band) move as one, by the most any of them has to.
+        constexpr double kRowGap = 24;  // a quarter inch
+        // Objects that start on one design line side by side, less than kRowGap apart (the
+        // cells of a table row, a caption with its value), move as one, by the most any of them
+        // has to.
         for (size_t k = 0; k < order.size();) {
             size_t e = k;
             while (e < order.size() && units[order[e]].top == units[order[k]].top) ++e;
@@ -435,7 +437,7 @@ class Fill : public expr::Environment {
             for (size_t c = k; c < e;) {
                 size_t ce = c + 1;
                 double reach = units[order[c]].right;
-                while (ce < e && units[order[ce]].left <= reach + 1.0)
+                while (ce < e && units[order[ce]].left <= reach + kRowGap)
                     reach = std::max(reach, units[order[ce++]].right);
                 double rowDy = 0;
                 for (size_t m = c; m < ce; ++m) {
@@ -519,6 +521,20 @@ class Fill : public expr::Environment {
     void closeRange(int id) {
         ranges_.erase(id);
         if (ranges_.empty()) placed_.clear();
+    }
+
+    // The band a heading was kept with has been placed. When that band opened a unit kept
+    // together (a row with its details), the heading joins the unit: wherever the unit goes,
+    // its heading goes too.
+    void closeKeptWithNext(int id) {
+        const KeepRange kept = ranges_.at(id);
+        for (auto& [other, r] : ranges_)
+            if (other != id && r.page == kept.page && r.item >= kept.item) {
+                r.item = kept.item;
+                r.top = kept.top;
+                r.reprints = std::min(r.reprints, kept.reprints);
+            }
+        closeRange(id);
     }
 
     // A page break before a band that does not fit: an open keep range that started lower on

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -270,11 +271,14 @@ TEST_F(AuxReportJob, ShortProtocolBlockLeavesTheMissingValuesEmpty) {
     const std::size_t end = offsetof(TBenzinProtocol, Pressure_Saturated_Vapour);
     const QString text = printJob("protocol", "protocol-short.pdf", {protocolFile(end)});
     EXPECT_EQ(valuesAfter(text, "конца кипения"), (QStringList{"195.8", "1.9"}));
-    for (const char* caption : {"Давление насыщенных паров при 37,8 °С, кПа",
-                                "Октановое число по моторному методу",
-                                "Октановое число по исследовательскому методу",
-                                "Плотность при 20 °С, кг/м3"})
-        EXPECT_EQ(valuesAfter(text, caption), QStringList()) << caption << "\n" << text.toStdString();
+    // The standard's 37.8 °C is a number of the page: it takes the locale's separator.
+    const QString vapour = QStringLiteral("Давление насыщенных паров при 37") +
+                           QLocale::system().decimalPoint() + QStringLiteral("8 °С, кПа");
+    for (const QString& caption : {vapour, QStringLiteral("Октановое число по моторному методу"),
+                                   QStringLiteral("Октановое число по исследовательскому методу"),
+                                   QStringLiteral("Плотность при 20 °С, кг/м3")})
+        EXPECT_EQ(valuesAfter(text, caption.toUtf8().constData()), QStringList())
+            << caption.toStdString() << "\n" << text.toStdString();
 }
 
 TEST_F(AuxReportJob, GasolineProtocolExportWritesTheFileOfTheExportType) {

@@ -28,8 +28,9 @@ TEST_F(StatistRtlJobs, StatisticsSeriesPrintsEverySection) {
           "анормальный результат", "Иванова А. П."})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n"
                                                                 << text.toStdString();
-    // The bad injection of chromatogram 7 is marked; rows 11 and 12 hold calculator values only.
-    EXPECT_TRUE(text.contains(QRegularExpression("\\n\\s*7\\s+\\S+ \\*"))) << text.toStdString();
+    // The bad injection of chromatogram 7 is marked (after the figure spaces that align the
+    // column's decimals); rows 11 and 12 hold calculator values only.
+    EXPECT_TRUE(text.contains(QRegularExpression("\\n\\s*7\\s+\\S+\\s+\\*"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QRegularExpression("\\n\\s*12(\\s+-){7}\\s+\\S+\\s+-")))
         << text.toStdString();
 }

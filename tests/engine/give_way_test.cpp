@@ -60,7 +60,7 @@ TEST_F(GiveWay, GrowingMemoPushesObjectsBelow) {
         <Line name="Rule" top="46" width="200" height="0" shift="always"/>
         <Memo name="Far" top="60" width="150" height="16" shift="overlap" left="0"><Text>Far</Text></Memo>
         <Memo name="Old" top="24" left="0" width="60" height="16"><Text>Old</Text></Memo>
-        <Memo name="Side" left="220" top="24" width="100" height="16" shift="always"><Text>Side</Text></Memo>
+        <Memo name="Side" left="260" top="24" width="100" height="16" shift="always"><Text>Side</Text></Memo>
       </Band>)")));
     rep.setText(QStringLiteral("Org"), kLongText);
     ASSERT_TRUE(rep.prepare().ok);
@@ -217,6 +217,32 @@ TEST_F(GiveWay, KeptRowMovesWithItsDetailsAndTallUnitsSplit) {
         EXPECT_EQ(enginetest::countText(r, QStringLiteral("Point %1").arg(i)), i <= 4 ? 3 : 1);
     EXPECT_EQ(enginetest::countText(r, QStringLiteral("Comp 3")), 1);
     EXPECT_GE(r.pageCount(), 3);
+}
+
+// A heading kept with a row that is kept together goes with the row when the row's details send
+// it to the next page.
+TEST_F(GiveWay, HeadingFollowsARowKeptTogether) {
+    Report rep;
+    ASSERT_TRUE(load(rep, smallPage(R"(<Band kind="Data" name="Filler" height="150">
+          <Memo name="F" width="100" height="20"><Text>Body</Text></Memo></Band>
+        <Band kind="Data" name="Topic" height="20" keepWithNext="true">
+          <Memo name="T" width="200" height="20"><Text>Компоненты</Text></Memo></Band>
+        <Band kind="Data" name="Comp" dataset="Comp" height="20" keepTogether="true" keepWithNext="true">
+          <Memo name="C" width="200" height="20"><Text>Comp [Line]</Text></Memo>
+          <Band kind="Data" name="Pts" dataset="Pts" height="20">
+            <Memo name="P" width="200" height="20"><Text>Point [Line]</Text></Memo></Band>
+        </Band>)")));
+    rep.registerDataset(QStringLiteral("Comp"), 2);
+    rep.registerDataset(QStringLiteral("Pts"), 5);  // 150 + 20 + 20 + 5 x 20 > 280
+    ASSERT_TRUE(rep.prepare().ok);
+    const auto& r = rep.prepared();
+    auto topic = findAll(r, QStringLiteral("Компоненты"));
+    auto c1 = findAll(r, QStringLiteral("Comp 1"));
+    ASSERT_EQ(topic.size(), 1u);
+    ASSERT_EQ(c1.size(), 1u);
+    EXPECT_EQ(c1[0].page, 1);
+    EXPECT_EQ(topic[0].page, 1);
+    EXPECT_DOUBLE_EQ(c1[0].rect.top(), topic[0].rect.bottom());
 }
 
 // A word wider than its memo (a method path without blanks) wraps at the frame: every line fits,

@@ -256,7 +256,9 @@ void ChromReportContent::Impl::programs() {
     MP(dContr_PressC01);
     MP(dContr_PressC02);
     MP(dContr_PressC03);
-    static const char* cols[3] = {"1", "2", "1,2"};
+    // Two column numbers are a list: "1, 2", never "1,2", which reads as a number under a
+    // decimal comma.
+    static const char* cols[3] = {"1", "2", "1, 2"};
     setText("bNum_Col", QString::fromLatin1(pick(cols, m.bNum_Col)));
     if (o.job_.methodPrint) return;
     setN("dCol_Leng1", c.dCol_Leng1);

@@ -70,14 +70,14 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The summary is the first line; CPack indents these lines below it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
- TiberlanPrint prints, previews and exports the reports of a gas-chromatography
- workstation (PDF, RTF, HTML, pictures, spreadsheets, text, LIMS XML); the
- workstation hands each job over in shared memory. libTiberlanProc.so finds and
- integrates the peaks of a chromatogram. tiberlan-host plays the workstation's
- part, so every job can be run on one machine; tiberlan-report renders report
- definitions from the command line.")
+    "TiberlanPrint prints, previews and exports the reports of a gas-chromatography
+workstation (PDF, RTF, HTML, pictures, spreadsheets, text, LIMS XML); the
+workstation hands each job over in shared memory. libTiberlanProc.so finds and
+integrates the peaks of a chromatogram. tiberlan-host plays the workstation's
+part, so every job can be run on one machine; tiberlan-report renders report
+definitions from the command line.")
 # Libraries from dpkg-shlibdeps; what is loaded at run time rather than linked is named here:
 # Cyrillic fonts for every report, and Qt's picture plugins for the image exports.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
@@ -85,4 +85,6 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-image-formats-plugins, libqt6svg6, cups-client")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cups, printer-driver-cups-pdf, libreoffice-calc-nogui")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# The processing library in the system's library folder: the loader cache is renewed by trigger.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/cmake/debian/triggers)
 include(CPack)

@@ -2,10 +2,10 @@
 # Builds the Debian package of a finished build and checks it as a user gets it: the files in
 # their places, dependencies found by dpkg-shlibdeps, no lintian error, and the installed
 # tiberlan-host printing a chromatogram report through the installed TiberlanPrint.
-# Usage: check_deb.sh BUILD_DIR LIBDIR (LIBDIR as installed, e.g. lib/x86_64-linux-gnu)
+# Usage: check_deb.sh BUILD_DIR LIBDIR (LIBDIR below the prefix, e.g. lib/x86_64-linux-gnu)
 set -euo pipefail
 build=$1
-libdir=$2
+libdir=usr/$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "check_deb: $*" >&2; exit 1; }

@@ -17,6 +17,8 @@ packages=(
   libharfbuzz-dev libdeflate-dev
   # printing
   libcups2-dev cups cups-client printer-driver-cups-pdf
+  # chromatograms of other systems (AIA/ANDI netCDF)
+  libnetcdf-dev
   # fonts with Cyrillic glyphs
   fonts-dejavu-core fonts-dejavu-extra fonts-liberation2
   # what the demo shows its results with
@@ -36,6 +38,8 @@ test_packages=(
   python3-reportlab
   # the Debian package check
   lintian dpkg-dev
+  # the independent netCDF writer the import tests use
+  python3-netcdf4
 )
 case "${1:-}" in
   --tests) packages+=("${test_packages[@]}") ;;

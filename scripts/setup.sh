@@ -25,6 +25,8 @@ packages=(
   libreoffice-writer-nogui libreoffice-calc-nogui python3-lxml chromium qpdf
   # the peer the PDF benchmark compares with
   python3-reportlab
+  # chromatograms of other systems (AIA/ANDI netCDF) and the independent writer its tests use
+  libnetcdf-dev python3-netcdf4
 )
 
 missing=()

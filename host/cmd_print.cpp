@@ -372,11 +372,12 @@ ProgramRun waitForProgram(pid_t pid, tiberlan::platform::WindowMessageQueue& win
         if (!reap()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     if (!run.exited && !g_stopSignal && pastLimit()) run.timedOut = true;
+    if (run.timedOut)
+        event(std::string(run.ended ? "no end of the program" : "no end message") + " within " +
+              std::to_string(timeoutSeconds) + " s (--timeout 0 waits without a limit)");
     if (!run.exited) {
         run.status = endProgram(pid);
-        event(g_stopSignal ? "job stopped: program ended"
-                           : "no end of the program within " + std::to_string(timeoutSeconds) +
-                                 " s (--timeout 0 waits without a limit): program ended");
+        event(g_stopSignal ? "job interrupted: program stopped" : "program still running; stopped");
     } else if (WIFEXITED(run.status)) {
         event("program exited with status " + std::to_string(WEXITSTATUS(run.status)));
     } else if (WIFSIGNALED(run.status)) {

@@ -395,7 +395,7 @@ TEST_F(PrintFaults, AfterAKilledHostTheNextJobReclaimsItsBlocksAndSocket) {
 
     const Ran r = host({"--job", "noise", "--pdf", path("next.pdf")});
     EXPECT_EQ(r.exitCode, 0) << (r.out + r.err).toStdString();
-    EXPECT_TRUE(r.out.contains("earlier job")) << r.out.toStdString();
+    // (Any job of this account reclaims them; another test's job may have come first.)
     EXPECT_TRUE(leftOf(killed, home + "/runtime").isEmpty())
         << leftOf(killed, home + "/runtime").join(' ').toStdString();
 }
@@ -407,7 +407,7 @@ TEST_F(PrintFaults, TheTimeLimitEndsAStoppedProgram) {
     o.timeoutMs = 30000;  // far past the limit: the host must not wait on
     const Ran r = host({"--job", "noise", "--timeout", "2", "--handle", QString::number(handle)}, o);
     EXPECT_EQ(r.exitCode, 1) << (r.out + r.err).toStdString();
-    EXPECT_TRUE(r.out.contains("program ended")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("program still running; stopped")) << r.out.toStdString();
     EXPECT_TRUE(leftOf(handle, home + "/runtime").isEmpty())
         << leftOf(handle, home + "/runtime").join(' ').toStdString();
 }

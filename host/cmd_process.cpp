@@ -318,8 +318,9 @@ std::string processingLibraryPath(const std::string& given) {
     if (n > 0) {
         std::string dir(self, static_cast<size_t>(n));
         dir = dir.substr(0, dir.rfind('/') + 1);
-        return dir + "libTiberlanProc.so";
+        if (isFile(dir + "libTiberlanProc.so")) return dir + "libTiberlanProc.so";
     }
+    // Installed: the library directory of the system, as the dynamic loader searches it.
     return "libTiberlanProc.so";
 }
 

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -40,11 +41,48 @@ using tiberlan::exchange::blockKindByName;
 
 constexpr const char* kUsage =
     "print [--job KIND] [FILE] [--pdf PATH | --preview | --select-printer |\n"
-    "        --export-type T --to PATH [--overwrite]] [--print-settings FILE]\n"
+    "        --export-type T --to PATH [--overwrite] [--export-signal]] [--print-settings FILE]\n"
     "        [--block KIND=FILE]... [--seed N] [--flags N] [--handle N] [--protocol-type N]\n"
     "        [--program PATH] [--timeout S]";
 
+// The export types of the print settings, as a user picks them.
+constexpr const char* kExportTypes[] = {
+    "RTF document",
+    "Excel 97 workbook (BIFF8 .xls)",
+    "Excel workbook through LibreOffice (needs soffice)",
+    "HTML page",
+    "BMP pictures, one file per page (NAME_2.bmp, ...)",
+    "JPEG pictures, one file per page",
+    "PDF document",
+    "results workbook (.xlsx; an .xls name becomes .xlsx)",
+    "the engine's prepared pages (tiberlan-report --load-prepared)",
+    "text report, Windows-1251",
+    "text report, CP866",
+    "signal text of the first detector",
+    "protocol text, CP866",
+    "semicolon-separated values, Windows-1251",
+    "LIMS XML document (UTF-8)",
+};
+
 std::string helpText() {
+    std::string types;
+    for (std::size_t t = 0; t < std::size(kExportTypes); ++t) {
+        char line[128];
+        std::snprintf(line, sizeof line, "  %2zu  %s\n", t, kExportTypes[t]);
+        types += line;
+    }
+    std::string blockNames;
+    std::string row = " ";
+    for (int t = mmf_CHROM; t < kMMFFileTypeCount; ++t) {
+        const auto* k = blockKind(static_cast<TMMFFileType>(t));
+        if (!k || t == mmf_CONFIG) continue;
+        if (row.size() + std::strlen(k->typeName) + 1 > 80) {
+            blockNames += row + "\n";
+            row = " ";
+        }
+        row += std::string(" ") + k->typeName;
+    }
+    blockNames += row + "\n";
     std::string kinds;
     for (const host::jobs::JobKind* k : host::jobs::jobKinds())
         kinds += std::string("  ") + k->name + std::string(10 - std::string(k->name).size(), ' ') +
@@ -65,9 +103,12 @@ std::string helpText() {
            "  --export-type T --to PATH\n"
            "                       export to a file of type T (0..14) instead of printing\n"
            "  --overwrite          an existing export target is replaced without asking\n"
+           "  --export-signal      report exports (types 0..10) also write the signal as text\n"
+           "                       into NAME.chrom beside the target (print setting\n"
+           "                       \"export signal\")\n"
            "  --print-settings F   print settings (INFORM_PRINT bytes) instead of the defaults\n"
-           "  --block KIND=FILE    adds or replaces one block with a file's bytes\n"
-           "                       (KIND as mmf_CHROM, mmf_NOISE, ...)\n"
+           "  --block KIND=FILE    adds or replaces one block with a file's bytes; KIND is one of\n" +
+           blockNames +
            "  --seed N             seed of the synthetic job (default 1)\n"
            "  --flags N            the raw flag word, replacing the one of the kind and options\n"
            "  --handle N           the window handle (default: this process id)\n"
@@ -76,7 +117,11 @@ std::string helpText() {
            "                       beside this program, then the one built with it)\n"
            "  --timeout S          seconds to wait for the end message; 0 waits without a limit.\n"
            "                       Default: no limit when a user can work with a preview or\n"
-           "                       printer dialog on a display, else 600\n";
+           "                       printer dialog on a display, else 600\n"
+           "\n"
+           "Export types (--export-type T). The statistics job writes its workbook (.xlsx) for\n"
+           "any type; the convergence and peak jobs have no export file and say so:\n" +
+           types;
 }
 
 void event(const std::string& line) {
@@ -134,7 +179,7 @@ struct Options {
     std::uint64_t seed = 1;
     std::int32_t protocolType = 1;
     std::optional<int> timeoutSeconds;  // 0: no limit
-    bool overwrite = false, preview = false, selectPrinter = false;
+    bool overwrite = false, preview = false, selectPrinter = false, exportSignal = false;
 };
 
 int parse(const std::vector<std::string>& args, Options& o) {
@@ -173,6 +218,8 @@ int parse(const std::vector<std::string>& args, Options& o) {
             if (!value(o.pdf) || o.pdf.empty()) return usageError("--pdf needs a path");
         } else if (a == "--overwrite") {
             o.overwrite = true;
+        } else if (a == "--export-signal") {
+            o.exportSignal = true;
         } else if (a == "--preview") {
             o.preview = true;
         } else if (a == "--select-printer") {
@@ -212,10 +259,22 @@ int parse(const std::vector<std::string>& args, Options& o) {
     }
     if (o.exportType.has_value() != !o.exportTo.empty())
         return usageError("--export-type and --to go together");
+    if (o.exportSignal && !o.exportType) return usageError("--export-signal goes with --export-type");
     if (!o.pdf.empty() && o.exportType)
         return usageError("--pdf prints into a file; it does not go with --export-type");
     if (protocolType) o.protocolType = *protocolType;
     return 0;
+}
+
+// The file an export writes: the name given, except that a workbook (the statistics job's, or
+// export type 7) asked for under an .xls name is written as .xlsx, which is what it holds.
+std::string exportTarget(const Options& o) {
+    const std::string& to = o.exportTo;
+    const bool workbook = o.kind->mainBlock == mmf_STATIST || o.exportType == 7;
+    if (!workbook || to.size() < 4) return to;
+    std::string ext = to.substr(to.size() - 4);
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext == ".xls" ? to + "x" : to;
 }
 
 // Whether a user could work in a window of the program: a display and a preview or dialog.
@@ -283,18 +342,31 @@ int runPrint(const std::vector<std::string>& args) {
     }
     std::uint32_t flags = job.flags;
     if (o.exportType) {
-        Bytes& settings = blocks[mmf_PRINTINFO];
-        if (settings.empty()) settings = host::jobs::defaultPrintSettings();
         const std::string name = tiberlan::records::toAnsi(o.exportTo);
-        if (name.size() > sizeof(INFORM_PRINT::szImport_Name))
+        if (name.size() >= sizeof(INFORM_PRINT::szImport_Name))
             return usageError("export path longer than the print settings hold");
-        constexpr std::size_t typeAt = offsetof(INFORM_PRINT, bImport_Type);
-        constexpr std::size_t nameAt = offsetof(INFORM_PRINT, szImport_Name);
-        if (settings.size() < nameAt + sizeof(INFORM_PRINT::szImport_Name))
-            settings.resize(sizeof(INFORM_PRINT), 0);
-        settings[typeAt] = static_cast<std::uint8_t>(*o.exportType);
-        tiberlan::records::setFixedText(reinterpret_cast<char*>(settings.data() + nameAt),
-                                        sizeof(INFORM_PRINT::szImport_Name), name);
+        if (o.kind->mainBlock == mmf_STATIST) {
+            // The statistics block carries its workbook's name itself.
+            Bytes& statist = blocks[mmf_STATIST];
+            constexpr std::size_t nameAt = offsetof(INFORM_STATIC_PRINT, szImport_Name);
+            static_assert(sizeof(INFORM_STATIC_PRINT::szImport_Name) ==
+                          sizeof(INFORM_PRINT::szImport_Name));
+            if (statist.size() < nameAt + sizeof(INFORM_STATIC_PRINT::szImport_Name))
+                return usageError("the statistics block is too short to name a workbook");
+            tiberlan::records::setFixedText(reinterpret_cast<char*>(statist.data() + nameAt),
+                                            sizeof(INFORM_STATIC_PRINT::szImport_Name), name);
+        } else if (blocks.count(mmf_PRINTINFO)) {
+            // Only the kinds that read print settings can take a file name from them.
+            Bytes& settings = blocks[mmf_PRINTINFO];
+            constexpr std::size_t typeAt = offsetof(INFORM_PRINT, bImport_Type);
+            constexpr std::size_t nameAt = offsetof(INFORM_PRINT, szImport_Name);
+            constexpr std::size_t signalAt = offsetof(INFORM_PRINT, bExportSignal);
+            if (settings.size() < sizeof(INFORM_PRINT)) settings.resize(sizeof(INFORM_PRINT), 0);
+            settings[typeAt] = static_cast<std::uint8_t>(*o.exportType);
+            if (o.exportSignal) settings[signalAt] = 1;  // else as the settings say
+            tiberlan::records::setFixedText(reinterpret_cast<char*>(settings.data() + nameAt),
+                                            sizeof(INFORM_PRINT::szImport_Name), name);
+        }
         flags |= tiberlan::exchange::kFlagExport;
     }
     if (o.preview) flags |= tiberlan::exchange::kFlagPreview;
@@ -334,9 +406,10 @@ int runPrint(const std::vector<std::string>& args) {
     // What the export target was before the job, to say afterwards whether it was written.
     namespace fs = std::filesystem;
     std::error_code ec;
-    const bool targetExisted = o.exportType && fs::exists(o.exportTo, ec);
+    const std::string target = o.exportType ? exportTarget(o) : std::string();
+    const bool targetExisted = o.exportType && fs::exists(target, ec);
     const auto targetTimeBefore =
-        targetExisted ? fs::last_write_time(o.exportTo, ec) : fs::file_time_type{};
+        targetExisted ? fs::last_write_time(target, ec) : fs::file_time_type{};
     if (o.overwrite) ::setenv(tiberlan::platform::kOverwriteSetting, "1", 1);
     // Printing into a PDF file: the program is told the file; an old one is not taken for new.
     std::string pdf;
@@ -428,18 +501,18 @@ int runPrint(const std::vector<std::string>& args) {
     event("removed " + std::to_string(removed) + " blocks");
 
     if (o.exportType) {
-        const bool exists = fs::exists(o.exportTo, ec);
+        const bool exists = fs::exists(target, ec);
         const bool written =
-            exists && (!targetExisted || fs::last_write_time(o.exportTo, ec) != targetTimeBefore);
+            exists && (!targetExisted || fs::last_write_time(target, ec) != targetTimeBefore);
         if (written) {
-            event("export: wrote " + o.exportTo + " (" +
-                  std::to_string(fs::file_size(o.exportTo, ec)) + " bytes)");
+            event("export: wrote " + target + " (" + std::to_string(fs::file_size(target, ec)) +
+                  " bytes)");
         } else if (exists) {
-            event("export: " + o.exportTo + " was kept as it was" +
+            event("export: " + target + " was kept as it was" +
                   (o.overwrite ? std::string() : " (--overwrite replaces it)"));
             if (rc == 0) rc = 1;
         } else {
-            event("export: nothing was written to " + o.exportTo);
+            event("export: nothing was written to " + target);
             if (rc == 0) rc = 1;
         }
     }

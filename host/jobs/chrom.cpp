@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -14,6 +15,7 @@
 #include "jobs/demo_method.h"
 #include "jobs/job.h"
 #include "platform/registry.h"
+#include "platform/runtime_dir.h"
 #include "records/datetime.h"
 #include "records/print.h"
 #include "records/text.h"
@@ -41,14 +43,27 @@ bool englishWorkstation() {
 }
 
 // Text needs a GUI application for its fonts. The host opens no window, so the offscreen
-// platform serves while a picture is drawn, chosen by argument: the environment the print
-// program inherits stays as it is.
-std::unique_ptr<QGuiApplication> fontsForDrawing() {
+// platform serves while a picture is drawn, chosen by argument. Without a runtime folder from
+// the session Qt warns on every run; a private one is lent for the drawing only, so that the
+// environment the print program inherits (and the end message's socket folder) stays as it was.
+struct DrawingApplication {
+    std::unique_ptr<QGuiApplication> app;
+    bool lentRuntimeDir = false;
+    ~DrawingApplication() {
+        app.reset();
+        if (lentRuntimeDir) ::unsetenv("XDG_RUNTIME_DIR");
+    }
+};
+
+std::unique_ptr<DrawingApplication> fontsForDrawing() {
     if (QCoreApplication::instance()) return nullptr;
     static int argc = 3;
     static char arg0[] = "tiberlan-host", arg1[] = "-platform", arg2[] = "offscreen";
     static char* argv[] = {arg0, arg1, arg2, nullptr};
-    return std::make_unique<QGuiApplication>(argc, argv);
+    auto d = std::make_unique<DrawingApplication>();
+    d->lentRuntimeDir = tiberlan::platform::usePrivateRuntimeDir();
+    d->app = std::make_unique<QGuiApplication>(argc, argv);
+    return d;
 }
 
 // A step of 1, 2 or 5 times a power of ten that cuts `span` into at most `most` parts.

@@ -13,6 +13,7 @@
 #include "lang/lang_text.h"
 #include "platform/message_sink.h"
 #include "reports/data_module1.h"
+#include "reports/workbook/xlsx.h"
 
 namespace tiberlan::reports {
 
@@ -72,7 +73,7 @@ bool OutputPreparedReport(TDataModule1& dm, engine::Report& report, const TComSt
         po.printButton = dm.PrinterInstalled || !pdf.isEmpty();
         po.hiddenFilters = {QStringLiteral("xml"), QStringLiteral("xls"), QStringLiteral("rtf")};
         if (chromKind) po.hiddenFilters << QStringLiteral("biff") << QStringLiteral("html");
-        po.title = QStringLiteral("Tiberlan");
+        po.title = dm.JobPrinter.documentName;
         engine::showPreview(pages, po, printer);
         return true;
     }
@@ -110,6 +111,14 @@ void ShowPrintError(const QString& reason) {
 bool HandlePrintException() {
     ShowPrintError();
     return true;
+}
+
+void ShowWorkbookRenamed(const QString& requested, const QString& written) {
+    platform::MessageRequest r;
+    r.icon = platform::MessageIcon::Information;
+    r.text = requested + QLatin1Char(' ') + LangText(xlsx::kWorkbookRenamed) + QLatin1Char(' ') +
+             written;
+    platform::messageSink().show(r);
 }
 
 bool PrepareWithProgress(engine::Report& report, const char* logName, bool showProgress,

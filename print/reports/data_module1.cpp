@@ -15,6 +15,7 @@
 #include "platform/message_sink.h"
 #include "records/printer.h"
 #include "reports/captions.h"
+#include "reports/document_name.h"
 
 TDataModule1* DataModule1 = nullptr;
 
@@ -252,7 +253,9 @@ void TDataModule1::SetAlbumOrientation(const TComStrEncode& job, const QStringLi
     for (Report* r : loadedReports()) r->options().previewPrint = PrinterInstalled;
 
     JobPrinter = tiberlan::engine::PrintSettings{};
-    JobPrinter.documentName = QStringLiteral("Tiberlan");
+    const tiberlan::reports::DocumentName name = tiberlan::reports::JobDocumentName(*this, job);
+    JobPrinter.documentName = name.title;
+    JobPrinter.documentSubject = name.subject;
     if (OrientPrint >= 0) {
         // An index past the system list (a printer removed since the settings were saved)
         // falls back to the default printer.

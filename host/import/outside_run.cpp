@@ -266,12 +266,15 @@ bool buildChrom(const Run& run, const ImportOptions& opt, TChromModule& m, Impor
     int module = 0;
     if (opt.method) {
         const TChromModule& src = *opt.method;
+        // By its name, else by its kind in either language ("TCD" finds "ДТП +").
         const TDetector* chosen = nullptr;
-        for (int i = 0; i < std::min(src.DetectorsCount, 10); ++i) {
-            const TDetector& d = src.Detectors[static_cast<size_t>(i)];
-            if (opt.detector.empty() || sameName(d.Name, opt.detector)) {
-                chosen = &d;
-                break;
+        const int kind = TChromModule::DetTypeOfName(opt.detector);
+        for (int pass = 0; pass < 2 && !chosen; ++pass) {
+            for (int i = 0; i < std::min(src.DetectorsCount, 10) && !chosen; ++i) {
+                const TDetector& d = src.Detectors[static_cast<size_t>(i)];
+                if (opt.detector.empty() || (pass == 0 && sameName(d.Name, opt.detector)) ||
+                    (pass == 1 && kind >= 0 && d.DetType == kind))
+                    chosen = &d;
             }
         }
         if (!chosen) {

@@ -175,6 +175,88 @@ TEST_F(ImportTest, AiaPeakTableComesAlong) {
     EXPECT_EQ(a->Detectors[0].Name, "FID");
 }
 
+// With a method of one's own: its detector chosen by name or kind, its settings process the
+// run; a detector the method does not have is refused with the ones it has.
+TEST_F(ImportTest, WithMethod) {
+    ok({"synth", "--job", "method", "--out", path("m.met")});
+    importNamedRun();
+    ok({"import", path("t.cdf"), "--out", path("f.chr"), "--method", path("m.met"), "--detector",
+        "FID"});
+    ok({"process", path("f.chr"), "--in-place"});
+    const auto m = load(path("f.chr"));
+    ASSERT_EQ(m->DetectorsCount, 1);
+    EXPECT_EQ(m->Detectors[0].Name, "ПИД");
+    EXPECT_EQ(m->Chrom.bBasWrkMet[0], 0);
+    EXPECT_EQ(m->GetPeakOnChannel(0), 4);
+    for (const Known& k : kPeaks) EXPECT_NE(peakAt(*m, k.rtSec / 60, 0.01), nullptr) << k.rtSec;
+
+    ok({"import", path("t.cdf"), "--out", path("g.chr"), "--method", path("m.met"), "--detector",
+        "TCD"});
+    EXPECT_EQ(load(path("g.chr"))->Chrom.bBasWrkMet[0], 1) << "the method's second detector";
+
+    const Ran r = host({"import", path("t.cdf"), "--out", path("h.chr"), "--method",
+                        path("m.met"), "--detector", "ECD"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("the method has no detector 'ECD' (it has: ПИД, ДТП +)"))
+        << r.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path("h.chr")));
+}
+
+// Export and import again give the same signal and peaks, before and after processing; the
+// exported file reads back in the independent reader with the template's names.
+TEST_F(ImportTest, AiaRoundTrip) {
+    importNamedRun();
+    ok({"process", path("t.chr"), "--out", path("p.chr")});
+    for (const QString& base : {QString("t"), QString("p")}) {
+        SCOPED_TRACE(base.toStdString());
+        ok({"export-aia", path(base + ".chr"), "--out", path(base + "2.cdf")});
+        ok({"import", path(base + "2.cdf"), "--out", path(base + "2.chr")});
+        const auto x = load(path(base + ".chr"));
+        const auto y = load(path(base + "2.chr"));
+        ASSERT_EQ(x->Chrom.lChrom_Long, y->Chrom.lChrom_Long);
+        EXPECT_EQ(x->Chrom.fChrom_Acp, y->Chrom.fChrom_Acp);
+        double worst = 0;
+        for (int j = 0; j < x->Chrom.lChrom_Long; ++j)
+            worst = std::max(worst, std::fabs(x->Signal[0][static_cast<size_t>(j)] / x->Chrom.dOne_MV -
+                                              y->Signal[0][static_cast<size_t>(j)] / y->Chrom.dOne_MV));
+        EXPECT_LT(worst, 2e-6) << "largest signal difference, mV";
+        ASSERT_EQ(x->GetPeakOnChannel(0), y->GetPeakOnChannel(0));
+        for (int i = 0; i < x->GetPeakOnChannel(0); ++i) {
+            const INFORM_PEAK &p = x->ChromPeak[static_cast<size_t>(i)],
+                              &q = y->ChromPeak[static_cast<size_t>(i)];
+            EXPECT_NEAR(p.dRetime, q.dRetime, 1e-5);
+            EXPECT_EQ(p.lNbpp, q.lNbpp);
+            EXPECT_EQ(p.lNepp, q.lNepp);
+            EXPECT_NEAR(p.dArea, q.dArea, 1e-6 * std::fabs(p.dArea) + 1e-9);
+            EXPECT_NEAR(p.dHeight, q.dHeight, 1e-6 * std::fabs(p.dHeight) + 1e-9);
+            EXPECT_EQ(nameOf(*x, p), nameOf(*y, q));
+        }
+    }
+    // The independent reader sees the template's variables and our values.
+    const Ran r = run("/usr/bin/python3",
+                      {"-c",
+                       "import sys, netCDF4\n"
+                       "d = netCDF4.Dataset(sys.argv[1])\n"
+                       "names = [b''.join(r.compressed()).decode() for r in d['peak_name'][:]]\n"
+                       "print(d.file_format)\n"
+                       "print(len(d['ordinate_values']), float(d['actual_sampling_interval'][...]))\n"
+                       "print(d.retention_unit, d.detector_unit, d.sample_name, d.detector_name)\n"
+                       "print('|'.join(names))\n"
+                       "print(float(d['peak_area'][1]), float(d['peak_retention_time'][1]))\n",
+                       path("p2.cdf")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QStringList lines = r.out.split('\n');
+    ASSERT_GE(lines.size(), 5) << r.out.toStdString();
+    EXPECT_EQ(lines[0], "NETCDF3_CLASSIC");
+    EXPECT_TRUE(lines[1].startsWith("8400 0.1")) << lines[1].toStdString();
+    EXPECT_EQ(lines[2], "seconds mV Test mix FID");
+    EXPECT_EQ(lines[3], "Methane|Ethane||Propane");
+    const QStringList ethane = lines[4].split(' ');
+    ASSERT_EQ(ethane.size(), 2);
+    EXPECT_NEAR(ethane[0].toDouble(), 200, 2) << "area of Ethane, mV x s";
+    EXPECT_NEAR(ethane[1].toDouble(), 300, 0.1) << "retention time of Ethane, s";
+}
+
 // Delimited text as instruments and spreadsheets write it.
 struct TextCase {
     const char* what;

@@ -25,4 +25,12 @@ std::string processingLibraryPath(const std::string& given = std::string());
 bool processChrom(TChromModule& m, const std::string& libraryPath, const synth::ProcOptions& opt,
                   std::string& error, synth::ProcRun* runOut = nullptr);
 
+// What the workstation completes after the library, from the peak table: each peak's share of
+// its detector's height and area, the module sums, and the identification of the method's
+// components and groups.
+void completeResults(TChromModule& m);
+
+// A chromatogram file read whole into a fresh module; nullptr after saying on stderr why not.
+std::unique_ptr<TChromModule> loadChromOrSay(const std::string& path);
+
 }  // namespace host

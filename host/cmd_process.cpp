@@ -66,6 +66,10 @@ std::optional<double> calibrated(const Grad& grad, int d, bool byHeight, double 
     return k0 + k1 * (byHeight ? height : area);
 }
 
+}  // namespace
+
+namespace host {
+
 void completeResults(TChromModule& m) {
     INFORM_CHROM& c = m.Chrom;
     const TYPE_METHOD& method = m.method;
@@ -196,6 +200,27 @@ void completeResults(TChromModule& m) {
                                                                                  : "Конц.");
 }
 
+std::unique_ptr<TChromModule> loadChromOrSay(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (tiberlan::loader::readWholeFile(path, bytes, error) != tiberlan::loader::FileReadStatus::Ok) {
+        std::fprintf(stderr, "tiberlan-host: %s\n", error.c_str());
+        return nullptr;
+    }
+    auto m = std::make_unique<TChromModule>();
+    m->AllowErrorMessages = false;
+    if (!m->LoadChromFromBytes(bytes, true, true, false)) {
+        std::fprintf(stderr, "tiberlan-host: %s is not a readable chromatogram%s\n", path.c_str(),
+                     m->OldChrom ? " (another format version)" : "");
+        return nullptr;
+    }
+    return m;
+}
+
+}  // namespace host
+
+namespace {
+
 constexpr const char* kUsage =
     "process FILE (--out FILE2 | --in-place) [--lib PATH] [--no-filters] [--no-preproc]";
 
@@ -235,19 +260,8 @@ int runProcess(const std::vector<std::string>& args) {
     }
     if (inPlace) out = in;
 
-    std::vector<uint8_t> bytes;
-    std::string error;
-    if (tiberlan::loader::readWholeFile(in, bytes, error) != tiberlan::loader::FileReadStatus::Ok) {
-        std::fprintf(stderr, "tiberlan-host: %s\n", error.c_str());
-        return 1;
-    }
-    auto m = std::make_unique<TChromModule>();
-    m->AllowErrorMessages = false;
-    if (!m->LoadChromFromBytes(bytes, true, true, false)) {
-        std::fprintf(stderr, "tiberlan-host: %s is not a readable chromatogram%s\n", in.c_str(),
-                     m->OldChrom ? " (another format version)" : "");
-        return 1;
-    }
+    auto m = host::loadChromOrSay(in);
+    if (!m) return 1;
     std::string why;
     synth::ProcRun run;
     if (!host::processChrom(*m, host::processingLibraryPath(lib), opt, why, &run)) {
@@ -304,8 +318,9 @@ std::string processingLibraryPath(const std::string& given) {
     if (n > 0) {
         std::string dir(self, static_cast<size_t>(n));
         dir = dir.substr(0, dir.rfind('/') + 1);
-        return dir + "libTiberlanProc.so";
+        if (isFile(dir + "libTiberlanProc.so")) return dir + "libTiberlanProc.so";
     }
+    // Installed: the library directory of the system, as the dynamic loader searches it.
     return "libTiberlanProc.so";
 }
 

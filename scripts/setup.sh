@@ -1,15 +1,14 @@
 #!/usr/bin/env bash
-# Installs every Debian 12 package the project needs to build, test and run its demo.
+# Installs the Debian 12 packages the project needs. Without arguments: what the demo needs to
+# build and run (compilers, Qt, the export libraries, CUPS with its PDF queue, fonts, the
+# readers the demo prints with). With --tests: also what only the tests, fuzzing, benchmarks and
+# the package check add (clang, LibreOffice, Chromium, Python readers, qpdf, ReportLab, lintian).
 # Idempotent: packages already present are skipped, so a second run does nothing.
 set -euo pipefail
 
 packages=(
-  # toolchain
-  build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev git gcc-multilib
-  # tests and benchmarks
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
-  # profiling the processing library
-  linux-perf valgrind
+  # toolchain (GoogleTest too: the build's configuration looks for it)
+  build-essential cmake ninja-build ccache pkg-config git libgtest-dev libgmock-dev
   # Qt 6 for the print program, its preview and its pictures
   qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins libqt6svg6 libgl-dev
   # Qt's own dialogs (file, print, message boxes) in Russian
@@ -20,14 +19,35 @@ packages=(
   libharfbuzz-dev libdeflate-dev
   # printing
   libcups2-dev cups cups-client printer-driver-cups-pdf
-  # fonts with Cyrillic glyphs, and a display server for GUI tests
-  fonts-dejavu-core fonts-dejavu-extra fonts-liberation2 xvfb xauth
+  # chromatograms of other systems (AIA/ANDI netCDF)
+  libnetcdf-dev
+  # fonts with Cyrillic glyphs
+  fonts-dejavu-core fonts-dejavu-extra fonts-liberation2
+  # what the demo shows its results with
+  poppler-utils python3 python3-openpyxl
+)
+test_packages=(
+  # sanitizer and fuzz builds, 32-bit checks
+  googletest clang libclang-rt-14-dev gcc-multilib
+  # benchmarks and profiling
+  libbenchmark-dev linux-perf valgrind
+  # a display server for GUI tests
+  xvfb xauth
   # independent readers the tests check output with
-  poppler-utils python3 python3-numpy python3-scipy python3-xlrd python3-openpyxl imagemagick
-  libreoffice-writer-nogui libreoffice-calc-nogui python3-lxml chromium qpdf
+  python3-numpy python3-scipy python3-xlrd imagemagick libreoffice-writer-nogui
+  libreoffice-calc-nogui python3-lxml chromium qpdf
   # the peer the PDF benchmark compares with
   python3-reportlab
+  # the Debian package check
+  lintian dpkg-dev
+  # the independent netCDF writer the import tests use
+  python3-netcdf4
 )
+case "${1:-}" in
+  --tests) packages+=("${test_packages[@]}") ;;
+  "") ;;
+  *) echo "usage: scripts/setup.sh [--tests]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

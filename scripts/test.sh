@@ -4,7 +4,7 @@
 # Usage: scripts/test.sh [extra ctest arguments]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/setup.sh"
+"$root/scripts/setup.sh" --tests
 
 # Printing is tested through a real CUPS queue that lands jobs as PDF files.
 export TIBERLAN_TEST_QUEUE=$("$root/scripts/cups-queue.sh")

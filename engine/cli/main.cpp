@@ -18,6 +18,9 @@
 #include "engine/Printing.h"
 #include "engine/Render.h"
 #include "engine/Report.h"
+#ifdef TIBERLAN_RUNTIME_DIR
+#include "platform/runtime_dir.h"
+#endif
 
 using namespace tiberlan::engine;
 
@@ -29,6 +32,7 @@ const char* const kUsage =
     "       tiberlan-report --load-prepared FILE (--pdf OUT | --png DIR | --prepared OUT | "
     "--export TYPE OUT | --preview)\n"
     "       tiberlan-report --design [DEFINITION] [--data FILE.json] [--lang ru|en]\n"
+    "       tiberlan-report --help | --version\n"
     "TYPE: rtf, xml, xls, tiff, jpeg, pdf, bmp, html, gif, biff, odt, ods, png\n";
 
 void err(const QString& m) {
@@ -197,6 +201,17 @@ bool writePngs(const PreparedReport& r, const QString& dir, QString* error) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Help and version first: they need no application object, no display and no settings.
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--help") == 0 || qstrcmp(argv[i], "-h") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (qstrcmp(argv[i], "--version") == 0) {
+            std::printf("tiberlan-report %s\n", TIBERLAN_VERSION);
+            return 0;
+        }
+    }
     // Without a display (and without a preview to show) render offscreen.
     bool wantsPreview = false;
     for (int i = 1; i < argc; ++i)
@@ -205,6 +220,9 @@ int main(int argc, char** argv) {
     if (!wantsPreview && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
         qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+#ifdef TIBERLAN_RUNTIME_DIR
+    tiberlan::platform::usePrivateRuntimeDir();
+#endif
     QApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
 
@@ -242,9 +260,6 @@ int main(int argc, char** argv) {
         } else if (a == QLatin1String("--lang")) {
             if (!value(&lang) || (lang != QLatin1String("ru") && lang != QLatin1String("en")))
                 return usage(QStringLiteral("--lang needs ru or en"));
-        } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
-            std::fputs(kUsage, stdout);
-            return 0;
         } else if (a.startsWith(QLatin1String("--"))) {
             return usage(QStringLiteral("unknown option %1").arg(a));
         } else if (definition.isEmpty()) {

@@ -177,7 +177,7 @@ class Writer {
   public:
     Writer(const PreparedReport& report, QIODevice& out) : report_(report), out_(out) {}
 
-    WriteStatus run(const QString& title, QString* error);
+    WriteStatus run(const QString& title, const QString& subject, QString* error);
 
   private:
     int newObject() { return ++lastObject_; }
@@ -631,7 +631,7 @@ bool Writer::writeFonts() {
     return true;
 }
 
-WriteStatus Writer::run(const QString& title, QString* error) {
+WriteStatus Writer::run(const QString& title, const QString& subject, QString* error) {
     auto fail = [&](const QString& why) {
         if (error) *error = why;
         return unsupported_ ? WriteStatus::Unsupported : WriteStatus::Failed;
@@ -694,7 +694,9 @@ WriteStatus Writer::run(const QString& title, QString* error) {
     beginObject(info);
     put("<</Creator " + pdfTextString(QStringLiteral("Tiberlan report engine")) + "/Producer " +
          pdfTextString(QStringLiteral("Tiberlan report engine")) + "/Title " +
-         pdfTextString(title) + "/CreationDate(D:" + now.toLatin1() + "Z)>>\nendobj\n");
+         pdfTextString(title) +
+         (subject.isEmpty() ? QByteArray() : "/Subject " + pdfTextString(subject)) +
+         "/CreationDate(D:" + now.toLatin1() + "Z)>>\nendobj\n");
 
     flush();
     const qint64 xref = written_;
@@ -715,9 +717,9 @@ WriteStatus Writer::run(const QString& title, QString* error) {
 }  // namespace
 
 WriteStatus writePdf(const PreparedReport& report, QIODevice& out, const QString& title,
-                     QString* error) {
+                     QString* error, const QString& subject) {
     Writer w(report, out);
-    return w.run(title, error);
+    return w.run(title, subject, error);
 }
 
 bool writePdfThroughQt(const PreparedReport& report, QIODevice& out, const QString& title,

@@ -19,7 +19,7 @@ enum class WriteStatus { Written, Failed, Unsupported };
 // Writes every page of `report` to `out`. Unsupported: a font cannot be embedded by this
 // writer; nothing usable was written and the caller writes through Qt instead.
 WriteStatus writePdf(const PreparedReport& report, QIODevice& out, const QString& title,
-                     QString* error);
+                     QString* error, const QString& subject = QString());
 
 // The same pages through Qt's PDF engine (QPdfWriter).
 bool writePdfThroughQt(const PreparedReport& report, QIODevice& out, const QString& title,

@@ -203,7 +203,7 @@ QImage renderPageImage(const PreparedReport& report, int index, double dpi) {
 }
 
 OutputResult exportPdf(const PreparedReport& report, const QString& fileName,
-                       const QString& title) {
+                       const QString& title, const QString& subject) {
     OutputResult res;
     if (report.pageCount() == 0) {
         res.error = QStringLiteral("no pages to export");
@@ -230,7 +230,7 @@ OutputResult exportPdf(const PreparedReport& report, const QString& fileName,
         return status;
     };
     pdf::WriteStatus status = write([&](QIODevice& out, QString* why) {
-        return pdf::writePdf(report, out, title, why);
+        return pdf::writePdf(report, out, title, why, subject);
     });
     if (status == pdf::WriteStatus::Unsupported) {
         // A font without TrueType outlines: Qt's PDF engine embeds it its own way.

@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -14,6 +16,7 @@
 #include "jobs/demo_method.h"
 #include "jobs/job.h"
 #include "platform/registry.h"
+#include "platform/runtime_dir.h"
 #include "records/datetime.h"
 #include "records/print.h"
 #include "records/text.h"
@@ -41,14 +44,27 @@ bool englishWorkstation() {
 }
 
 // Text needs a GUI application for its fonts. The host opens no window, so the offscreen
-// platform serves while a picture is drawn, chosen by argument: the environment the print
-// program inherits stays as it is.
-std::unique_ptr<QGuiApplication> fontsForDrawing() {
+// platform serves while a picture is drawn, chosen by argument. Without a runtime folder from
+// the session Qt warns on every run; a private one is lent for the drawing only, so that the
+// environment the print program inherits (and the end message's socket folder) stays as it was.
+struct DrawingApplication {
+    std::unique_ptr<QGuiApplication> app;
+    bool lentRuntimeDir = false;
+    ~DrawingApplication() {
+        app.reset();
+        if (lentRuntimeDir) ::unsetenv("XDG_RUNTIME_DIR");
+    }
+};
+
+std::unique_ptr<DrawingApplication> fontsForDrawing() {
     if (QCoreApplication::instance()) return nullptr;
     static int argc = 3;
     static char arg0[] = "tiberlan-host", arg1[] = "-platform", arg2[] = "offscreen";
     static char* argv[] = {arg0, arg1, arg2, nullptr};
-    return std::make_unique<QGuiApplication>(argc, argv);
+    auto d = std::make_unique<DrawingApplication>();
+    d->lentRuntimeDir = tiberlan::platform::usePrivateRuntimeDir();
+    d->app = std::make_unique<QGuiApplication>(argc, argv);
+    return d;
 }
 
 // A step of 1, 2 or 5 times a power of ten that cuts `span` into at most `most` parts.
@@ -373,11 +389,23 @@ std::string fileNameOf(const INFORM_CHROM& c) {
     return name;
 }
 
-bool stage(const Bytes& main, Job& job, std::string&) {
+bool stage(const Bytes& main, Job& job, std::string& error) {
     auto cm = std::make_unique<TChromModule>();
     cm->AllowErrorMessages = false;
     cm->LangIndex = englishWorkstation() ? 1 : 0;  // detector names in the picture
     const bool readable = cm->LoadChromFromBytes(main);
+    // A stream of an older version (or a damaged one) still goes out, so that the print
+    // program can say what is wrong with it; an empty file or one without the chromatogram's
+    // key is no chromatogram at all and goes nowhere.
+    constexpr std::size_t keyAt = offsetof(INFORM_CHROM, szKey_Chrom);
+    static const std::string key = "Tiberlan";
+    if (!readable &&
+        (main.size() < keyAt + key.size() ||
+         std::memcmp(main.data() + keyAt, key.data(), key.size()) != 0)) {
+        error = main.empty() ? "the file is empty, not a chromatogram"
+                             : "not a chromatogram stream (it has no chromatogram header)";
+        return false;
+    }
     if (!readable)
         job.notes.push_back("picture: the chromatogram cannot be read; a blank picture is sent");
     INFORM_PRINT settings = recordOf<INFORM_PRINT>(defaultPrintSettings());

@@ -57,14 +57,18 @@ Bytes defaultPrintSettings() {
 #define TIBERLAN_COLUMNS(shown, width, format)                                                    \
     offsetof(INFORM_PRINT, shown), offsetof(INFORM_PRINT, width), offsetof(INFORM_PRINT, format), \
         sizeof(INFORM_PRINT::shown)
+    // Each width holds its column's header in both languages, so that the text reports
+    // (fixed-width fields, cut at the width) show every header whole: "Площадь,мв*мин" 14,
+    // "Ширина,сек" 10, "Rel.volume" 10, "Конц., % площ." 14, "Индекс начала, мин" 18.
     // N, time, index, detector, component, height, area, height %, area %, width, type, group.
     columns(TIBERLAN_COLUMNS(bOut_TabPeak, fWidth_TabPeak, bNum_TabPeak),
-            {5, 9, 9, 10, 16, 11, 12, 9, 9, 8, 7, 7}, {0, 2, 1, 0, 0, 2, 2, 1, 1, 1, 0, 0});
+            {5, 10, 10, 10, 16, 11, 14, 9, 9, 10, 7, 7}, {0, 2, 1, 0, 0, 2, 2, 1, 1, 1, 0, 0});
     // N, name, detector, time, window, four concentrations, height, area.
     columns(TIBERLAN_COLUMNS(bOut_TabComp, fWidth_TabComp, bNum_TabComp),
-            {5, 16, 10, 9, 12, 10, 10, 10, 10, 11, 12}, {0, 0, 0, 2, 2, 3, 3, 3, 3, 2, 2});
+            {5, 16, 10, 10, 12, 14, 14, 14, 14, 11, 14}, {0, 0, 0, 2, 2, 3, 3, 3, 3, 2, 2});
+    // N, name, detector, start, end, four concentrations, height, area.
     columns(TIBERLAN_COLUMNS(bOut_TabGroup, fWidth_TabGroup, bNum_TabGroup),
-            {5, 16, 10, 10, 10, 10, 10, 10, 10, 11, 12}, {0, 0, 0, 2, 2, 3, 3, 3, 3, 2, 2});
+            {5, 16, 10, 18, 17, 14, 14, 14, 14, 11, 14}, {0, 0, 0, 2, 2, 3, 3, 3, 3, 2, 2});
     columns(TIBERLAN_COLUMNS(bOut_TabStatic, fWidth_TabStatic, bNum_TabStatic),
             {5, 14, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6}, {});
     columns(TIBERLAN_COLUMNS(bOut_TabBook, fWidth_TabBook, bNum_TabBook), {8, 12, 30, 12}, {});

@@ -15,6 +15,7 @@
 #include "platform/message_sink.h"
 #include "records/printer.h"
 #include "reports/captions.h"
+#include "reports/document_name.h"
 
 TDataModule1* DataModule1 = nullptr;
 
@@ -208,6 +209,15 @@ void TDataModule1::LoadCustomReportTemplate(const TComStrEncode& job, const TTem
 }
 
 void TDataModule1::SetAlbumOrientation(const TComStrEncode& job) {
+    // The reports that write their export file instead of printing never need the printers:
+    // the system's list (a round trip to the print server, and the printing plug-in's start-up)
+    // is asked only by jobs that may print or preview.
+    const bool exportsOnly = job.CS_EXPORT && (job.CS_CHROM || job.CS_METHOD || job.CS_STATIST ||
+                                               job.CS_SHOD || job.CS_PEAK || job.CS_PROTOCOL);
+    if (exportsOnly && !DesignMode) {
+        SetAlbumOrientation(job, QStringList(), -1);
+        return;
+    }
     QStringList printers = tiberlan::engine::printerNames();
     SetAlbumOrientation(job, printers, tiberlan::engine::defaultPrinterIndex());
 }
@@ -252,7 +262,9 @@ void TDataModule1::SetAlbumOrientation(const TComStrEncode& job, const QStringLi
     for (Report* r : loadedReports()) r->options().previewPrint = PrinterInstalled;
 
     JobPrinter = tiberlan::engine::PrintSettings{};
-    JobPrinter.documentName = QStringLiteral("Tiberlan");
+    const tiberlan::reports::DocumentName name = tiberlan::reports::JobDocumentName(*this, job);
+    JobPrinter.documentName = name.title;
+    JobPrinter.documentSubject = name.subject;
     if (OrientPrint >= 0) {
         // An index past the system list (a printer removed since the settings were saved)
         // falls back to the default printer.

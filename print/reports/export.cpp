@@ -18,6 +18,7 @@
 #include "lims/lims_xml.h"
 #include "loader/chrom_module.h"
 #include "loader/stream.h"
+#include "platform/job_guard.h"
 #include "platform/message_sink.h"
 #include "records/text.h"
 #include "reports/chrom_report.h"
@@ -26,6 +27,7 @@
 #include "reports/data_module1.h"
 #include "reports/textexport/text_exports.h"
 #include "reports/workbook/results_workbook.h"
+#include "reports/workbook/xlsx.h"
 
 namespace tiberlan::reports {
 
@@ -56,6 +58,7 @@ void exportFailed(const QString& file, const QString& reason) {
     QString text = file + QLatin1Char(' ') + LangText(kExportError);
     if (!reason.isEmpty()) text += QStringLiteral("\r\n") + reason;
     messageBox(platform::MessageIcon::Warning, text);
+    platform::noteJobFailure(text);
 }
 
 bool overwriteAllowedWithoutUser() {
@@ -65,14 +68,15 @@ bool overwriteAllowedWithoutUser() {
 
 bool confirmOverwrite(const QString& file) {
     if (!QFileInfo::exists(file)) return true;
+    // Without a user the job's overwrite setting is the answer: there is nobody to ask, and a
+    // question nobody can answer is only noise on the job's output.
+    if (!platform::interactive() && overwriteAllowedWithoutUser()) return true;
     platform::MessageRequest r;
     r.icon = platform::MessageIcon::Question;
     r.text = file + LangText(kOverwrite);
     r.buttons = {platform::MessageButton::Ok, platform::MessageButton::Cancel};
-    // Without a user to ask, an existing file is replaced only when the job says so.
-    r.defaultButton = platform::interactive() || !overwriteAllowedWithoutUser()
-                          ? platform::MessageButton::Cancel
-                          : platform::MessageButton::Ok;
+    // Headless without that setting the answer is Cancel: an existing file is kept.
+    r.defaultButton = platform::MessageButton::Cancel;
     return platform::messageSink().show(r) == platform::MessageButton::Ok;
 }
 
@@ -117,11 +121,14 @@ QString filterOf(int type) {
 }
 
 // Writes the rendered report of types 0..6 and 8; the report must be prepared.
-bool writeRendered(const engine::Report& report, int type, const QString& file, QString* error) {
+// A PDF carries the job's report name as its title and subject.
+bool writeRendered(const engine::Report& report, int type, const QString& file,
+                   const engine::PrintSettings& names, QString* error) {
     const engine::PreparedReport& pages = report.prepared();
     if (type == kExportPrepared) return pages.saveToFile(file, error);
     if (type == kExportPdf) {
-        const engine::OutputResult r = engine::exportPdf(pages, file, QStringLiteral("Tiberlan"));
+        const engine::OutputResult r =
+            engine::exportPdf(pages, file, names.documentName, names.documentSubject);
         if (!r.ok && error) *error = r.error;
         return r.ok;
     }
@@ -177,7 +184,9 @@ bool ExportTargetUsable(const QString& fileName) {
 void ExportReport(TDataModule1& dm, TChromModule& chrom, const TComStrEncode& job) {
     const int type = dm.ExportType();
     const INFORM_PRINT& pi = dm.PrintInfo;
-    const QString file = FieldText(pi.szImport_Name);
+    const QString requested = FieldText(pi.szImport_Name);
+    const QString file =
+        type == kExportWorkbook ? xlsx::WorkbookFileName(requested) : requested;
     dm.MatrixMode = !dm.DesignMode && pi.bPrintSimple != 0;
     if (type < kExportRtf || type > kExportLims) {
         messageBox(platform::MessageIcon::Warning,
@@ -217,7 +226,7 @@ void ExportReport(TDataModule1& dm, TChromModule& chrom, const TComStrEncode& jo
             if (error != QStringLiteral("cancelled")) ShowPrintError(error);
             return;
         }
-        ok = writeRendered(*dm.CommonReport, type, file, &error);
+        ok = writeRendered(*dm.CommonReport, type, file, dm.JobPrinter, &error);
     } else if (type == kExportWorkbook || type == kExportTextAnsi || type == kExportTextOem) {
         // The report is assembled (widths, lists, picture) but not prepared: these write data.
         std::unique_ptr<ChromReportContent> content;
@@ -227,8 +236,10 @@ void ExportReport(TDataModule1& dm, TChromModule& chrom, const TComStrEncode& jo
         }
         const DataExportInput in{chrom, pi, *content, LangIndex,
                                  FormatSettings::forLanguage(LangIndex)};
-        if (type == kExportWorkbook)
+        if (type == kExportWorkbook) {
             ok = WriteResultsWorkbook(in, dm.ReportBitmap, file, &error);
+            if (ok && file != requested) ShowWorkbookRenamed(requested, file);
+        }
         else
             ok = writeBytes(file, TextReport(in, type == kExportTextOem), &error);
     } else if (type == kExportSignal) {
@@ -300,7 +311,7 @@ void ExportRenderedReport(TDataModule1& dm, engine::Report& report, const char* 
         if (error != QStringLiteral("cancelled")) ShowPrintError(error);
         return;
     }
-    if (!writeRendered(report, type, file, &error)) exportFailed(file, error);
+    if (!writeRendered(report, type, file, dm.JobPrinter, &error)) exportFailed(file, error);
 }
 
 }  // namespace tiberlan::reports

@@ -40,4 +40,8 @@ void ShowPrintError(const QString& reason = QString());
 // HandlePrintException: the print-error box; always true (the error is handled).
 bool HandlePrintException();
 
+// The note that a workbook asked for as `requested` was written as `written` (an ".xls" name
+// holds an xlsx workbook under its own extension).
+void ShowWorkbookRenamed(const QString& requested, const QString& written);
+
 }  // namespace tiberlan::reports

@@ -7,6 +7,7 @@
 #include "engine/Printing.h"
 #include "engine/Report.h"
 #include "reports/data_module1.h"
+#include "reports/document_name.h"
 #include "reports/export.h"
 
 namespace tiberlan::ui {
@@ -79,8 +80,11 @@ void OutputBenzinReport(TDataModule1& dm, engine::Report& report, const TComStrE
     auto prepare = [&report](QString* error) {
         return reports::PrepareWithProgress(report, "BenzinReport", false, error);
     };
+    const reports::DocumentName name = reports::JobDocumentName(dm, job);
     // An export job writes the protocol's pages in the export type of its print settings.
     if (dm.ExportMode) {
+        dm.JobPrinter.documentName = name.title;
+        dm.JobPrinter.documentSubject = name.subject;
         reports::ExportRenderedReport(
             dm, report, "протокола анализа бензина\r\na gasoline protocol", prepare);
         return;
@@ -94,7 +98,8 @@ void OutputBenzinReport(TDataModule1& dm, engine::Report& report, const TComStrE
     const int printer =
         BenzinPrinterIndex(dm.PrintInfo.iPrint_Index, int(engine::printerNames().size()));
     dm.JobPrinter = engine::PrintSettings{};
-    dm.JobPrinter.documentName = QStringLiteral("Tiberlan");
+    dm.JobPrinter.documentName = name.title;
+    dm.JobPrinter.documentSubject = name.subject;
     dm.JobPrinter.printerIndex = printer >= 0 ? printer : -1;
     dm.PrinterInstalled = printer != -2;
     reports::OutputPreparedReport(dm, report, job, false);

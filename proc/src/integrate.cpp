@@ -23,6 +23,21 @@ double riderRatio(const PostInput& in, const PROC_PEAK& r) {
     return in.meth->bPeak_RiderAuto[in.m] ? in.meth->dProc_Rider[in.m] : 1.0;
 }
 
+// Raw sum of the points in [from, to) of the detector's column; 0 for an empty range. The
+// sums are integers far below 2^53, so the double is exact.
+double rawSum(const Column& c, int64_t from, int64_t to) {
+    from = std::max<int64_t>(from, 0);
+    to = std::min<int64_t>(to, c.len);
+    int64_t sum = 0;
+    for (int64_t j = from; j < to; ++j) sum += c.ref(j);
+    return static_cast<double>(sum);
+}
+
+// Every record of a one-peak interval, from the base on, becomes one record. Its raw sum covers
+// every point from its start to its end: the points between two merged records belong to no
+// record's dS, yet the integration subtracts the baseline under them too, so without them the
+// area would depend on the baseline's offset (and turn negative on a high one). Merging goes on
+// to the interval's last record whichever of two records is the higher.
 void onePeak(const PostInput& in, Recs& recs) {
     for (const Interval& iv : in.ev->intervals(15)) {
         int base = -1;
@@ -44,13 +59,11 @@ void onePeak(const PostInput& in, Recs& recs) {
             PROC_PEAK& R = recs[i];
             PROC_PEAK& B = recs[static_cast<size_t>(base)];
             const bool hadRiders = has(R, PK::Tail) || has(R, PK::Rider) || has(R, PK::Mother);
-            // Only a base that takes a later record's end can come to end on the baseline and
-            // stop the merging; a higher record that absorbs the base carries on with it.
-            bool stop = false;
+            const double gap = rawSum(in.col, B.lNepp, R.lNbpp);
             if (R.lMax > B.lMax) {
                 R.lNbpp = B.lNbpp;
                 R.lBpp = B.lBpp;
-                R.dS += B.dS;
+                R.dS += B.dS + gap;
                 if (has(B, PK::StartBase)) set(R, PK::StartBase);
                 clr(R, PK::Mother);
                 recs.erase(recs.begin() + base);
@@ -58,17 +71,15 @@ void onePeak(const PostInput& in, Recs& recs) {
             } else {
                 B.lNepp = R.lNepp;
                 B.lEpp = R.lEpp;
-                B.dS += R.dS;
+                B.dS += R.dS + gap;
                 if (has(R, PK::EndBase)) set(B, PK::EndBase);
                 clr(B, PK::Mother);
-                stop = has(B, PK::EndBase);
                 recs.erase(recs.begin() + static_cast<long>(i));
             }
             if (hadRiders)
                 for (size_t k = static_cast<size_t>(base) + 1;
                      k < recs.size() && riderOrTail(recs[k]); ++k)
                     clr(recs[k], PK::Rider);
-            if (stop) break;
         }
     }
 }

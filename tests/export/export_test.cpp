@@ -80,13 +80,15 @@ TEST_F(Export, ExistingTargetIsKeptUnlessTheOverwriteIsConfirmed) {
         const char* what;
         bool envOverwrite;
         std::vector<platform::MessageButton> answers;
+        bool asked;
         bool replaced;
     };
     const Case cases[] = {
-        {"headless default: kept", false, {}, false},
-        {"headless with the overwrite setting: replaced", true, {}, true},
-        {"user says Cancel: kept", true, {platform::MessageButton::Cancel}, false},
-        {"user says OK: replaced", false, {platform::MessageButton::Ok}, true},
+        {"headless default: kept", false, {}, true, false},
+        // The job's setting answers; nothing is asked or printed.
+        {"headless with the overwrite setting: replaced", true, {}, false, true},
+        {"user says Cancel: kept", false, {platform::MessageButton::Cancel}, true, false},
+        {"user says OK: replaced", false, {platform::MessageButton::Ok}, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -101,11 +103,15 @@ TEST_F(Export, ExistingTargetIsKeptUnlessTheOverwriteIsConfirmed) {
         dm.PrintInfo.bExportSignal = 1;
         target(reports::kExportPdf, "out.pdf");
         run();
-        ASSERT_FALSE(messages.requests.empty());
-        EXPECT_EQ(messages.requests[0].icon, platform::MessageIcon::Question);
-        // The English line has no leading blank, unlike the Russian one.
-        EXPECT_EQ(messages.requests[0].text.toStdString(),
-                  (path("out.pdf") + "Already exists. To rewrite a file?").toStdString());
+        if (c.asked) {
+            ASSERT_FALSE(messages.requests.empty());
+            EXPECT_EQ(messages.requests[0].icon, platform::MessageIcon::Question);
+            // The English line has no leading blank, unlike the Russian one.
+            EXPECT_EQ(messages.requests[0].text.toStdString(),
+                      (path("out.pdf") + "Already exists. To rewrite a file?").toStdString());
+        } else {
+            EXPECT_TRUE(messages.requests.empty()) << messages.texts().join(' ').toStdString();
+        }
         if (c.replaced) {
             EXPECT_TRUE(read("out.pdf").startsWith("%PDF"));
             EXPECT_TRUE(read("out.chrom").startsWith("          1\t          1\t\r\n"));

@@ -550,33 +550,77 @@ TEST(ProcIntegrate, OnePeakIntervalMergesIntoTheHighest) {
 }
 
 TEST(ProcIntegrate, OnePeakIntervalGoesOnAfterAHigherPeakAbsorbsTheBase) {
-    // The base 400..520 is absorbed by the higher 520..650, which ends on the baseline; the
-    // merging goes on with 800..950, lower or higher than it, and one record remains.
+    // A fused pair 400..520, 520..650 (ending on the baseline) and 800..950 in one interval:
+    // one record remains whichever of the pair is the higher and whether the third is lower or
+    // higher than the pair.
     struct Row {
-        int32_t thirdMax;
+        int32_t firstMax, secondMax, thirdMax;
         int32_t apex;  // the apex of the highest
     };
-    const Row rows[] = {{4000, 580}, {8000, 870}};
+    const Row rows[] = {
+        {3000, 6000, 4000, 580}, {3000, 6000, 8000, 870},  // the higher one second
+        {6000, 3000, 4000, 460}, {6000, 3000, 8000, 870},  // the mirror image
+    };
     for (const Row& row : rows) {
         Post post;
         post.sig.assign(1200, 1000);
         post.f.addEvent(0, 15, 350.0 / 600);
         post.f.addEvent(0, 16, 1000.0 / 600);
         auto out = post.run({
-            rec(400, 1000, 460, 3000, 520, 2000, PROC_PK_START_BASE, 220000),
-            rec(520, 2000, 580, 6000, 650, 1000, PROC_PK_END_BASE | PROC_PK_CONFIRMED, 430000),
+            rec(400, 1000, 460, row.firstMax, 520, 2000, PROC_PK_START_BASE, 220000),
+            rec(520, 2000, 580, row.secondMax, 650, 1000, PROC_PK_END_BASE | PROC_PK_CONFIRMED,
+                430000),
             rec(800, 1000, 870, row.thirdMax, 950, 1000,
                 PROC_PK_START_BASE | PROC_PK_END_BASE | PROC_PK_CONFIRMED, 350000),
         });
-        ASSERT_EQ(out.size(), 1u) << row.thirdMax;
-        EXPECT_EQ(+out[0].lNbpp, 400);
-        EXPECT_EQ(+out[0].lNepp, 950);
-        EXPECT_EQ(+out[0].lNmax, row.apex);
-        EXPECT_TRUE(out[0].wStype & PROC_PK_START_BASE);
-        EXPECT_TRUE(out[0].wStype & PROC_PK_END_BASE);
-        // 1000000 raw minus the flat line 550 * 1000.
-        EXPECT_DOUBLE_EQ(+out[0].dArea, 450000.0 / 60000);
+        const std::string at = std::to_string(row.firstMax) + "/" + std::to_string(row.thirdMax);
+        ASSERT_EQ(out.size(), 1u) << at;
+        EXPECT_EQ(+out[0].lNbpp, 400) << at;
+        EXPECT_EQ(+out[0].lNepp, 950) << at;
+        EXPECT_EQ(+out[0].lNmax, row.apex) << at;
+        EXPECT_TRUE(out[0].wStype & PROC_PK_START_BASE) << at;
+        EXPECT_TRUE(out[0].wStype & PROC_PK_END_BASE) << at;
+        // 1000000 raw in the records plus the 150 points of 1000 between 650 and 800, minus
+        // the flat line 550 * 1000: the gap lies under the baseline and adds nothing.
+        EXPECT_DOUBLE_EQ(+out[0].dArea, 600000.0 / 60000) << at;
     }
+}
+
+TEST(ProcDetect, OnePeakIntervalKeepsTheWholeArea) {
+    // A fused pair and a lone peak after a stretch of baseline, all in one code-15 .. code-16
+    // interval: one record from the pair's start to the lone peak's end, whose area is the
+    // three peaks' together whatever the baseline's offset and whichever of the pair is higher.
+    for (const double offset : {1000.0, 100000.0})
+        for (const bool higherFirst : {false, true})
+            for (const uint64_t seed : {1u, 2u, 3u}) {
+                synth::Scenario sc;
+                sc.seed = seed;
+                sc.durationSec = 130;
+                sc.offset = offset;
+                sc.noiseSigma = 10;
+                sc.peaks = {{45, higherFirst ? 6000.0 : 3000.0, 2},
+                            {54, higherFirst ? 3000.0 : 6000.0, 2},
+                            {87, 4000, 2}};
+                sc.events = {{15, 0.5}, {16, 1.75}};
+                synth::Chrom c = synth::generate(sc);
+                Fixture f(1, sc.acp, c.head->dOne_MV);
+                load(f, c);
+                const auto found = f.runAll()[0];
+                const std::string at = std::to_string(static_cast<int>(offset)) +
+                                       (higherFirst ? " higher first" : " lower first") +
+                                       " seed " + std::to_string(seed);
+                if (found.size() != 1u) {
+                    ADD_FAILURE() << at << ": " << found.size() << " records";
+                    continue;
+                }
+                const PROC_PEAK& r = found[0];
+                double truth = 0;
+                for (const synth::Truth& t : c.truth) truth += t.areaMVmin;
+                EXPECT_LT(+r.lNbpp, c.truth[0].apexPt - 20) << at;
+                EXPECT_GT(+r.lNepp, c.truth[2].apexPt) << at;
+                EXPECT_NEAR(+r.lNmax, higherFirst ? c.truth[0].apexPt : c.truth[1].apexPt, 3) << at;
+                EXPECT_NEAR(+r.dArea, truth, 0.01 * truth) << at;
+            }
 }
 
 TEST(ProcIntegrate, ValleyBaselinesSplitAFusedRun) {

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QSet>
 #include <cmath>
@@ -333,16 +336,39 @@ TEST_F(AuxReport, ConvergenceTablesAndSignature) {
     EXPECT_FALSE(prepared(*dm.ShodReport).contains(QStringLiteral("series-1.chr")));
 }
 
-TEST_F(AuxReport, ConvergenceExportJobWarnsAndTouchesNoFile) {
-    TDataModule1 dm(1);
-    fillShod(dm, 2, {0.5});
-    job.CS_SHOD = job.CS_EXPORT = true;
-    dm.ExportMode = true;
-    platform::setBatchMode(true);
-    ShowShodReport(dm, job);
-    platform::setBatchMode(false);
-    ASSERT_FALSE(messages.requests.empty());
-    EXPECT_EQ(messages.requests.front().icon, platform::MessageIcon::Warning);
+// The convergence and peak jobs name no export file: asked to export, they say so and print
+// nothing, not even into the job's PDF file.
+TEST_F(AuxReport, ExportJobWithoutFileNameSaysSoAndPrintsNothing) {
+    QTemporaryDir out;
+    ASSERT_TRUE(out.isValid());
+    const QString pdf = out.filePath(QStringLiteral("printed.pdf"));
+    qputenv(platform::kPrintToPdfSetting, QFile::encodeName(pdf));
+    for (const char* kind : {"shod", "peak"}) {
+        SCOPED_TRACE(kind);
+        messages.requests.clear();
+        TDataModule1 dm(1);
+        TComStrEncode exportJob;
+        exportJob.CS_EXPORT = true;
+        dm.ExportMode = true;
+        if (std::strcmp(kind, "shod") == 0) {
+            fillShod(dm, 2, {0.5});
+            exportJob.CS_SHOD = true;
+            ShowShodReport(dm, exportJob);
+        } else {
+            setText(dm.PeakProperty.szNameFile, "C:\\Data\\run-0012.chr");
+            dm.PeakProperty.wNumPeak = 3;
+            exportJob.CS_PEAK = true;
+            ShowPeakReport(dm, exportJob);
+        }
+        ASSERT_EQ(messages.requests.size(), 1u);
+        EXPECT_EQ(messages.requests.front().icon, platform::MessageIcon::Warning);
+        EXPECT_TRUE(messages.requests.front().text.startsWith(
+            QStringLiteral("Не задано имя файла экспорта")))
+            << messages.requests.front().text.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(pdf));
+        EXPECT_TRUE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    }
+    qunsetenv(platform::kPrintToPdfSetting);
 }
 
 TEST_F(AuxReport, PeakPropertiesShowEveryValue) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cmath>
@@ -341,6 +342,13 @@ TEST(StatistWorkbook, SheetsCellsAndWidthsReadBackByOpenpyxl) {
     EXPECT_FALSE(b.has(1, "A19"));
     expectWidth(b, 1, "A", 30);
     expectWidth(b, 1, "B", 50);
+    // The eleven number formats are in the file, whether a cell uses them or not.
+    QStringList formats;
+    for (const auto& f : b.root[QStringLiteral("formats")].toArray()) formats << f.toString();
+    for (const char* code : {"0.0", "0.00", "0.000", "0.0000", "0.00000", "0.000000", "0.00E+00",
+                             "0.000E+00", "0.0000E+00", "0.00000E+00", "0.000000E+00"})
+        EXPECT_TRUE(formats.contains(QLatin1String(code))) << code << " in "
+                                                           << formats.join(' ').toStdString();
     // A value that is no number stays visible as text, never a made-up 0.
     EXPECT_EQ(b.text(2, "A3"), QStringLiteral("NAN"));
     // The calculator: its own count, no file names and no results.
@@ -397,4 +405,43 @@ TEST_F(StatistReportTest, ExportModeWritesTheWorkbookAndAFailureKeepsTheOldFile)
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readAll().startsWith("PK"));
+}
+
+// The workbook is xlsx: asked for under an .xls name (any case) it is written under .xlsx, and
+// the job says so; other names are kept as given.
+TEST_F(StatistReportTest, XlsNameGetsTheWorkbooksOwnExtension) {
+    struct Case {
+        const char* asked;
+        const char* written;
+    };
+    const Case cases[] = {{"stat.xls", "stat.xlsx"},
+                          {"STAT.XLS", "STAT.XLSX"},
+                          {"stat.xlsx", "stat.xlsx"},
+                          {"stat", "stat"},
+                          {"stat.xls.bak", "stat.xls.bak"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.asked);
+        QTemporaryDir dir;
+        messages.requests.clear();
+        TDataModule1 dm(2);
+        LangIndex = 2;
+        dm.Statist = series();
+        dm.ExportMode = true;
+        job.CS_EXPORT = true;
+        const QString asked = dir.filePath(QLatin1String(c.asked));
+        const QString written = dir.filePath(QLatin1String(c.written));
+        setText(dm.Statist.szImport_Name, asked.toUtf8().constData());
+        ASSERT_TRUE(ExportStatistWorkbook(dm, job));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QLatin1String(c.written)});
+        if (asked == written) {
+            EXPECT_TRUE(messages.requests.empty());
+        } else {
+            ASSERT_EQ(messages.requests.size(), 1u);
+            EXPECT_EQ(messages.requests[0].icon, platform::MessageIcon::Information);
+            EXPECT_EQ(messages.requests[0].text,
+                      asked + QStringLiteral(" - the workbook is in xlsx format, written as ") +
+                          written);
+        }
+        LangIndex = 1;
+    }
 }

@@ -7,6 +7,7 @@ import xml.etree.ElementTree as ET
 import zipfile
 
 import openpyxl
+from openpyxl.styles.numbers import BUILTIN_FORMATS
 
 path = sys.argv[1]
 wb = openpyxl.load_workbook(path)
@@ -50,4 +51,13 @@ with zipfile.ZipFile(path) as z:
                              "name": cnv.get("name") if cnv is not None else None,
                              "descr": cnv.get("descr") if cnv is not None else None})
     out["pictures"] = pictures
+    # The number formats the workbook's cell formats carry, used by a cell or not: built-in ones
+    # by their code, the workbook's own from its list.
+    sns = {"s": "http://schemas.openxmlformats.org/spreadsheetml/2006/main"}
+    styles = ET.fromstring(z.read("xl/styles.xml"))
+    own = {int(e.get("numFmtId")): e.get("formatCode")
+           for e in styles.findall("s:numFmts/s:numFmt", sns)}
+    out["formats"] = sorted({own.get(i, BUILTIN_FORMATS.get(i, str(i)))
+                             for i in (int(x.get("numFmtId", "0"))
+                                       for x in styles.findall("s:cellXfs/s:xf", sns))})
 json.dump(out, sys.stdout, ensure_ascii=False)

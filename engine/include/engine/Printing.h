@@ -25,7 +25,8 @@ struct PrintSettings {
     int copies = 1;        // clamped to >= 1
     int duplex = 0;        // 0 printer default, 1 none, 2 long side, 3 short side
     int bin = 0;           // 0 automatic
-    QString documentName = QStringLiteral("Report");
+    QString documentName = QStringLiteral("Report");  // the job's name in the queue; a PDF's title
+    QString documentSubject;                          // a PDF export's subject
     QString outputFile;  // non-empty: print to this PDF file instead of a queue (tests)
 };
 

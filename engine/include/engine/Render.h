@@ -41,7 +41,7 @@ struct OutputResult {
 
 // PDF with embedded font subsets, one PDF page per prepared page, exact page size.
 OutputResult exportPdf(const PreparedReport& report, const QString& fileName,
-                       const QString& title = QString());
+                       const QString& title = QString(), const QString& subject = QString());
 
 // One image per page. The first page goes to `fileName`; page n >= 2 to "<base>_<n>.<ext>".
 // The format follows the extension (png, bmp, jpg/jpeg, gif).

@@ -38,4 +38,12 @@ void PrintOrPreview(TDataModule1& dm, engine::Report& report, const TComStrEncod
     OutputPreparedReport(dm, report, job, false);
 }
 
+void ExportAuxReport(TDataModule1& dm, engine::Report& report, const char* name,
+                     const char* reportName, const std::function<void()>& setup) {
+    ExportRenderedReport(dm, report, reportName, [&](QString* error) {
+        setup();
+        return PrepareWithProgress(report, name, false, error);
+    });
+}
+
 }  // namespace tiberlan::reports

@@ -74,10 +74,15 @@ void SetupPeakReport(TDataModule1& dm, const TComStrEncode& job) {
 }
 
 void ShowPeakReport(TDataModule1& dm, const TComStrEncode& job) {
-    if (dm.ExportMode) ExportTargetUsable(FieldText(dm.PrintInfo.szImport_Name));
     try {
-        SetupPeakReport(dm, job);
-        PrintOrPreview(dm, *dm.PeakPropertyReport, job, "PeakPropertyReport");
+        if (dm.ExportMode) {
+            ExportAuxReport(dm, *dm.PeakPropertyReport, "PeakPropertyReport",
+                            "отчета о свойствах пика\r\na peak-property report",
+                            [&] { SetupPeakReport(dm, job); });
+        } else {
+            SetupPeakReport(dm, job);
+            PrintOrPreview(dm, *dm.PeakPropertyReport, job, "PeakPropertyReport");
+        }
     } catch (const std::exception&) {
         HandlePrintException();
     }

@@ -65,11 +65,15 @@ void SetupShodReport(TDataModule1& dm, const TComStrEncode& job) {
 }
 
 void ShowShodReport(TDataModule1& dm, const TComStrEncode& job) {
-    // An export job names no file here: warn, then print or preview the report itself.
-    if (dm.ExportMode) ExportTargetUsable(FieldText(dm.PrintInfo.szImport_Name));
     try {
-        SetupShodReport(dm, job);
-        PrintOrPreview(dm, *dm.ShodReport, job, "ShodReport");
+        if (dm.ExportMode) {
+            ExportAuxReport(dm, *dm.ShodReport, "ShodReport",
+                            "отчета сходимости\r\na convergence report",
+                            [&] { SetupShodReport(dm, job); });
+        } else {
+            SetupShodReport(dm, job);
+            PrintOrPreview(dm, *dm.ShodReport, job, "ShodReport");
+        }
     } catch (const std::exception&) {
         HandlePrintException();
     }

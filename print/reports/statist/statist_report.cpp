@@ -10,7 +10,9 @@
 #include "lang/lang_text.h"
 #include "platform/message_sink.h"
 #include "reports/data_module1.h"
+#include "reports/output.h"
 #include "reports/statist/statist_workbook.h"
+#include "reports/workbook/xlsx.h"
 
 namespace tiberlan::reports::statist {
 
@@ -367,9 +369,13 @@ bool PrepareStatistReport(TDataModule1& dm, const TComStrEncode& job, QString* e
 
 bool ExportStatistWorkbook(TDataModule1& dm, const TComStrEncode& job) {
     dm.SetAlbumOrientation(job);
-    const QString target = FieldText(dm.Statist.szImport_Name);
+    const QString requested = FieldText(dm.Statist.szImport_Name);
+    const QString target = xlsx::WorkbookFileName(requested);
     QString why;
-    if (WriteStatistWorkbook(dm.Statist, LangIndex, target, &why)) return true;
+    if (WriteStatistWorkbook(dm.Statist, LangIndex, target, &why)) {
+        if (target != requested) ShowWorkbookRenamed(requested, target);
+        return true;
+    }
     platform::MessageRequest box;
     box.icon = platform::MessageIcon::Warning;
     box.text = target + QLatin1Char(' ') + LangText(kExportError);

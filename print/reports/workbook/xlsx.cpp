@@ -351,6 +351,12 @@ void layout(lxw_format* f) {
 }
 }  // namespace
 
+QString WorkbookFileName(const QString& requested) {
+    if (requested.endsWith(QLatin1String(".xls"), Qt::CaseInsensitive))
+        return requested + QLatin1Char(requested.back().isUpper() ? 'X' : 'x');
+    return requested;
+}
+
 StandardFormats AddStandardFormats(Workbook& book) {
     static constexpr const char* kNumberFormats[11] = {
         "0.0",      "0.00",      "0.000",      "0.0000",      "0.00000",     "0.000000",
@@ -361,6 +367,9 @@ StandardFormats AddStandardFormats(Workbook& book) {
         if (!f.number[i]) continue;
         format_set_num_format(f.number[i], kNumberFormats[i]);
         layout(f.number[i]);
+        // The writer keeps only formats that cells use; these belong in every workbook, so
+        // that they are there to choose from when the values are worked on.
+        lxw_format_get_xf_index(f.number[i]);
     }
     f.plain = book.addFormat();
     layout(f.plain);

@@ -41,6 +41,14 @@ QString SheetName(const QString& wanted, const QStringList& taken);
 // A text cut to the cell limit, never inside a surrogate pair.
 QString CellText(const QString& text);
 
+// The name a workbook is written under. The content is an Office Open XML workbook (.xlsx); under
+// an ".xls" name (any case) the spreadsheet would warn that the content does not match the
+// extension, so that name gets ".xlsx". Any other name is kept as given.
+QString WorkbookFileName(const QString& requested);
+// What the user is told when the name was changed: "<requested> <this line> <written name>".
+inline constexpr const char* kWorkbookRenamed =
+    "- книга в формате xlsx, записана как\r\n- the workbook is in xlsx format, written as";
+
 class Workbook;
 
 // One sheet of a Workbook (valid while the workbook is). Rows and columns count from 0; cells

@@ -4,11 +4,14 @@
 // took and removes them.
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -27,6 +30,8 @@
 #include "exchange/memory_worker.h"
 #include "platform/end_message.h"
 #include "platform/message_sink.h"
+#include "platform/named_mutex.h"
+#include "platform/shared_memory.h"
 #include "records/print.h"
 #include "records/text.h"
 #include "stream.h"
@@ -134,9 +139,14 @@ int usageError(const std::string& why) {
     return 2;
 }
 
+// A file that cannot be read is a failure of the work (1) with the system's reason, not a usage
+// error.
 bool readFile(const std::string& path, Bytes& out) {
     std::string error;
-    return tiberlan::loader::readWholeFile(path, out, error) == tiberlan::loader::FileReadStatus::Ok;
+    if (tiberlan::loader::readWholeFile(path, out, error) == tiberlan::loader::FileReadStatus::Ok)
+        return true;
+    std::fprintf(stderr, "tiberlan-host print: %s\n", error.c_str());
+    return false;
 }
 
 template <class T>
@@ -266,6 +276,24 @@ int parse(const std::vector<std::string>& args, Options& o) {
     return 0;
 }
 
+// The record of a block kind that holds exactly one fixed-size record; 0 for the others.
+std::size_t fixedRecordSize(TMMFFileType kind) {
+    switch (kind) {
+        case mmf_PRINTINFO:
+            return sizeof(INFORM_PRINT);
+        case mmf_NOISE:
+            return sizeof(INFORM_NOISE_SLOPE);
+        case mmf_STATIST:
+            return sizeof(INFORM_STATIC_PRINT);
+        case mmf_RTL:
+            return sizeof(INFORM_RTL);
+        case mmf_PEAK:
+            return sizeof(INFORM_PEAK_PROPERTY_PRINT);
+        default:
+            return 0;
+    }
+}
+
 // The file an export writes: the name given, except that a workbook (the statistics job's, or
 // export type 7) asked for under an .xls name is written as .xlsx, which is what it holds.
 std::string exportTarget(const Options& o) {
@@ -290,13 +318,159 @@ bool userWindow(const Options& o, std::uint32_t flags) {
 }
 
 // Starts the program without a shell: argv is the program, the flag word and the handle.
-pid_t startProgram(const std::string& path, std::uint32_t flags, std::uint32_t handle) {
+pid_t startProgram(const std::string& path, std::uint32_t flags, std::uint32_t handle,
+                   std::string& why) {
     const std::string f = std::to_string(flags), h = std::to_string(handle);
     std::vector<char*> argv{const_cast<char*>(path.c_str()), const_cast<char*>(f.c_str()),
                             const_cast<char*>(h.c_str()), nullptr};
+    // The program gets the stop signals as a program normally does, whatever we block.
+    posix_spawnattr_t attr;
+    ::posix_spawnattr_init(&attr);
+    sigset_t none;
+    sigemptyset(&none);
+    ::posix_spawnattr_setsigmask(&attr, &none);
+    ::posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK);
     pid_t pid = -1;
-    if (::posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    const int rc = ::posix_spawn(&pid, path.c_str(), nullptr, &attr, argv.data(), environ);
+    ::posix_spawnattr_destroy(&attr);
+    if (rc != 0) {
+        why = std::strerror(rc);
+        return -1;
+    }
     return pid;
+}
+
+// A stop request for the host itself (Ctrl-C, TERM, a closed terminal): the job is ended and
+// everything it made removed before the host goes.
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+void onStopSignal(int sig) {
+    g_stopSignal = sig;
+    tiberlan::platform::interruptLockWaits(true);
+}
+
+class StopSignals {
+  public:
+    StopSignals() {
+        struct sigaction sa {};
+        sa.sa_handler = onStopSignal;
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = 0;  // no restart: a wait returns and looks at the request
+        for (int i = 0; i < 3; ++i) ::sigaction(kSignals[i], &sa, &old_[i]);
+    }
+    ~StopSignals() {
+        for (int i = 0; i < 3; ++i) ::sigaction(kSignals[i], &old_[i], nullptr);
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+  private:
+    static constexpr int kSignals[3] = {SIGINT, SIGTERM, SIGHUP};
+    struct sigaction old_[3] {};
+};
+
+// Ends the program: TERM (and CONT, so that a stopped program gets it), up to two seconds to
+// go, then KILL. Returns its wait status.
+int endProgram(pid_t pid) {
+    int status = 0;
+    ::kill(pid, SIGTERM);
+    ::kill(pid, SIGCONT);
+    for (int i = 0; i < 200; ++i) {
+        const pid_t r = ::waitpid(pid, &status, WNOHANG);
+        if (r == pid || (r < 0 && errno == ECHILD)) return status;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ::kill(pid, SIGKILL);
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+}
+
+struct ProgramRun {
+    bool ended = false;     // the end message came
+    bool exited = false;    // the program ended by itself
+    bool timedOut = false;  // ended by us past the time limit
+    int status = 0;         // wait status
+};
+
+// Waits for the end message and for the program's exit; past the limit (0: none) or on a stop
+// request the program is ended.
+ProgramRun waitForProgram(pid_t pid, tiberlan::platform::WindowMessageQueue& window,
+                          int timeoutSeconds) {
+    ProgramRun run;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    auto pastLimit = [&] {
+        return timeoutSeconds > 0 && std::chrono::steady_clock::now() >= deadline;
+    };
+    auto reap = [&] {
+        if (!run.exited && ::waitpid(pid, &run.status, WNOHANG) == pid) run.exited = true;
+        return run.exited;
+    };
+    while (!run.ended && !g_stopSignal) {
+        reap();
+        if (pastLimit()) {
+            run.timedOut = true;
+            break;
+        }
+        const auto slice =
+            run.exited ? std::chrono::milliseconds(200) : std::chrono::milliseconds(100);
+        if (auto m = window.wait(slice)) {
+            if (m->msg == tiberlan::platform::kEndMessage) {
+                run.ended = true;
+                event("end message " + std::to_string(m->msg) + " received");
+            } else {
+                event("message " + std::to_string(m->msg) + " ignored");
+            }
+        } else if (run.exited) {
+            break;  // gone without a word
+        }
+    }
+    // After the end message the program is on its way out; a job ends only when its program
+    // has, within the same limit.
+    while (run.ended && !run.exited && !g_stopSignal && !pastLimit()) {
+        if (!reap()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    if (!run.exited && !g_stopSignal && pastLimit()) run.timedOut = true;
+    if (run.timedOut)
+        event(std::string(run.ended ? "no end of the program" : "no end message") + " within " +
+              std::to_string(timeoutSeconds) + " s (--timeout 0 waits without a limit)");
+    if (!run.exited) {
+        run.status = endProgram(pid);
+        event(g_stopSignal ? "job interrupted: program stopped" : "program still running; stopped");
+    } else if (WIFEXITED(run.status)) {
+        event("program exited with status " + std::to_string(WEXITSTATUS(run.status)));
+    } else if (WIFSIGNALED(run.status)) {
+        event("program killed by signal " + std::to_string(WTERMSIG(run.status)));
+    }
+    if (!run.ended && run.exited) event("no end message");
+    return run;
+}
+
+// What a file was before the job, to tell afterwards whether the job replaced it.
+struct FileState {
+    bool exists = false;
+    ino_t inode = 0;
+    timespec mtime{};
+    off_t size = 0;
+};
+
+FileState fileState(const std::string& path) {
+    FileState f;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) {
+        f.exists = true;
+        f.inode = st.st_ino;
+        f.mtime = st.st_mtim;
+        f.size = st.st_size;
+    }
+    return f;
+}
+
+bool changed(const FileState& before, const FileState& after) {
+    return after.exists &&
+           (!before.exists || after.inode != before.inode || after.size != before.size ||
+            after.mtime.tv_sec != before.mtime.tv_sec ||
+            after.mtime.tv_nsec != before.mtime.tv_nsec);
 }
 
 int runPrint(const std::vector<std::string>& args) {
@@ -306,7 +480,7 @@ int runPrint(const std::vector<std::string>& args) {
     // The job's main data: the file, or the kind's synthetic data.
     Bytes main;
     if (!o.file.empty()) {
-        if (!readFile(o.file, main)) return usageError("cannot read " + o.file);
+        if (!readFile(o.file, main)) return 1;
     } else {
         main = o.kind->synthesize(o.seed);
     }
@@ -336,13 +510,24 @@ int runPrint(const std::vector<std::string>& args) {
 
     if (!o.printSettingsFile.empty()) {
         Bytes settings;
-        if (!readFile(o.printSettingsFile, settings))
-            return usageError("cannot read " + o.printSettingsFile);
+        if (!readFile(o.printSettingsFile, settings)) return 1;
         blocks[mmf_PRINTINFO] = std::move(settings);
     }
     std::uint32_t flags = job.flags;
     if (o.exportType) {
         const std::string name = tiberlan::records::toAnsi(o.exportTo);
+        // The print settings hold the path in the workstation's code page: a path it cannot
+        // hold would be written under another name ("caf?.pdf").
+        if (tiberlan::records::fromAnsi(name) != o.exportTo) {
+            std::fprintf(stderr,
+                         "tiberlan-host print: the export path %s has characters the code page "
+                         "of the print settings (%s) cannot hold; choose another name\n",
+                         o.exportTo.c_str(),
+                         std::string(tiberlan::records::codePageName(
+                                         tiberlan::records::ansiCodePage()))
+                             .c_str());
+            return 2;
+        }
         if (name.size() >= sizeof(INFORM_PRINT::szImport_Name))
             return usageError("export path longer than the print settings hold");
         if (o.kind->mainBlock == mmf_STATIST) {
@@ -374,113 +559,112 @@ int runPrint(const std::vector<std::string>& args) {
     if (o.rawFlags) flags = *o.rawFlags;
     for (const auto& [kind, file] : o.blocks) {
         Bytes b;
-        if (!readFile(file, b)) return usageError("cannot read " + file);
+        if (!readFile(file, b)) return 1;
         blocks[kind] = std::move(b);
+    }
+    // A single-record block longer than its record is someone's other file: what goes out is
+    // the record, and the user hears of the rest.
+    for (auto& [kind, bytes] : blocks) {
+        const std::size_t record = fixedRecordSize(kind);
+        if (record == 0 || bytes.size() <= record) continue;
+        event(std::string("warning: block ") + blockKind(kind)->typeName + " has " +
+              std::to_string(bytes.size()) + " bytes, more than its record of " +
+              std::to_string(record) + "; only the record is sent");
+        bytes.resize(record);
     }
     const int timeoutSeconds =
         o.timeoutSeconds ? *o.timeoutSeconds : (userWindow(o, flags) ? 0 : 600);
 
+    StopSignals stopSignals;
+    // The blocks of this window handle are this process's until it ends; those of workstations
+    // that were killed are removed first.
+    auto removeBlocksOf = [](std::uint32_t handle) {
+        TMemoryWorker r;
+        r.MainHandle = handle;
+        for (int t = 1; t < kMMFFileTypeCount; ++t) r.RemoveMappedFile(static_cast<TMMFFileType>(t));
+    };
+    if (const int n = tiberlan::platform::reclaimAbandonedHandles(removeBlocksOf))
+        event("removed the blocks of " + std::to_string(n) + " earlier job(s) whose workstation is gone");
+    std::string claimWhy;
+    tiberlan::platform::HandleClaim claim =
+        tiberlan::platform::HandleClaim::take(o.handle, &claimWhy);
+    if (!claim.valid()) {
+        std::fprintf(stderr, "tiberlan-host print: cannot use window handle %u: %s\n", o.handle,
+                     claimWhy.c_str());
+        return 1;
+    }
+    // The window first: nobody may take the blocks of a live window for abandoned ones.
+    tiberlan::platform::WindowMessageQueue window(o.handle);
+    if (!window.valid()) {
+        std::fprintf(stderr, "tiberlan-host print: cannot open the window socket: %s\n",
+                     window.error().c_str());
+        return 1;
+    }
+
     TMemoryWorker w;
     w.MainHandle = o.handle;
     int rc = 1;
-    std::vector<TMMFFileType> created;
-    bool ok = true;
+    std::vector<TMMFFileType> attempted;
+    std::string failure;
     for (auto& [kind, bytes] : blocks) {
+        if (g_stopSignal) break;
         w.MemStream = bytes;
+        attempted.push_back(kind);
         if (!w.CreateMappedFile(kind)) {
-            event(std::string("cannot create block ") + blockKind(kind)->typeName);
-            ok = false;
+            failure = w.LastError;
             break;
         }
-        created.push_back(kind);
         event(std::string("block ") + blockKind(kind)->typeName + ": " +
               std::to_string(bytes.size()) + " bytes as " + w.CommonFileName);
     }
-    if (ok && blocks.count(mmf_PROTOCOL)) w.Config.ProtocolType = job.protocolType;
-    if (ok && !w.CreateMappedFile(mmf_CONFIG)) {
-        event("cannot create the configuration block");
-        ok = false;
+    w.MemStream.clear();
+    if (failure.empty() && !g_stopSignal) {
+        if (blocks.count(mmf_PROTOCOL)) w.Config.ProtocolType = job.protocolType;
+        attempted.push_back(mmf_CONFIG);
+        if (!w.CreateMappedFile(mmf_CONFIG)) failure = w.LastError;
     }
-    if (ok) created.push_back(mmf_CONFIG);
+    if (!failure.empty()) event(failure);
 
-    // What the export target was before the job, to say afterwards whether it was written.
     namespace fs = std::filesystem;
     std::error_code ec;
     const std::string target = o.exportType ? exportTarget(o) : std::string();
-    const bool targetExisted = o.exportType && fs::exists(target, ec);
-    const auto targetTimeBefore =
-        targetExisted ? fs::last_write_time(target, ec) : fs::file_time_type{};
+    const FileState exportBefore = o.exportType ? fileState(target) : FileState{};
     if (o.overwrite) ::setenv(tiberlan::platform::kOverwriteSetting, "1", 1);
-    // Printing into a PDF file: the program is told the file; an old one is not taken for new.
+    // Printing into a PDF file: the program is told the file. An old file stays until the
+    // program has a whole new one to put in its place.
     std::string pdf;
+    FileState pdfBefore;
     if (!o.pdf.empty()) {
         pdf = fs::absolute(o.pdf, ec).string();
         if (pdf.empty()) pdf = o.pdf;
-        fs::remove(pdf, ec);
+        pdfBefore = fileState(pdf);
         ::setenv(tiberlan::platform::kPrintToPdfSetting, pdf.c_str(), 1);
     }
 
-    if (ok) {
-        tiberlan::platform::WindowMessageQueue window(o.handle);
+    bool programOk = false;
+    std::string programFailure;
+    if (failure.empty() && !g_stopSignal) {
         const std::string path = programPath(o.program);
-        const pid_t pid = window.valid() ? startProgram(path, flags, o.handle) : -1;
-        if (!window.valid()) {
-            event("cannot open the window socket: " + window.error());
-        } else if (pid < 0) {
-            event("cannot start " + path);
+        std::string spawnWhy;
+        const pid_t pid = startProgram(path, flags, o.handle, spawnWhy);
+        if (pid < 0) {
+            programFailure = "cannot start " + path + ": " + spawnWhy;
+            event(programFailure);
         } else {
             event("started " + path + " " + std::to_string(flags) + " " +
                   std::to_string(o.handle) + " (pid " + std::to_string(pid) + ")");
-            // A user may work in a preview for as long as they like: no limit then.
-            const auto deadline =
-                std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
-            bool ended = false, exited = false, timedOut = false;
-            int status = 0;
-            while (!ended) {
-                if (!exited && ::waitpid(pid, &status, WNOHANG) == pid) exited = true;
-                const auto now = std::chrono::steady_clock::now();
-                if (timeoutSeconds > 0 && now >= deadline) {
-                    timedOut = true;
-                    break;
-                }
-                const auto slice =
-                    exited ? std::chrono::milliseconds(200) : std::chrono::milliseconds(100);
-                if (auto m = window.wait(slice)) {
-                    if (m->msg == tiberlan::platform::kEndMessage) {
-                        ended = true;
-                        event("end message " + std::to_string(m->msg) + " received");
-                    } else {
-                        event("message " + std::to_string(m->msg) + " ignored");
-                    }
-                } else if (exited) {
-                    break;  // gone without a word
-                }
-            }
-            if (timedOut)
-                event("no end message within " + std::to_string(timeoutSeconds) +
-                      " s (--timeout 0 waits without a limit)");
-            else if (!ended)
-                event("no end message");
-            if (!exited && ended) {
-                // It is on its way out; give it up to five seconds, looking often, since a job
-                // ends only when its program has.
-                for (int i = 0; i < 2500 && !exited; ++i) {
-                    if (::waitpid(pid, &status, WNOHANG) == pid)
-                        exited = true;
-                    else
-                        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-                }
-            }
-            if (!exited) {
-                event("program still running; stopped");
-                ::kill(pid, SIGTERM);
-                ::waitpid(pid, &status, 0);
-            } else if (WIFEXITED(status)) {
-                event("program exited with status " + std::to_string(WEXITSTATUS(status)));
-            } else if (WIFSIGNALED(status)) {
-                event("program killed by signal " + std::to_string(WTERMSIG(status)));
-            }
-            rc = ended ? 0 : 1;
+            const ProgramRun run = waitForProgram(pid, window, timeoutSeconds);
+            programOk = run.ended && run.exited && WIFEXITED(run.status) &&
+                        WEXITSTATUS(run.status) == 0;
+            if (run.timedOut)
+                programFailure = "the job did not end within " + std::to_string(timeoutSeconds) + " s";
+            else if (!run.exited || !WIFEXITED(run.status))
+                programFailure = "the print program did not end normally";
+            else if (WEXITSTATUS(run.status) != 0)
+                programFailure = "the print program reported a failure (exit status " +
+                                 std::to_string(WEXITSTATUS(run.status)) + ")";
+            else if (!run.ended)
+                programFailure = "the print program ended without the end message";
         }
 
         if (w.ReadConfig()) {
@@ -492,37 +676,43 @@ int runPrint(const std::vector<std::string>& args) {
                       k->typeName);
             }
         } else {
-            event("cannot read the configuration block back");
+            event("cannot read the configuration block back" +
+                  (w.LastError.empty() ? std::string() : ": " + w.LastError));
         }
     }
+    rc = programOk ? 0 : 1;
 
     int removed = 0;
-    for (TMMFFileType kind : created) removed += w.RemoveMappedFile(kind) ? 1 : 0;
+    for (TMMFFileType kind : attempted) removed += w.RemoveMappedFile(kind) ? 1 : 0;
     event("removed " + std::to_string(removed) + " blocks");
 
     if (o.exportType) {
-        const bool exists = fs::exists(target, ec);
-        const bool written =
-            exists && (!targetExisted || fs::last_write_time(target, ec) != targetTimeBefore);
-        if (written) {
-            event("export: wrote " + target + " (" + std::to_string(fs::file_size(target, ec)) +
-                  " bytes)");
-        } else if (exists) {
+        const FileState after = fileState(target);
+        if (changed(exportBefore, after)) {
+            event("export: wrote " + target + " (" + std::to_string(after.size) + " bytes)");
+        } else if (after.exists) {
             event("export: " + target + " was kept as it was" +
                   (o.overwrite ? std::string() : " (--overwrite replaces it)"));
-            if (rc == 0) rc = 1;
+            rc = 1;
         } else {
             event("export: nothing was written to " + target);
-            if (rc == 0) rc = 1;
+            rc = 1;
         }
     }
     if (!pdf.empty()) {
-        if (fs::exists(pdf, ec)) {
-            event("pdf: wrote " + pdf + " (" + std::to_string(fs::file_size(pdf, ec)) + " bytes)");
+        const FileState after = fileState(pdf);
+        if (programOk && changed(pdfBefore, after)) {
+            event("pdf: wrote " + pdf + " (" + std::to_string(after.size) + " bytes)");
         } else {
-            event("pdf: nothing was written to " + pdf);
-            if (rc == 0) rc = 1;
+            event("pdf: nothing was written to " + pdf +
+                  (after.exists ? " (the file there was kept as it was)" : ""));
+            rc = 1;
         }
+    }
+    if (!programFailure.empty() && rc != 0) event("job failed: " + programFailure);
+    if (g_stopSignal) {
+        event("job stopped by signal " + std::to_string(g_stopSignal));
+        return 128 + g_stopSignal;
     }
     return rc;
 }

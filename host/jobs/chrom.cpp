@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -388,11 +389,23 @@ std::string fileNameOf(const INFORM_CHROM& c) {
     return name;
 }
 
-bool stage(const Bytes& main, Job& job, std::string&) {
+bool stage(const Bytes& main, Job& job, std::string& error) {
     auto cm = std::make_unique<TChromModule>();
     cm->AllowErrorMessages = false;
     cm->LangIndex = englishWorkstation() ? 1 : 0;  // detector names in the picture
     const bool readable = cm->LoadChromFromBytes(main);
+    // A stream of an older version (or a damaged one) still goes out, so that the print
+    // program can say what is wrong with it; an empty file or one without the chromatogram's
+    // key is no chromatogram at all and goes nowhere.
+    constexpr std::size_t keyAt = offsetof(INFORM_CHROM, szKey_Chrom);
+    static const std::string key = "Tiberlan";
+    if (!readable &&
+        (main.size() < keyAt + key.size() ||
+         std::memcmp(main.data() + keyAt, key.data(), key.size()) != 0)) {
+        error = main.empty() ? "the file is empty, not a chromatogram"
+                             : "not a chromatogram stream (it has no chromatogram header)";
+        return false;
+    }
     if (!readable)
         job.notes.push_back("picture: the chromatogram cannot be read; a blank picture is sent");
     INFORM_PRINT settings = recordOf<INFORM_PRINT>(defaultPrintSettings());

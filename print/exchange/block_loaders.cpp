@@ -1,6 +1,8 @@
 #include "exchange/block_loaders.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 
@@ -27,7 +29,13 @@ using Bytes = std::span<const std::uint8_t>;
 std::unique_ptr<TMemoryWorker> openJobBlock(std::uint32_t mainHandle, TMMFFileType kind) {
     auto w = std::make_unique<TMemoryWorker>();
     w->MainHandle = mainHandle;
-    if (!w->OpenMappedFile(mmf_CONFIG) || !w->OpenMappedFile(kind)) return nullptr;
+    if (!w->OpenMappedFile(mmf_CONFIG) || !w->OpenMappedFile(kind)) {
+        // A block that is not there is the job's "no data" message; anything else (the lock
+        // never came free, no access) also needs its reason.
+        if (!w->LastErrorMissing && !w->LastError.empty())
+            std::fprintf(stderr, "TiberlanPrint: %s\n", w->LastError.c_str());
+        return nullptr;
+    }
     return w;
 }
 
@@ -83,6 +91,63 @@ void allowLargestPicture() {
         QImageReader::setAllocationLimit(kLargestPictureMB);
 }
 
+constexpr const char* kPictureTooLarge =
+    "Рисунок слишком велик и в отчет не включен\r\n"
+    "A picture is too large and was left out of the report";
+
+// Pictures are the one input whose decoded size the block does not bound: a few bytes of
+// run-length data can announce gigabytes of pixels. The pictures of one job together get a
+// budget no lab's pictures come near; a picture beyond what is left of it is not decoded.
+std::int64_t g_picturePixelsLeft = kJobPicturePixelBudget;
+bool g_pictureTooLargeTold = false;
+
+void pictureTooLarge() {
+    if (g_pictureTooLargeTold) return;
+    g_pictureTooLargeTold = true;
+    platform::MessageRequest r;
+    r.icon = platform::MessageIcon::Warning;
+    r.text = LangText(kPictureTooLarge);
+    platform::messageSink().show(r);
+}
+
+// Decodes one BMP within the job's budget; a null image when it does not decode or does not
+// fit (then the user is told, once a job).
+QImage decodePicture(const std::uint8_t* data, std::size_t len) {
+    // The size from the picture's own header, before anything is decoded: the core header
+    // (12 bytes) has 16-bit sides, the later ones 32-bit (a negative height is top-down).
+    constexpr std::size_t kInfoAt = 14;
+    if (len < kInfoAt + 12) return {};
+    std::uint32_t headerSize = 0;
+    std::memcpy(&headerSize, data + kInfoAt, 4);
+    std::int64_t width = 0, height = 0;
+    // Only a known header tells a size; anything else is left to the decoder to refuse.
+    if (headerSize != 12 && headerSize != 40 && headerSize != 52 && headerSize != 56 &&
+        headerSize != 64 && headerSize != 108 && headerSize != 124) {
+    } else if (headerSize == 12) {
+        std::uint16_t w = 0, h = 0;
+        std::memcpy(&w, data + kInfoAt + 4, 2);
+        std::memcpy(&h, data + kInfoAt + 6, 2);
+        width = w;
+        height = h;
+    } else {
+        std::int32_t w = 0, h = 0;
+        std::memcpy(&w, data + kInfoAt + 4, 4);
+        std::memcpy(&h, data + kInfoAt + 8, 4);
+        width = std::abs(std::int64_t{w});
+        height = std::abs(std::int64_t{h});
+    }
+    const std::int64_t pixels = width * height;
+    if (pixels > g_picturePixelsLeft) {
+        pictureTooLarge();
+        return {};
+    }
+    QImage img;
+    if (!img.loadFromData(data, static_cast<int>(std::min<std::size_t>(len, INT32_MAX)), "BMP"))
+        return {};
+    g_picturePixelsLeft -= std::int64_t(img.width()) * img.height();
+    return img;
+}
+
 // Walks BMP files stored back to back; `take` gets each picture (null when it does not decode)
 // and says whether to go on.
 void walkBitmaps(Bytes bytes, const std::function<bool(QImage)>& take) {
@@ -97,10 +162,7 @@ void walkBitmaps(Bytes bytes, const std::function<bool(QImage)>& take) {
         std::size_t len = fileSize;
         const bool last = len < kFileHeader || len > rest.size();
         if (last) len = rest.size();  // no trustworthy length: the rest is this picture
-        QImage img;
-        img.loadFromData(rest.data(), static_cast<int>(std::min<std::size_t>(len, INT32_MAX)),
-                         "BMP");
-        if (!take(std::move(img)) || last) return;
+        if (!take(decodePicture(rest.data(), len)) || last) return;
         pos += len;
     }
 }
@@ -132,6 +194,11 @@ constexpr std::size_t kShodSize = sizeof(INFORM_METROLOG_PRINT);               /
 constexpr std::size_t kShodRowSize = sizeof(CONVERGENCE_ROW);                  // 59
 
 }  // namespace
+
+void ResetPictureBudget() {
+    g_picturePixelsLeft = kJobPicturePixelBudget;
+    g_pictureTooLargeTold = false;
+}
 
 std::vector<QImage> decodeBitmapSequence(Bytes bytes, std::size_t maxPictures) {
     std::vector<QImage> out;
@@ -291,15 +358,15 @@ bool LoadBitmapMemory(TDataModule1& dm) {
     auto w = openJobBlock(dm.MainHandle, mmf_BITMAP);
     if (!w) return false;
     allowLargestPicture();
-    QImage img;
     const Bytes b = bytesOf(*w);
-    const bool ok = img.loadFromData(
-        b.data(), static_cast<int>(std::min<std::size_t>(b.size(), INT32_MAX)), "BMP");
+    const bool tooLargeBefore = g_pictureTooLargeTold;
+    QImage img = decodePicture(b.data(), b.size());
+    const bool ok = !img.isNull();
     w->WriteConfig();
     // A picture that does not decode must not cost the user the report's numbers: the report
     // is printed without it, and the user is told.
     dm.ReportBitmap = ok ? std::move(img) : QImage();
-    if (!ok) warning(kPictureUnreadable);
+    if (!ok && tooLargeBefore == g_pictureTooLargeTold) warning(kPictureUnreadable);
     return true;
 }
 

@@ -46,6 +46,12 @@ bool LoadPasportProbeFromStream(TDataModule1& dm, std::span<const std::uint8_t> 
 bool LoadBenzinProtocolFromStream(TDataModule1& dm, std::span<const std::uint8_t> bytes,
                                   std::int32_t ProtocolSize);
 
+// The decoded pixels of all pictures of one job together (256 M, some 1 GB of memory): a
+// picture beyond what is left is left out of the report with a warning, and the report prints.
+inline constexpr std::int64_t kJobPicturePixelBudget = 256ll * 1024 * 1024;
+// A new job starts with the whole budget.
+void ResetPictureBudget();
+
 // Pictures stored back to back as complete BMP files, one entry per file in order. A picture
 // that does not decode leaves a null image in its slot, so later pictures keep their rows; the
 // walk stops where no further BMP file header stands, so it always ends.

@@ -1,6 +1,7 @@
 #include "exchange/memory_worker.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 
@@ -45,23 +46,30 @@ bool TMemoryWorker::OpenMappedFile(TMMFFileType AFileType) {
     const auto* k = blockKind(AFileType);
     CloseFile(AFileType);
     CommonFileName = blockName(AFileType, MainHandle);
-    SharedBlock block = SharedBlock::open(CommonFileName);
-    if (!block.valid()) return false;
+    LastError.clear();
+    std::string why;
+    SharedBlock block = SharedBlock::open(CommonFileName, &why);
+    if (!block.valid()) {
+        const bool missing = errno == ENOENT;
+        fail("cannot open block " + CommonFileName + ": " + why);
+        LastErrorMissing = missing;
+        return false;
+    }
     SharedBlock& h = handles_[AFileType] = std::move(block);
 
     const std::int64_t real = h.size();
-    if (real < 0) return false;
+    if (real < 0) return fail("cannot read block " + CommonFileName);
     std::int64_t want = AFileType == mmf_CONFIG ? kConfigSize : Config.*(k->size);
     want = std::clamp<std::int64_t>(want, 0, real);
 
     NamedMutex mutex;
     LockGuard lock(mutex);
-    if (!lock.ok()) return false;
+    if (!lock.ok()) return fail(mutex.error());
     if (AFileType == mmf_CONFIG) {
         TMemConfig fresh;
         std::memset(&fresh, 0, sizeof fresh);
         const std::int64_t got = h.read(&fresh, want);
-        if (got < 0) return false;
+        if (got < 0) return fail("cannot read block " + CommonFileName);
         Config = fresh;
         return true;
     }
@@ -71,7 +79,7 @@ bool TMemoryWorker::OpenMappedFile(TMMFFileType AFileType) {
     if (k->ready) Config.*(k->ready) = 0;
     if (got < 0) {
         MemStream.clear();
-        return false;
+        return fail("cannot read block " + CommonFileName);
     }
     MemStream.resize(static_cast<std::size_t>(got));
     return true;
@@ -82,21 +90,33 @@ bool TMemoryWorker::CreateMappedFile(TMMFFileType AFileType) {
     const auto* k = blockKind(AFileType);
     CloseFile(AFileType);
     CommonFileName = blockName(AFileType, MainHandle);
+    LastError.clear();
     const bool config = AFileType == mmf_CONFIG;
     const std::int64_t size = config ? kConfigSize : static_cast<std::int64_t>(MemStream.size());
-    if (size > std::numeric_limits<std::int32_t>::max()) return false;
-    SharedBlock block = SharedBlock::create(CommonFileName, size);
-    if (!block.valid()) return false;
+    if (size > std::numeric_limits<std::int32_t>::max())
+        return fail("block " + CommonFileName + " is larger than a size field holds");
+    std::string why;
+    SharedBlock block = SharedBlock::create(CommonFileName, size, &why);
+    if (!block.valid()) return fail("cannot create block " + CommonFileName + ": " + why);
     SharedBlock& h = handles_[AFileType] = std::move(block);
 
     NamedMutex mutex;
     LockGuard lock(mutex);
-    if (!lock.ok()) return false;
-    if (config) return h.write(&Config, kConfigSize);
-    if (!h.write(MemStream.data(), size)) return false;
+    if (!lock.ok()) return fail(mutex.error());
+    auto wrote = [&](bool ok) {
+        return ok || fail("cannot write block " + CommonFileName + ": " + std::strerror(errno));
+    };
+    if (config) return wrote(h.write(&Config, kConfigSize));
+    if (!wrote(h.write(MemStream.data(), size))) return false;
     Config.*(k->size) = static_cast<std::int32_t>(size);
     if (k->ready) Config.*(k->ready) = 1;
     return true;
+}
+
+bool TMemoryWorker::fail(const std::string& why) {
+    LastError = why;
+    LastErrorMissing = false;
+    return false;
 }
 
 bool TMemoryWorker::ReadConfig() {
@@ -104,7 +124,7 @@ bool TMemoryWorker::ReadConfig() {
     if (!h.valid()) return false;
     NamedMutex mutex;
     LockGuard lock(mutex);
-    if (!lock.ok()) return false;
+    if (!lock.ok()) return fail(mutex.error());
     TMemConfig fresh;
     std::memset(&fresh, 0, sizeof fresh);
     if (h.read(&fresh, kConfigSize) < 0) return false;
@@ -117,7 +137,7 @@ bool TMemoryWorker::WriteConfig() {
     if (!h.valid()) return false;
     NamedMutex mutex;
     LockGuard lock(mutex);
-    if (!lock.ok()) return false;
+    if (!lock.ok()) return fail(mutex.error());
     return h.write(&Config, kConfigSize);
 }
 

@@ -46,7 +46,10 @@ class TMemoryWorker {
     std::vector<std::uint8_t> MemStream;  // bytes of the block last read, or to be written
     TMemConfig Config;                    // the worker's copy of the configuration block
     std::uint32_t MainHandle = 0;         // workstation window handle; 0 = plain names
+    std::string LastError;                // why the last failed operation failed, with the reason
+    bool LastErrorMissing = false;        // ... and that was only a block that is not there
 
   private:
+    bool fail(const std::string& why);
     std::array<tiberlan::platform::SharedBlock, kMMFFileTypeCount> handles_;
 };

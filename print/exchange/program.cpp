@@ -19,6 +19,8 @@
 #include "platform/code_pages.h"
 #include "platform/message_sink.h"
 #include "platform/end_message.h"
+#include "platform/job_guard.h"
+#include "platform/named_mutex.h"
 #include "platform/runtime_dir.h"
 #include "reports/data_module1.h"
 #include "reports/export_mod.h"
@@ -45,6 +47,10 @@ void lowerPriority() {
     if (errno == 0 && now < 5) ::setpriority(PRIO_PROCESS, 0, 5);
 }
 
+constexpr const char* kWaitingForLock =
+    "Задание ждёт: другое задание печати копирует свои данные\r\n"
+    "The job waits: another print job is copying its data";
+
 constexpr const char* kNoTemplateEditor =
     "Редактирование шаблонов отчётов требует экрана; без задания программа печати "
     "завершается.\r\n"
@@ -61,6 +67,16 @@ int runPrintProgram(int argc, char** argv, ReportOperations* reports,
                     std::function<void()> templateEditor) {
     const std::string first = argc > 1 ? argv[1] : "";
     const std::string second = argc > 2 ? argv[2] : "";
+
+    // Before anything else, and before any other thread exists: every way out of the job from
+    // here on tells the workstation.
+    const std::uint32_t handle = decodeCommandLine(first, second).mainHandle;
+    platform::beginJobGuard(handle);
+    platform::setLockWaitNotice([] {
+        const QByteArray line = LangText(kWaitingForLock).toUtf8();
+        std::fprintf(stderr, "TiberlanPrint: %s\n", line.constData());
+        std::fflush(stderr);
+    });
 
     chooseQtPlatform();
     platform::usePrivateRuntimeDir();
@@ -134,6 +150,8 @@ int runPrintProgram(int argc, char** argv, ReportOperations* reports,
         if (!first.empty()) printModule->PrintReports();
         failed = false;
     } catch (const std::bad_alloc&) {
+        // The reserve gives the message and the way out the memory they need.
+        platform::releaseMemoryReserve();
         showEscapedFailure(QStringLiteral("out of memory"));
     } catch (const std::exception& e) {
         showEscapedFailure(QString::fromLocal8Bit(e.what()));
@@ -143,14 +161,17 @@ int runPrintProgram(int argc, char** argv, ReportOperations* reports,
 
     // Program end: the driver goes first, posting the end message to the workstation. A job
     // that failed before the driver knew the workstation's window still tells it.
+    if (failed) platform::noteJobFailure(QStringLiteral("the job failed"));
+    const bool jobFailed = platform::jobFailed();
     ChromModule = nullptr;
     chromModule.reset();
-    const std::uint32_t handle = decodeCommandLine(first, second).mainHandle;
+    // What the job made goes before the workstation hears that it ended.
+    platform::endJobGuard();
     if (printModule) {
         if (failed && printModule->MainHandle == 0) printModule->MainHandle = handle;
         printModule.reset();
     } else if (handle != 0) {
-        platform::postEndMessage(handle);
+        platform::postJobEndMessage(handle);
     }
     RTLVisibles = nullptr;
     rtlVisibles.reset();
@@ -162,7 +183,9 @@ int runPrintProgram(int argc, char** argv, ReportOperations* reports,
     exportMod.reset();
     LangModule = nullptr;
     lang.reset();
-    return 0;
+    platform::setLockWaitNotice({});
+    // A script relies on it: 0 only when the job did what it was asked.
+    return jobFailed ? 1 : 0;
 }
 
 }  // namespace tiberlan::exchange

@@ -10,7 +10,8 @@ class ReportOperations;
 
 // Runs the program for argv. `reports` is the report seam (the build's own binding when null).
 // `templateEditor` is the main window of a start without a job (shown until it closes).
-// Returns the process exit status, which carries no meaning for the workstation (always 0).
+// Returns the process exit status: 0 when the job did what it was asked, 1 when it failed (an
+// error was shown, an export or a PDF file could not be written, a failure escaped the job).
 int runPrintProgram(int argc, char** argv, ReportOperations* reports = nullptr,
                     std::function<void()> templateEditor = {});
 

@@ -7,6 +7,7 @@
 #include "lang/lang_text.h"
 #include "loader/chrom_module.h"
 #include "platform/end_message.h"
+#include "platform/job_guard.h"
 #include "reports/data_module1.h"
 
 TReportPrintModule* ReportPrintModule = nullptr;
@@ -55,7 +56,7 @@ TReportPrintModule::TReportPrintModule(ReportOperations& reports)
 }
 
 TReportPrintModule::~TReportPrintModule() {
-    if (MainHandle != 0) tiberlan::platform::postEndMessage(MainHandle);
+    if (MainHandle != 0) tiberlan::platform::postJobEndMessage(MainHandle);
     if (ReportPrintModule == this) ReportPrintModule = nullptr;
 }
 
@@ -122,6 +123,7 @@ bool TReportPrintModule::CheckPrintSettings() {
 bool TReportPrintModule::PrintReports() {
     ComStr = EncodeComStr();
     if (!DataModule1) return false;
+    ResetPictureBudget();
     TDataModule1& dm = *DataModule1;
     dm.ExportMode = ComStr.CS_EXPORT;
     try {

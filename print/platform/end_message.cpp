@@ -77,6 +77,13 @@ static bool staleSocket(const std::string& path, const sockaddr_un& addr) {
     return rc != 0 && err == ECONNREFUSED;
 }
 
+bool removeStaleWindowSocket(std::uint32_t handle) {
+    const std::string path = windowSocketPath(handle);
+    sockaddr_un addr{};
+    if (!fillAddress(path, addr) || !staleSocket(path, addr)) return false;
+    return ::unlink(path.c_str()) == 0;
+}
+
 WindowMessageQueue::WindowMessageQueue(std::uint32_t handle) : path_(windowSocketPath(handle)) {
     sockaddr_un addr{};
     if (!fillAddress(path_, addr)) {

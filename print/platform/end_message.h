@@ -37,6 +37,10 @@ inline bool postEndMessage(std::uint32_t handle) {
     return postWindowMessage(handle, WindowMessage{kEndMessage, 0, 0});
 }
 
+// Removes the socket file of `handle` when it is ours and nobody listens on it any more (left by
+// a workstation that was killed). True when it removed one.
+bool removeStaleWindowSocket(std::uint32_t handle);
+
 // The receiving window: binds the socket of `handle` (owner-only) and removes it when destroyed.
 class WindowMessageQueue {
   public:

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <cstdio>
 
+#include "job_guard.h"
+
 namespace tiberlan::platform {
 
 namespace {
@@ -91,12 +93,30 @@ bool interactive() {
     return p != QLatin1String("offscreen") && p != QLatin1String("minimal");
 }
 
-MessageSink& messageSink() {
+namespace {
+
+MessageSink& chosenSink() {
     if (g_sink) return *g_sink;
     static HeadlessMessageSink headless;
     static DialogMessageSink dialog;
     if (interactive()) return dialog;
     return headless;
+}
+
+// Every error box is a failure of the job, whichever sink shows it: the exit status says so.
+class FailureNotingSink : public MessageSink {
+  public:
+    MessageButton show(const MessageRequest& request) override {
+        if (request.icon == MessageIcon::Error) noteJobFailure(request.text);
+        return chosenSink().show(request);
+    }
+};
+
+}  // namespace
+
+MessageSink& messageSink() {
+    static FailureNotingSink noting;
+    return noting;
 }
 
 void setMessageSink(MessageSink* sink) {

@@ -56,7 +56,8 @@ inline constexpr char kPrintToPdfSetting[] = "TIBERLAN_PRINT_TO_PDF";
 // True when a QApplication exists on a platform a user can see and batch mode is off.
 bool interactive();
 
-// The sink in use: the one installed, else a dialog when interactive(), else stderr.
+// The sink in use: the one installed, else a dialog when interactive(), else stderr. Error
+// requests are also noted as a failure of the job (job_guard.h).
 MessageSink& messageSink();
 // Installs a sink (not owned); nullptr returns to the automatic choice.
 void setMessageSink(MessageSink* sink);

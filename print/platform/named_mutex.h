@@ -4,13 +4,27 @@
 // It is an exclusive flock on a shared-memory object of its own. The kernel drops the lock when
 // its holder dies, so a workstation or print process killed in the middle of a copy never blocks
 // the next job (the abandoned-mutex case of the workstation's platform).
+//
+// The lock belongs to the user, like the blocks it guards: its object carries the user id, so
+// two accounts print at the same time and no account can hold up another's jobs. Should another
+// account have planted an object under our name, the lock moves to a file in our home folder.
 #include <chrono>
+#include <functional>
 #include <string>
 
 namespace tiberlan::platform {
 
 inline constexpr const char* kPrintLockName = "OrvessaPrintLockMutex";
-inline constexpr std::chrono::milliseconds kPrintLockWait{1000};
+// Under load one job may wait for others' copies of large blocks: half a minute, not a second.
+inline constexpr std::chrono::milliseconds kPrintLockWait{30000};
+// After this long a waiting job says that it waits (once per wait).
+inline constexpr std::chrono::milliseconds kPrintLockNoticeAfter{1000};
+
+// What a job says when it has to wait for the lock; the default writes an English line to
+// stderr. The print program installs its bilingual line.
+void setLockWaitNotice(std::function<void()> notice);
+// Asks every wait for the lock to give up now (set when the process is told to stop).
+void interruptLockWaits(bool on);
 
 class NamedMutex {
   public:
@@ -20,13 +34,17 @@ class NamedMutex {
     NamedMutex& operator=(const NamedMutex&) = delete;
 
     // Opens (or creates) the lock object and waits at most `wait` for it.
-    // False when the object cannot be opened or the wait ran out; nothing is held then.
+    // False when the object cannot be opened or the wait ran out; nothing is held then, and
+    // error() says why.
     bool lock(std::chrono::milliseconds wait = kPrintLockWait);
     void unlock();
     bool held() const { return fd_ >= 0 && held_; }
+    const std::string& error() const { return error_; }
 
   private:
+    int openLockObject();
     std::string name_;
+    std::string error_;
     int fd_ = -1;
     bool held_ = false;
 };

@@ -1,18 +1,36 @@
 #include "shared_memory.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <vector>
 #include <utility>
+
+#include "end_message.h"
 
 namespace tiberlan::platform {
 
+std::string userPrefix() {
+    return "u" + std::to_string(::geteuid()) + ".";
+}
+
 std::string shmObjectName(const std::string& blockName) {
-    return "/" + blockName;
+    return "/" + userPrefix() + blockName;
+}
+
+static void setReason(std::string* why, const std::string& what) {
+    if (why) *why = what;
+}
+
+static std::string errnoReason() {
+    return std::strerror(errno);
 }
 
 SharedBlock::~SharedBlock() {
@@ -34,28 +52,68 @@ void SharedBlock::close() {
     fd_ = -1;
 }
 
-static bool ownedRegular(int fd) {
+static bool ownedRegular(int fd, std::string* why) {
     struct stat st {};
-    return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+    if (::fstat(fd, &st) != 0) {
+        setReason(why, errnoReason());
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        setReason(why, "not a shared-memory object");
+        return false;
+    }
+    if (st.st_uid != ::geteuid()) {
+        setReason(why, "it belongs to another account (uid " + std::to_string(st.st_uid) + ")");
+        return false;
+    }
+    return true;
 }
 
-SharedBlock SharedBlock::open(const std::string& name) {
-    const int fd = ::shm_open(shmObjectName(name).c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0);
-    if (fd < 0) return {};
-    if (!ownedRegular(fd)) {
+// Opens (with O_CREAT in `flags`: creates owner-only) an object of ours; -1 with the reason.
+static int openOwned(const std::string& name, int flags, std::string* why) {
+    const int fd = ::shm_open(shmObjectName(name).c_str(), flags | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        setReason(why, errnoReason());
+        return -1;
+    }
+    if (!ownedRegular(fd, why)) {
         ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+SharedBlock SharedBlock::open(const std::string& name, std::string* why) {
+    const int fd = openOwned(name, O_RDWR, why);
+    return fd < 0 ? SharedBlock() : SharedBlock(fd);
+}
+
+SharedBlock SharedBlock::create(const std::string& name, std::int64_t size, std::string* why) {
+    if (size < 0) {
+        setReason(why, "negative size");
         return {};
     }
-    return SharedBlock(fd);
-}
-
-SharedBlock SharedBlock::create(const std::string& name, std::int64_t size) {
-    if (size < 0) return {};
-    const int fd =
-        ::shm_open(shmObjectName(name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const int fd = openOwned(name, O_RDWR | O_CREAT, why);
     if (fd < 0) return {};
-    // A reused object keeps its old mode; make sure it is ours and private before writing.
-    if (!ownedRegular(fd) || ::fchmod(fd, 0600) != 0 || ::ftruncate(fd, size) != 0) {
+    // A reused object keeps its old mode; make it private before writing.
+    bool ok = true;
+    if (::fchmod(fd, 0600) != 0) {
+        setReason(why, errnoReason());
+        ok = false;
+    }
+    // The object is backed by memory: reserve it now, so that a full /dev/shm fails here with
+    // its reason rather than later as a fault or a short copy.
+    if (ok) {
+        const int rc = size > 0 ? ::posix_fallocate(fd, 0, size) : ::ftruncate(fd, 0);
+        if (rc != 0) {
+            setReason(why, std::strerror(size > 0 ? rc : errno));
+            ok = false;
+        } else if (::ftruncate(fd, size) != 0) {
+            setReason(why, errnoReason());
+            ok = false;
+        }
+    }
+    if (!ok) {
         ::close(fd);
         return {};
     }
@@ -108,10 +166,88 @@ bool SharedBlock::write(const void* src, std::int64_t n) {
             if (errno == EINTR) continue;
             return false;
         }
-        if (w == 0) return false;
+        if (w == 0) {
+            errno = ENOSPC;
+            return false;
+        }
         done += w;
     }
     return true;
+}
+
+namespace {
+constexpr const char* kClaimBase = "TiberlanJob";
+
+std::string claimName(std::uint32_t handle) {
+    return kClaimBase + std::to_string(handle);
+}
+}  // namespace
+
+HandleClaim::~HandleClaim() {
+    release();
+}
+
+HandleClaim::HandleClaim(HandleClaim&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), name_(std::move(other.name_)) {}
+
+HandleClaim& HandleClaim::operator=(HandleClaim&& other) noexcept {
+    if (this != &other) {
+        release();
+        fd_ = std::exchange(other.fd_, -1);
+        name_ = std::move(other.name_);
+    }
+    return *this;
+}
+
+void HandleClaim::release() {
+    if (fd_ < 0) return;
+    // Name first, lock last: nobody can take the old object for a live claim meanwhile.
+    ::shm_unlink(shmObjectName(name_).c_str());
+    ::close(fd_);
+    fd_ = -1;
+}
+
+HandleClaim HandleClaim::take(std::uint32_t handle, std::string* why) {
+    HandleClaim c;
+    c.name_ = claimName(handle);
+    const int fd = openOwned(c.name_, O_RDWR | O_CREAT, why);
+    if (fd < 0) return {};
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        setReason(why, errno == EWOULDBLOCK ? "another running job uses window handle " +
+                                                  std::to_string(handle)
+                                            : errnoReason());
+        ::close(fd);
+        return {};
+    }
+    c.fd_ = fd;
+    return c;
+}
+
+int reclaimAbandonedHandles(const std::function<void(std::uint32_t)>& removeBlocks) {
+    const std::string prefix = userPrefix() + kClaimBase;
+    DIR* dir = ::opendir("/dev/shm");
+    if (!dir) return 0;
+    std::vector<std::uint32_t> handles;
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string name = e->d_name;
+        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+        const std::string digits = name.substr(prefix.size());
+        if (digits.size() > 10 || digits.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const unsigned long long v = std::stoull(digits);
+        if (v <= 0xFFFFFFFFull) handles.push_back(static_cast<std::uint32_t>(v));
+    }
+    ::closedir(dir);
+    int reclaimed = 0;
+    for (const std::uint32_t handle : handles) {
+        // Taking the claim succeeds only when its maker is gone.
+        HandleClaim c = HandleClaim::take(handle);
+        if (!c.valid()) continue;
+        if (removeBlocks) removeBlocks(handle);
+        removeStaleWindowSocket(handle);
+        ++reclaimed;
+    }
+    return reclaimed;
 }
 
 }  // namespace tiberlan::platform

@@ -18,6 +18,7 @@
 #include "lims/lims_xml.h"
 #include "loader/chrom_module.h"
 #include "loader/stream.h"
+#include "platform/job_guard.h"
 #include "platform/message_sink.h"
 #include "records/text.h"
 #include "reports/chrom_report.h"
@@ -57,6 +58,7 @@ void exportFailed(const QString& file, const QString& reason) {
     QString text = file + QLatin1Char(' ') + LangText(kExportError);
     if (!reason.isEmpty()) text += QStringLiteral("\r\n") + reason;
     messageBox(platform::MessageIcon::Warning, text);
+    platform::noteJobFailure(text);
 }
 
 bool overwriteAllowedWithoutUser() {

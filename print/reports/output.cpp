@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <algorithm>
 
 #include "engine/Prepared.h"
 #include "engine/Preview.h"
@@ -12,6 +12,7 @@
 #include "exchange/com_str.h"
 #include "lang/lang_text.h"
 #include "platform/message_sink.h"
+#include "platform/replacing_file.h"
 #include "reports/data_module1.h"
 #include "reports/workbook/xlsx.h"
 
@@ -25,29 +26,56 @@ constexpr const char* kPrintError =
     "При печати отчета произошла ошибка\r\nAt a press of the report there was an error";
 constexpr const char* kNoPrinter = "Принтер не установлен\r\nNo printer is installed";
 
-// Prints into the PDF file through a temporary file beside it, so that a failed job leaves an
-// older file whole.
-bool printToPdf(const engine::PreparedReport& pages, engine::PrintSettings settings,
-                const QString& file, QString* error) {
-    const QFileInfo target(file);
-    QTemporaryFile tmp(target.dir().filePath(QStringLiteral(".%1.XXXXXX").arg(target.fileName())));
-    if (!tmp.open()) {
-        *error = QStringLiteral("%1: %2").arg(file, tmp.errorString());
+// Whether a PDF file was written to its end: its trailer names where the cross-reference table
+// begins, and the table is there. A write that failed on the way (a full disk, a file size
+// limit) leaves the file cut short or shifted, which this finds.
+bool pdfWhole(const QString& file, QString* error) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("%1: %2").arg(file, f.errorString());
         return false;
     }
-    tmp.close();
-    settings.outputFile = tmp.fileName();
+    const qint64 size = f.size();
+    const qint64 tailFrom = std::max<qint64>(0, size - 1024);
+    f.seek(tailFrom);
+    const QByteArray tail = f.read(size - tailFrom);
+    const qsizetype at = tail.lastIndexOf("startxref");
+    bool ok = at >= 0 && tail.trimmed().endsWith("%%EOF");
+    qint64 xref = -1;
+    if (ok) {
+        const QByteArray rest = tail.mid(at + 9);
+        xref = rest.left(rest.indexOf("%%EOF")).trimmed().toLongLong(&ok);
+    }
+    if (ok) ok = xref >= 0 && xref < tailFrom + at && f.seek(xref) && f.read(4) == "xref";
+    if (!ok) *error = QStringLiteral("%1: the PDF file was not written whole").arg(file);
+    return ok;
+}
+
+// Prints into the PDF file through a temporary file beside it, renamed into place only when
+// the file is whole: a failed job leaves an older file as it was.
+bool printToPdf(const engine::PreparedReport& pages, engine::PrintSettings settings,
+                const QString& file, QString* error) {
+    platform::ReplacingFile out(QFile::encodeName(file).toStdString());
+    std::string why;
+    if (!out.open(&why)) {
+        *error = QString::fromLocal8Bit(why.c_str());
+        return false;
+    }
+    const QString tmp = QFile::decodeName(out.temporaryPath().c_str());
+    settings.outputFile = tmp;
     const engine::PrintResult r = engine::printReport(pages, settings, false);
     if (!r.ok) {
         *error = r.error;
         return false;
     }
-    QFile::remove(file);
-    if (!QFile::rename(tmp.fileName(), file)) {
-        *error = QStringLiteral("%1: cannot be replaced").arg(file);
+    if (!pdfWhole(tmp, error)) {
+        error->replace(tmp, file);
         return false;
     }
-    tmp.setAutoRemove(false);
+    if (!out.commit(&why)) {
+        *error = QString::fromLocal8Bit(why.c_str());
+        return false;
+    }
     return true;
 }
 

@@ -119,9 +119,10 @@ TEST_F(JobKinds, SynthesizedInputIsTheJobsInput) {
         << r.out.toStdString();
     r = host({"synth", "--job", "nonsense", "--out", path("x.bin")});
     EXPECT_EQ(r.exitCode, 2);
+    // A file that is not there is a failure with its reason, not wrong usage.
     r = host({"print", "--job", "method", path("missing.bin")});
-    EXPECT_EQ(r.exitCode, 2);
-    EXPECT_TRUE(r.err.contains("cannot read")) << r.err.toStdString();
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("missing.bin: No such file or directory")) << r.err.toStdString();
 }
 
 // The signal text beside a report export takes the place of an old signal text, never of

@@ -107,7 +107,8 @@ TEST_F(PrintJob, MessagesOfAFailedJobAndStillTheEndMessage) {
         SCOPED_TRACE(c.name);
         const HostRun r =
             host({writeFile("c.chr", c.chrom), "--print-settings", writeFile("p.bin", c.settings)});
-        EXPECT_EQ(r.exitCode, 0) << r.out.toStdString();
+        // Nothing was printed: the host says the job failed.
+        EXPECT_EQ(r.exitCode, 1) << r.out.toStdString();
         EXPECT_TRUE(r.out.contains("end message 1127 received"));
         qsizetype at = 0;
         for (const QString& m : c.messages) {

@@ -18,12 +18,8 @@ struct Failure {
 };
 
 TEST(CrashGuard, AnEscapingFailureShowsThePrintErrorAndStillPostsTheEndMessage) {
-    QTemporaryDir runtime, config;
-    ASSERT_TRUE(runtime.isValid() && config.isValid());
-    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-    qputenv("XDG_CONFIG_DIRS", (config.path() + "/none").toUtf8());
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    ProgramFolders folders;
+    ASSERT_TRUE(folders.valid());
 
     const Failure failures[] = {
         {"out of memory", [] { throw std::bad_alloc(); }},
@@ -45,7 +41,8 @@ TEST(CrashGuard, AnEscapingFailureShowsThePrintErrorAndStillPostsTheEndMessage) 
         reports.onShow = f.raise;
         std::string flags = "8", handleText = std::to_string(handle), program = "TiberlanPrint";
         char* argv[] = {program.data(), flags.data(), handleText.data(), nullptr};
-        EXPECT_EQ(tiberlan::exchange::runPrintProgram(3, argv, &reports), 0);
+        // A failed job says so to a script: exit status 1.
+        EXPECT_EQ(tiberlan::exchange::runPrintProgram(3, argv, &reports), 1);
         tiberlan::platform::setMessageSink(nullptr);
 
         ASSERT_EQ(reports.calls.size(), 2u);  // templates, then the noise report that failed

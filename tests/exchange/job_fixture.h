@@ -50,6 +50,19 @@ class RecordingReports : public tiberlan::exchange::ReportOperations {
     TComStrEncode lastJob;
 };
 
+// Configuration and runtime folders of their own for a whole program run in the test process,
+// set in the environment, without a display.
+struct ProgramFolders {
+    ProgramFolders() {
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+        qputenv("XDG_CONFIG_DIRS", (config.path() + "/none").toUtf8());
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    bool valid() const { return runtime.isValid() && config.isValid(); }
+    QTemporaryDir runtime, config;
+};
+
 class JobTest : public ::testing::Test {
   protected:
     void SetUp() override {

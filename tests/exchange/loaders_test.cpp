@@ -201,16 +201,17 @@ TEST_F(Loaders, PicturesThatDoNotDecodeKeepTheirSlotAndTheWalkEnds) {
 
 }
 
-// A BMP header of `w` x `h` pixels, 8 bits with a grey palette, run-length coded with nothing
-// but the end mark: a few hundred bytes that decode to w * h bytes.
-Bytes emptyRle8Bmp(std::int32_t w, std::int32_t h) {
-    Bytes b(14 + 40 + 256 * 4 + 2, 0);
+// A BMP header of `w` x `h` pixels, 8 bits with a grey palette of `colours`, run-length coded
+// with nothing but the end mark: a few bytes that decode to w * h bytes (64 with two colours).
+Bytes emptyRle8Bmp(std::int32_t w, std::int32_t h, int colours = 256) {
+    const std::size_t palette = 4 * static_cast<std::size_t>(colours);
+    Bytes b(14 + 40 + palette + 2, 0);
     auto put32 = [&](std::size_t at, std::uint32_t v) { std::memcpy(b.data() + at, &v, 4); };
     auto put16 = [&](std::size_t at, std::uint16_t v) { std::memcpy(b.data() + at, &v, 2); };
     b[0] = 'B';
     b[1] = 'M';
     put32(2, static_cast<std::uint32_t>(b.size()));
-    put32(10, 14 + 40 + 256 * 4);
+    put32(10, static_cast<std::uint32_t>(14 + 40 + palette));
     put32(14, 40);
     put32(18, static_cast<std::uint32_t>(w));
     put32(22, static_cast<std::uint32_t>(h));
@@ -218,8 +219,9 @@ Bytes emptyRle8Bmp(std::int32_t w, std::int32_t h) {
     put16(28, 8);
     put32(30, 1);  // BI_RLE8
     put32(34, 2);
-    put32(46, 256);
-    for (int i = 0; i < 256; ++i) b[54 + 4 * i] = b[55 + 4 * i] = b[56 + 4 * i] = std::uint8_t(i);
+    put32(46, static_cast<std::uint32_t>(colours));
+    for (int i = 0; i < colours; ++i)
+        b[54 + 4 * i] = b[55 + 4 * i] = b[56 + 4 * i] = std::uint8_t(i * 255 / std::max(1, colours - 1));
     b[b.size() - 2] = 0;
     b[b.size() - 1] = 1;  // end of bitmap
     return b;
@@ -287,7 +289,7 @@ TEST_F(Loaders, HostileBlocks) {
     publish(mmf_BITMAP, emptyRle8Bmp(32768, 40000));
     EXPECT_TRUE(ex::LoadBitmapMemory(*dm));
     EXPECT_TRUE(dm->ReportBitmap.isNull());
-    EXPECT_EQ(messages().value(0), pictureWarning);
+    EXPECT_EQ(messages().value(0), "A picture is too large and was left out of the report");
 }
 
 TEST_F(Loaders, ProtocolIsAcknowledgedBeforeItIsShown) {
@@ -320,4 +322,43 @@ TEST_F(Loaders, ProtocolIsAcknowledgedBeforeItIsShown) {
     EXPECT_TRUE(ex::LoadProtocol(*dm, reports, job));
     EXPECT_TRUE(reports.calls.empty());
     EXPECT_TRUE(sink.requests.empty());
+}
+
+
+TEST_F(Loaders, PicturesOfAJobShareOnePixelBudget) {
+    ex::ResetPictureBudget();
+    const auto tooLarge = [&] {
+        int n = 0;
+        for (const QString& t : messages()) n += t.contains("too large") ? 1 : 0;
+        return n;
+    };
+    // Eight pictures of 16384 x 16384 in 512 bytes: the first spends the job's budget, the
+    // others are not decoded; the user is told once, and every slot stays so that the rows keep
+    // their pictures.
+    Bytes hostile;
+    for (int i = 0; i < 8; ++i) {
+        const Bytes one = emptyRle8Bmp(16384, 16384, 2);
+        hostile.insert(hostile.end(), one.begin(), one.end());
+    }
+    ASSERT_EQ(hostile.size(), 512u);
+    publish(mmf_BITMAPGRAD_COMPS, hostile);
+    EXPECT_TRUE(ex::LoadGradBitmapsCompMemory(*dm));
+    ASSERT_EQ(dm->CompGradBitmapList.size(), 8u);
+    EXPECT_EQ(dm->CompGradBitmapList[0].size(), QSize(16384, 16384));
+    for (std::size_t i = 1; i < 8; ++i) EXPECT_TRUE(dm->CompGradBitmapList[i].isNull()) << i;
+    EXPECT_EQ(tooLarge(), 1);
+    dm->CompGradBitmapList.clear();
+
+    // The budget is the job's: pictures that fit one by one stop fitting once it is spent, and
+    // a refused picture spends nothing.
+    ex::ResetPictureBudget();
+    sink.requests.clear();
+    publish(mmf_BITMAP_RTL, concat({emptyRle8Bmp(16384, 12000, 2), emptyRle8Bmp(16384, 8192, 2),
+                                    bmp(3, 3, Qt::red)}));
+    dm->RTLBitmap1 = dm->RTLBitmap2 = dm->RTLBitmap3 = QImage();
+    EXPECT_TRUE(ex::LoadRTLBitmaps(*dm));
+    EXPECT_EQ(dm->RTLBitmap1.size(), QSize(16384, 12000));
+    EXPECT_TRUE(dm->RTLBitmap2.isNull());
+    EXPECT_EQ(dm->RTLBitmap3.size(), QSize(3, 3));
+    EXPECT_EQ(tooLarge(), 1);
 }

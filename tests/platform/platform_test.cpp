@@ -94,7 +94,10 @@ TEST(SharedBlock, CreatedOwnerOnlyAndReadsCappedAtTheRealSize) {
     ASSERT_TRUE(w.valid());
     ASSERT_TRUE(w.write("abcd", 4));
     struct stat st {};
-    ASSERT_EQ(::stat(("/dev/shm/" + name).c_str(), &st), 0);
+    const std::string object = "/dev/shm" + shmObjectName(name);
+    // The object carries the user id: another account's job of the same name never meets it.
+    EXPECT_EQ(object, "/dev/shm/u" + std::to_string(::geteuid()) + "." + name);
+    ASSERT_EQ(::stat(object.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 
     SharedBlock r = SharedBlock::open(name);
@@ -105,10 +108,10 @@ TEST(SharedBlock, CreatedOwnerOnlyAndReadsCappedAtTheRealSize) {
     EXPECT_EQ(r.read(buf, -1), -1);
 
     // A reused name keeps owner-only access even when someone loosened it.
-    ASSERT_EQ(::chmod(("/dev/shm/" + name).c_str(), 0666), 0);
+    ASSERT_EQ(::chmod(object.c_str(), 0666), 0);
     SharedBlock again = SharedBlock::create(name, 2);
     ASSERT_TRUE(again.valid());
-    ASSERT_EQ(::stat(("/dev/shm/" + name).c_str(), &st), 0);
+    ASSERT_EQ(::stat(object.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_EQ(r.size(), 2);
 

@@ -40,19 +40,12 @@ int runExport(const std::vector<std::string>& args) {
     auto m = host::loadChromOrSay(in);
     if (!m) return 1;
     std::string error;
-    int entry = m->DetectorsCount > 0 ? 0 : -1;
-    if (!detector.empty()) {
-        entry = -1;
-        for (int i = 0; i < std::min(m->DetectorsCount, 10); ++i)
-            if (m->Detectors[static_cast<size_t>(i)].Name == detector) entry = i;
-        if (entry < 0) {
-            std::string names;
-            for (int i = 0; i < std::min(m->DetectorsCount, 10); ++i)
-                names += (names.empty() ? "" : ", ") + m->Detectors[static_cast<size_t>(i)].Name;
-            std::fprintf(stderr, "tiberlan-host: %s has no detector '%s' (it has: %s)\n",
-                         in.c_str(), detector.c_str(), names.empty() ? "none" : names.c_str());
-            return 1;
-        }
+    const int entry = detector.empty() ? (m->DetectorsCount > 0 ? 0 : -1)
+                                       : out::detectorByName(*m, detector);
+    if (entry < 0) {
+        std::fprintf(stderr, "tiberlan-host: %s has no detector '%s' (it has: %s)\n", in.c_str(),
+                     detector.c_str(), out::detectorNames(*m).c_str());
+        return 1;
     }
     out::Run run;
     if (!out::runOfChrom(*m, entry, run, error) || !out::writeAia(outPath, run, error)) {

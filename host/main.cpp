@@ -21,7 +21,7 @@ static void printUsage(FILE* out) {
                  "COMMAND`) explains a command.\n\n"
                  "commands:\n");
     for (const auto& [name, cmd] : host::commands())
-        std::fprintf(out, "  %-9s %s\n", name.c_str(), cmd.summary.c_str());
+        std::fprintf(out, "  %-10s %s\n", name.c_str(), cmd.summary.c_str());
 }
 
 static bool isHelp(const std::string& a) {

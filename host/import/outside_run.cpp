@@ -82,6 +82,23 @@ bool sameName(const std::string& a, const std::string& b) {
 
 }  // namespace
 
+int detectorByName(const TChromModule& m, const std::string& name) {
+    const int count = std::clamp(m.DetectorsCount, 0, 10);
+    for (int i = 0; i < count; ++i)
+        if (sameName(m.Detectors[static_cast<size_t>(i)].Name, name)) return i;
+    const int kind = TChromModule::DetTypeOfName(name);
+    for (int i = 0; i < count && kind >= 0; ++i)
+        if (m.Detectors[static_cast<size_t>(i)].DetType == kind) return i;
+    return -1;
+}
+
+std::string detectorNames(const TChromModule& m) {
+    std::string names;
+    for (int i = 0; i < std::clamp(m.DetectorsCount, 0, 10); ++i)
+        names += (names.empty() ? "" : ", ") + m.Detectors[static_cast<size_t>(i)].Name;
+    return names.empty() ? "none" : names;
+}
+
 std::optional<double> millivoltsPer(const std::string& unit) {
     std::string u = lower(unit);
     u.erase(std::remove_if(u.begin(), u.end(), [](unsigned char ch) { return std::isspace(ch); }),
@@ -266,27 +283,15 @@ bool buildChrom(const Run& run, const ImportOptions& opt, TChromModule& m, Impor
     int module = 0;
     if (opt.method) {
         const TChromModule& src = *opt.method;
-        // By its name, else by its kind in either language ("TCD" finds "ДТП +").
-        const TDetector* chosen = nullptr;
-        const int kind = TChromModule::DetTypeOfName(opt.detector);
-        for (int pass = 0; pass < 2 && !chosen; ++pass) {
-            for (int i = 0; i < std::min(src.DetectorsCount, 10) && !chosen; ++i) {
-                const TDetector& d = src.Detectors[static_cast<size_t>(i)];
-                if (opt.detector.empty() || (pass == 0 && sameName(d.Name, opt.detector)) ||
-                    (pass == 1 && kind >= 0 && d.DetType == kind))
-                    chosen = &d;
-            }
-        }
-        if (!chosen) {
-            std::string names;
-            for (int i = 0; i < std::min(src.DetectorsCount, 10); ++i)
-                names += (names.empty() ? "" : ", ") + src.Detectors[static_cast<size_t>(i)].Name;
-            error = opt.detector.empty()
-                        ? "the method has no working detector"
-                        : "the method has no detector '" + opt.detector + "' (it has: " +
-                              (names.empty() ? "none" : names) + ")";
+        const int entry = opt.detector.empty() ? (src.DetectorsCount > 0 ? 0 : -1)
+                                               : detectorByName(src, opt.detector);
+        if (entry < 0) {
+            error = opt.detector.empty() ? "the method has no working detector"
+                                         : "the method has no detector '" + opt.detector +
+                                               "' (it has: " + detectorNames(src) + ")";
             return false;
         }
+        const TDetector* chosen = &src.Detectors[static_cast<size_t>(entry)];
         module = std::clamp(chosen->Main, 0, 9);
         name = chosen->Name;
         m.method = src.method;
@@ -327,7 +332,7 @@ bool buildChrom(const Run& run, const ImportOptions& opt, TChromModule& m, Impor
     c.lChrom_Long = static_cast<std::int32_t>(n);
     c.lChrom_Min[0] = lo;
     c.lChrom_Max[0] = hi;
-    for (auto& np : c.iChrom_NP) np = -1;
+    for (int d = 0; d < 10; ++d) c.iChrom_NP[d] = -1;
     c.iChrom_Ident = -1;
     c.iChrom_Group = -1;
     setSlot(c.szDet_All, 0, name);

@@ -39,6 +39,12 @@ struct Run {
     std::vector<Peak> peaks;
 };
 
+// The detector entry of a loaded chromatogram or method named `name` (case aside), else the
+// first of the same kind in either language ("TCD" finds "ДТП +"); -1 when none.
+int detectorByName(const TChromModule& m, const std::string& name);
+// The names of its detector entries, comma-separated ("none" when it has none).
+std::string detectorNames(const TChromModule& m);
+
 // Factor from a unit name to millivolts (V, mV, uV, µV, nV in their usual spellings); nullopt
 // for any other unit (counts, pA, mAU...), whose values are kept as they are.
 std::optional<double> millivoltsPer(const std::string& unit);

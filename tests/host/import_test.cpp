@@ -147,7 +147,7 @@ TEST_F(ImportTest, AiaPeaksAfterProcessingWithinOnePercent) {
         ok({"import", path("g.cdf"), "--out", path("g.chr")});
         ok({"process", path("g.chr"), "--out", path("p.chr")});
         const auto m = load(path("p.chr"));
-        EXPECT_EQ(m->Chrom.lChrom_Long, 8400 + std::lround(c.delaySec * 10));
+        EXPECT_EQ(+m->Chrom.lChrom_Long, 8400 + std::lround(c.delaySec * 10));
         EXPECT_EQ(m->GetPeakOnChannel(0), 4);
         for (const Known& k : kPeaks) {
             const INFORM_PEAK* p = peakAt(*m, k.rtSec / 60, 0.01);
@@ -186,13 +186,13 @@ TEST_F(ImportTest, WithMethod) {
     const auto m = load(path("f.chr"));
     ASSERT_EQ(m->DetectorsCount, 1);
     EXPECT_EQ(m->Detectors[0].Name, "ПИД");
-    EXPECT_EQ(m->Chrom.bBasWrkMet[0], 0);
+    EXPECT_EQ(+m->Chrom.bBasWrkMet[0], 0);
     EXPECT_EQ(m->GetPeakOnChannel(0), 4);
     for (const Known& k : kPeaks) EXPECT_NE(peakAt(*m, k.rtSec / 60, 0.01), nullptr) << k.rtSec;
 
     ok({"import", path("t.cdf"), "--out", path("g.chr"), "--method", path("m.met"), "--detector",
         "TCD"});
-    EXPECT_EQ(load(path("g.chr"))->Chrom.bBasWrkMet[0], 1) << "the method's second detector";
+    EXPECT_EQ(+load(path("g.chr"))->Chrom.bBasWrkMet[0], 1) << "the method's second detector";
 
     const Ran r = host({"import", path("t.cdf"), "--out", path("h.chr"), "--method",
                         path("m.met"), "--detector", "ECD"});
@@ -213,8 +213,8 @@ TEST_F(ImportTest, AiaRoundTrip) {
         ok({"import", path(base + "2.cdf"), "--out", path(base + "2.chr")});
         const auto x = load(path(base + ".chr"));
         const auto y = load(path(base + "2.chr"));
-        ASSERT_EQ(x->Chrom.lChrom_Long, y->Chrom.lChrom_Long);
-        EXPECT_EQ(x->Chrom.fChrom_Acp, y->Chrom.fChrom_Acp);
+        ASSERT_EQ(+x->Chrom.lChrom_Long, +y->Chrom.lChrom_Long);
+        EXPECT_EQ(+x->Chrom.fChrom_Acp, +y->Chrom.fChrom_Acp);
         double worst = 0;
         for (int j = 0; j < x->Chrom.lChrom_Long; ++j)
             worst = std::max(worst, std::fabs(x->Signal[0][static_cast<size_t>(j)] / x->Chrom.dOne_MV -
@@ -225,8 +225,8 @@ TEST_F(ImportTest, AiaRoundTrip) {
             const INFORM_PEAK &p = x->ChromPeak[static_cast<size_t>(i)],
                               &q = y->ChromPeak[static_cast<size_t>(i)];
             EXPECT_NEAR(p.dRetime, q.dRetime, 1e-5);
-            EXPECT_EQ(p.lNbpp, q.lNbpp);
-            EXPECT_EQ(p.lNepp, q.lNepp);
+            EXPECT_EQ(+p.lNbpp, +q.lNbpp);
+            EXPECT_EQ(+p.lNepp, +q.lNepp);
             EXPECT_NEAR(p.dArea, q.dArea, 1e-6 * std::fabs(p.dArea) + 1e-9);
             EXPECT_NEAR(p.dHeight, q.dHeight, 1e-6 * std::fabs(p.dHeight) + 1e-9);
             EXPECT_EQ(nameOf(*x, p), nameOf(*y, q));
@@ -299,8 +299,8 @@ TEST_F(ImportTest, TextFormats) {
         writeText("s.txt", text);
         ok(QStringList{"import", path("s.txt"), "--out", path("s.chr")} + c.extra);
         const auto m = load(path("s.chr"));
-        EXPECT_EQ(m->Chrom.lChrom_Long, n);
-        EXPECT_EQ(m->Chrom.fChrom_Acp, 5.0f);
+        EXPECT_EQ(+m->Chrom.lChrom_Long, n);
+        EXPECT_EQ(+m->Chrom.fChrom_Acp, 5.0f);
         // The apex value and time come through in millivolts.
         const auto& s = m->Signal[0];
         const auto apex = std::max_element(s.begin(), s.begin() + n) - s.begin();

@@ -600,6 +600,7 @@ int runPrint(const std::vector<std::string>& args) {
                      window.error().c_str());
         return 1;
     }
+    claim.setWindowSocket(tiberlan::platform::windowSocketPath(o.handle));
 
     TMemoryWorker w;
     w.MainHandle = o.handle;

@@ -11,6 +11,8 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config git libgtest-dev libgmock-dev
   # Qt 6 for the print program, its preview and its pictures
   qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins libqt6svg6 libgl-dev
+  # Qt's own dialogs (file, print, message boxes) in Russian
+  qt6-translations-l10n
   # export writers
   libxlsxwriter-dev libzip-dev libgif-dev libtiff-dev zlib1g-dev
   # the PDF writer's font subsets

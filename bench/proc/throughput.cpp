@@ -1,6 +1,6 @@
 // Throughput of the processing library in points per second per detector, 1e4 to 1e7 points:
-// detection and integration (Fproc_Real), pre-processing and statistics (Fproc_Real_Slope), and
-// the worst cases (bunch size 1, fifty events, widest filters, dense peaks).
+// what a host pays per detector (both calls together), detection and integration (Fproc_Real),
+// pre-processing and statistics (Fproc_Real_Slope), and the worst cases (bunch size 1, fifty events, widest filters, dense peaks).
 //
 // `proc_throughput --dump N FILE` writes the signal of size N as raw int32 (for the SciPy
 // comparison script beside this file) and exits.
@@ -157,6 +157,41 @@ void slope(benchmark::State& state, Kind kind) {
     state.SetItemsProcessed(state.iterations() * n);
 }
 
+// What `tiberlan-host process` runs for a one-detector chromatogram: the statistics and
+// conditioning call, then detection and integration, on a fresh copy of the signal each time
+// (the first call changes the signal in place). This is the cost of a detector to a host.
+void process(benchmark::State& state, Kind kind) {
+    const int64_t n = state.range(0);
+    const Data& d = dataFor(n, kind);
+    std::vector<int32_t> signal = d.signal;
+    Host h;
+    int peaks = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        signal = d.signal;
+        h.bind(d, signal);
+        state.ResumeTiming();
+        proc::runSlope(h.ctx, h.params);
+        proc::runDetect(h.ctx, h.params);
+        peaks = h.states[0].iLastPeak + 1;
+        benchmark::DoNotOptimize(h.table.data());
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+    state.counters["peaks"] = peaks;
+}
+
+void BM_Process(benchmark::State& s) {
+    process(s, Kind::Typical);
+}
+void BM_Process_Bunch1(benchmark::State& s) {
+    process(s, Kind::Bunch1);
+}
+void BM_Process_Events50(benchmark::State& s) {
+    process(s, Kind::Events50);
+}
+void BM_Process_100Hz(benchmark::State& s) {
+    process(s, Kind::Rate100);
+}
 void BM_Detect(benchmark::State& s) {
     detect(s, Kind::Typical);
 }
@@ -184,6 +219,19 @@ void BM_Slope_AllFilters(benchmark::State& s) {
 
 }  // namespace
 
+BENCHMARK(BM_Process)->RangeMultiplier(10)->Range(10000, 10000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Process_Bunch1)
+    ->RangeMultiplier(10)
+    ->Range(10000, 10000000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Process_Events50)
+    ->RangeMultiplier(10)
+    ->Range(10000, 10000000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Process_100Hz)
+    ->RangeMultiplier(10)
+    ->Range(10000, 10000000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Detect)->RangeMultiplier(10)->Range(10000, 10000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Detect_Bunch1)
     ->RangeMultiplier(10)

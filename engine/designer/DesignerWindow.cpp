@@ -17,6 +17,8 @@
 #include <QHeaderView>
 #include <QImageReader>
 #include <QLabel>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -30,10 +32,12 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTranslator>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "designer/Icons.h"
 #include "designer/Texts.h"
 #include "engine/Printing.h"
 #include "engine/Preview.h"
@@ -45,13 +49,13 @@ namespace tiberlan::engine::designer {
 
 namespace {
 
+constexpr int kZoomLevels[] = {25, 50, 75, 100, 125, 150, 200, 300, 400};
 const char* const kClipboardMime = "application/x-tiberlan-report-fragment";
 
-QString lengthForDisplay(const QString& units) {
-    bool ok = false;
-    const double v = units.toDouble(&ok);
-    if (!ok) return units;
-    return QString::number(unitsToMm(v), 'f', 2) + QStringLiteral(" mm");
+
+// The width bands have on a page.
+double contentWidth(const Page* p) {
+    return std::max(40.0, p->pageWidth() - p->marginLeft - p->marginRight);
 }
 
 // Every band of the definition, by name (for cells of vertical bands).
@@ -105,9 +109,14 @@ bool PropertyEditor::commit(const QString& key, const QString& value) {
     QString error;
     if (!doc_->setProperty(objects_, key, value, &error)) {
         lastError_ = error;
-        emit message(text("BadValue") + QStringLiteral(": ") + error);
+        emit message(text("BadValue") + QStringLiteral(": ") + messageText(error));
         // The widgets show the value the object really has.
-        QTimer::singleShot(0, this, [this] { setSelection(doc_, objects_); });
+        QTimer::singleShot(0, this, [this] {
+            values_.clear();
+            auto objects = objects_;
+            objects_.clear();
+            setSelection(doc_, objects);
+        });
         return false;
     }
     lastError_.clear();
@@ -117,12 +126,17 @@ bool PropertyEditor::commit(const QString& key, const QString& value) {
 QWidget* PropertyEditor::editorFor(const PropertyDecl& d, const QString& value) {
     const QString key = d.key();
     Definition& def = doc_->definition();
-    auto lineEdit = [this, key](const QString& shown, const QString& original) {
+    const bool isLength = d.type == PropertyType::Length || d.type == PropertyType::SignedLength;
+    auto lineEdit = [this, key, isLength](const QString& shown, const QString& original) {
         auto* e = new QLineEdit(shown);
         e->setFrame(false);
-        connect(e, &QLineEdit::editingFinished, this, [this, e, key, shown, original] {
+        connect(e, &QLineEdit::editingFinished, this, [this, e, key, shown, original, isLength] {
             // Only a real edit is written: a length shown rounded to mm stays exact otherwise.
             if (e->text() == shown) return;
+            if (isLength) {
+                commit(key, lengthFromDisplay(e->text()));
+                return;
+            }
             commit(key, e->text().isEmpty() && shown == original ? original : e->text());
         });
         return e;
@@ -244,7 +258,8 @@ QWidget* PropertyEditor::editorFor(const PropertyDecl& d, const QString& value) 
                 const bool ok = t.trimmed().isEmpty() || expr::parse(t, &error);
                 e->setStyleSheet(ok ? QString() : QStringLiteral("background:#ffe0e0"));
                 emit message(ok ? text("ExpressionOk")
-                                : text("ExpressionError") + QStringLiteral(": ") + error);
+                                : text("ExpressionError") + QStringLiteral(": ") +
+                                      messageText(error));
             });
             return e;
         }
@@ -260,11 +275,26 @@ QWidget* PropertyEditor::editorFor(const PropertyDecl& d, const QString& value) 
 }
 
 void PropertyEditor::setSelection(Document* doc, const std::vector<Object*>& objects) {
-    doc_ = doc;
-    objects_.clear();
+    std::vector<Object*> chosen;
     // Properties of the first object's kind, applied to every selected object of that kind.
     for (Object* o : objects)
-        if (objects_.empty() || o->kind() == objects_.front()->kind()) objects_.push_back(o);
+        if (chosen.empty() || o->kind() == chosen.front()->kind()) chosen.push_back(o);
+    if (doc == doc_ && chosen == objects_ && !chosen.empty() &&
+        values_.size() == propertiesOf(chosen.front()->kind()).size()) {
+        // The same selection after an edit: only the rows whose value changed get a new editor
+        // (a thousand-object report answers at once, and the row being typed into stays).
+        const auto& decls = propertiesOf(chosen.front()->kind());
+        for (size_t i = 0; i < decls.size(); ++i) {
+            const QString v = decls[i].get(*chosen.front());
+            if (v == values_[i]) continue;
+            values_[i] = v;
+            setCellWidget(static_cast<int>(i), 1, editorFor(decls[i], v));
+        }
+        return;
+    }
+    doc_ = doc;
+    objects_ = std::move(chosen);
+    values_.clear();
     setRowCount(0);
     if (objects_.empty() || !doc_) return;
     const Object& first = *objects_.front();
@@ -272,8 +302,10 @@ void PropertyEditor::setSelection(Document* doc, const std::vector<Object*>& obj
     setRowCount(static_cast<int>(decls.size()));
     int row = 0;
     for (const PropertyDecl& d : decls) {
-        auto* name = new QTableWidgetItem(d.key());
+        values_.push_back(d.get(first));
+        auto* name = new QTableWidgetItem(propertyCaption(d.key()));
         name->setData(Qt::UserRole, d.key());
+        name->setToolTip(d.key());  // the attribute as the file writes it
         name->setFlags(Qt::ItemIsEnabled);
         setItem(row, 0, name);
         setCellWidget(row, 1, editorFor(d, d.get(first)));
@@ -288,6 +320,15 @@ DesignerWindow::DesignerWindow(Report& report, const DesignOptions& options, QWi
     : QMainWindow(parent), report_(report), options_(options), doc_(report),
       fileName_(options.fileName) {
     setLanguage(options.language);
+    // Qt's own dialogs (files, colours, printing) speak the designer's language too.
+    if (language() == 1) {
+        qtTexts_ = std::make_unique<QTranslator>();
+        if (qtTexts_->load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
+                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QCoreApplication::installTranslator(qtTexts_.get());
+        else
+            qtTexts_.reset();
+    }
     // The preview and progress windows opened from here speak the designer's language; texts
     // the program supplies itself come first.
     previousUiTexts_ = setUiTextProvider({});
@@ -311,6 +352,17 @@ DesignerWindow::DesignerWindow(Report& report, const DesignOptions& options, QWi
     dataDock->setObjectName(QStringLiteral("dataDock"));
     dataDock->setWidget(dataTree_);
     addDockWidget(Qt::LeftDockWidgetArea, dataDock);
+
+    outline_ = new QTreeWidget;
+    outline_->setObjectName(QStringLiteral("outlineTree"));
+    outline_->setHeaderHidden(true);
+    outline_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    auto* outlineDock = new QDockWidget(text("Outline"), this);
+    outlineDock->setObjectName(QStringLiteral("outlineDock"));
+    outlineDock->setWidget(outline_);
+    addDockWidget(Qt::LeftDockWidgetArea, outlineDock);
+    splitDockWidget(dataDock, outlineDock, Qt::Vertical);
+    connect(outline_, &QTreeWidget::itemSelectionChanged, this, &DesignerWindow::outlineSelected);
 
     properties_ = new PropertyEditor;
     properties_->setObjectName(QStringLiteral("propertyEditor"));
@@ -337,23 +389,27 @@ DesignerWindow::DesignerWindow(Report& report, const DesignOptions& options, QWi
         QTimer::singleShot(0, this, [this] {
             selectionChanged();
             refreshDataTree();
+            refreshOutline();
         });
     });
     connect(&doc_.undoStack(), &QUndoStack::cleanChanged, this, &DesignerWindow::updateTitle);
     connect(tabs_, &QTabWidget::currentChanged, this, &DesignerWindow::selectionChanged);
     rebuildTabs();
     refreshDataTree();
+    refreshOutline();
     updateTitle();
 }
 
 DesignerWindow::~DesignerWindow() {
-    // Views and scenes refer to the document: they go first.
+    // Views and scenes refer to the document: they go first, with nobody told.
+    const QSignalBlocker quiet(tabs_);
     while (tabs_->count()) {
         QWidget* w = tabs_->widget(0);
         tabs_->removeTab(0);
         delete w;
     }
     setUiTextProvider(std::move(previousUiTexts_));
+    if (qtTexts_) QCoreApplication::removeTranslator(qtTexts_.get());
 }
 
 QAction* DesignerWindow::action(const QString& name) const {
@@ -365,7 +421,7 @@ QAction* DesignerWindow::action(const QString& name) const {
 void DesignerWindow::buildActions() {
     auto make = [this](const char* key, const QString& name, auto slot,
                        QKeySequence shortcut = QKeySequence()) {
-        auto* a = new QAction(text(key), this);
+        auto* a = new QAction(icon(QString::fromLatin1(key)), text(key), this);
         a->setObjectName(name);
         if (!shortcut.isEmpty()) a->setShortcut(shortcut);
         connect(a, &QAction::triggered, this, slot);
@@ -378,6 +434,10 @@ void DesignerWindow::buildActions() {
     QMenu* arrange = menuBar()->addMenu(text("Arrange"));
     QMenu* view = menuBar()->addMenu(text("View"));
 
+    // Icons only on the toolbars (the names are tooltips), so every toolbar fits at 1200
+    // pixels and no button moves when the undo caption changes.
+    setToolButtonStyle(Qt::ToolButtonIconOnly);
+    setIconSize(QSize(20, 20));
     QToolBar* main = addToolBar(text("File"));
     main->setObjectName(QStringLiteral("mainToolbar"));
     file->addAction(make("New", QStringLiteral("actionNew"), [this] { newReport(); },
@@ -405,9 +465,11 @@ void DesignerWindow::buildActions() {
 
     QAction* undo = doc_.undoStack().createUndoAction(this, text("Undo"));
     undo->setObjectName(QStringLiteral("actionUndo"));
+    undo->setIcon(icon(QStringLiteral("Undo")));
     undo->setShortcut(QKeySequence::Undo);
     QAction* redo = doc_.undoStack().createRedoAction(this, text("Redo"));
     redo->setObjectName(QStringLiteral("actionRedo"));
+    redo->setIcon(icon(QStringLiteral("Redo")));
     redo->setShortcut(QKeySequence::Redo);
     actions_.push_back(undo);
     actions_.push_back(redo);
@@ -452,7 +514,10 @@ void DesignerWindow::buildActions() {
     }
     insert->addSeparator();
     auto* bandButton = new QToolButton;
+    bandButton->setObjectName(QStringLiteral("bandButton"));
     bandButton->setText(text("Bands"));
+    bandButton->setToolTip(text("Bands"));
+    bandButton->setIcon(icon(QStringLiteral("Bands")));
     bandButton->setPopupMode(QToolButton::InstantPopup);
     auto* bandMenu = new QMenu(bandButton);
     for (int i = 0; i <= static_cast<int>(BandKind::VerticalData); ++i) {
@@ -466,6 +531,8 @@ void DesignerWindow::buildActions() {
     bandButton->setMenu(bandMenu);
     objects->addWidget(bandButton);
 
+    // Two rows: files, editing and objects; arranging and view.
+    addToolBarBreak();
     QToolBar* arr = addToolBar(text("Arrange"));
     arr->setObjectName(QStringLiteral("arrangeToolbar"));
     const char* alignKeys[] = {"AlignLeft",   "AlignRight",   "AlignTop", "AlignBottom",
@@ -484,6 +551,15 @@ void DesignerWindow::buildActions() {
         arrange->addAction(a);
         arr->addAction(a);
     }
+    QAction* props = make("Properties", QStringLiteral("actionProperties"), [this] {
+        if (auto* dock = findChild<QDockWidget*>(QStringLiteral("propertyDock"))) {
+            dock->show();
+            dock->raise();
+        }
+        properties_->setFocus();
+    });
+    edit->addSeparator();
+    edit->addAction(props);
     QAction* img = make("LoadImage", QStringLiteral("actionLoadImage"), [this] { loadImage(); });
     arrange->addSeparator();
     arrange->addAction(img);
@@ -492,14 +568,30 @@ void DesignerWindow::buildActions() {
     viewBar->setObjectName(QStringLiteral("viewToolbar"));
     zoom_ = new QComboBox;
     zoom_->setObjectName(QStringLiteral("zoom"));
-    for (int z : {50, 75, 100, 125, 150, 200, 300, 400}) zoom_->addItem(QStringLiteral("%1 %").arg(z), z);
-    zoom_->setCurrentIndex(2);
-    connect(zoom_, &QComboBox::currentIndexChanged, this, [this] {
-        for (int i = 0; i < tabs_->count(); ++i)
-            if (auto* v = qobject_cast<PageView*>(tabs_->widget(i))) v->setZoom(zoom_->currentData().toInt());
-    });
-    viewBar->addWidget(new QLabel(text("Zoom") + QLatin1Char(' ')));
+    zoom_->setToolTip(text("Zoom"));
+    for (int z : kZoomLevels) zoom_->addItem(QStringLiteral("%1 %").arg(z), z);
+    zoom_->setCurrentIndex(zoom_->findData(100));
+    connect(zoom_, &QComboBox::activated, this, [this] { setZoom(zoom_->currentData().toInt()); });
+    QAction* zoomIn = make("ZoomIn", QStringLiteral("actionZoomIn"), [this] { stepZoom(1); },
+                           QKeySequence::ZoomIn);
+    QAction* zoomOut = make("ZoomOut", QStringLiteral("actionZoomOut"), [this] { stepZoom(-1); },
+                            QKeySequence::ZoomOut);
+    QAction* fitWidth = make("FitWidth", QStringLiteral("actionFitWidth"), [this] { fitZoom(false); });
+    QAction* fitPage = make("FitPage", QStringLiteral("actionFitPage"), [this] { fitZoom(true); });
+    QMenu* levels = new QMenu(text("Zoom"), this);
+    levels->setObjectName(QStringLiteral("zoomMenu"));
+    for (int z : kZoomLevels)
+        levels->addAction(QStringLiteral("%1 %").arg(z), this, [this, z] { setZoom(z); })
+            ->setObjectName(QStringLiteral("zoom%1").arg(z));
+    for (QAction* a : {zoomIn, zoomOut}) view->addAction(a);
+    view->addMenu(levels);
+    for (QAction* a : {fitWidth, fitPage}) view->addAction(a);
+    view->addSeparator();
+    viewBar->addAction(zoomOut);
     viewBar->addWidget(zoom_);
+    viewBar->addAction(zoomIn);
+    viewBar->addAction(fitWidth);
+    viewBar->addAction(fitPage);
     QAction* grid = make("Grid", QStringLiteral("actionGrid"), [this](bool on) {
         for (int i = 0; i < tabs_->count(); ++i)
             if (auto* v = qobject_cast<PageView*>(tabs_->widget(i))) {
@@ -519,6 +611,73 @@ void DesignerWindow::buildActions() {
         view->addAction(a);
         viewBar->addAction(a);
     }
+}
+
+void DesignerWindow::setZoom(int percent) {
+    zoomPercent_ = std::clamp(percent, PageView::kMinZoom, PageView::kMaxZoom);
+    for (int i = 0; i < tabs_->count(); ++i)
+        if (auto* v = qobject_cast<PageView*>(tabs_->widget(i))) v->setZoom(zoomPercent_);
+    // The box shows the level even when it is not one of the list (fit width, fit page).
+    int index = zoom_->findData(zoomPercent_);
+    if (index < 0) {
+        index = 0;
+        while (index < zoom_->count() && zoom_->itemData(index).toInt() < zoomPercent_) ++index;
+        zoom_->insertItem(index, QStringLiteral("%1 %").arg(zoomPercent_), zoomPercent_);
+    }
+    zoom_->setCurrentIndex(index);
+}
+
+void DesignerWindow::stepZoom(int direction) {
+    int next = zoomPercent_;
+    if (direction > 0) {
+        for (int z : kZoomLevels)
+            if (z > zoomPercent_) {
+                next = z;
+                break;
+            }
+    } else {
+        for (auto it = std::rbegin(kZoomLevels); it != std::rend(kZoomLevels); ++it)
+            if (*it < zoomPercent_) {
+                next = *it;
+                break;
+            }
+    }
+    setZoom(next);
+}
+
+void DesignerWindow::fitZoom(bool wholePage) {
+    PageView* v = currentView();
+    if (!v) return;
+    const Page* page = v->pageScene()->page();
+    // The rulers and a little air around the paper.
+    const double width = v->viewport()->width() - 40.0;
+    const double height = v->viewport()->height() - 40.0;
+    double z = width / std::max(1.0, page->pageWidth() + 30);
+    if (wholePage) z = std::min(z, height / std::max(1.0, v->pageScene()->sceneRect().height() - 30));
+    setZoom(static_cast<int>(z * 100));
+}
+
+void DesignerWindow::showContextMenu(const QPoint& globalPos) {
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("contextMenu"));
+    for (const char* name : {"actionCut", "actionCopy", "actionPaste", "actionDelete"})
+        menu.addAction(action(QString::fromLatin1(name)));
+    menu.addSeparator();
+    menu.addAction(action(QStringLiteral("actionFront")));
+    menu.addAction(action(QStringLiteral("actionBack")));
+    QMenu* alignMenu = menu.addMenu(text("Arrange"));
+    for (const char* name : {"actionAlignLeft", "actionAlignRight", "actionAlignTop",
+                             "actionAlignBottom", "actionAlignHCenter", "actionAlignVCenter",
+                             "actionSameWidth", "actionSameHeight", "actionDistributeH",
+                             "actionDistributeV"})
+        alignMenu->addAction(action(QString::fromLatin1(name)));
+    menu.addSeparator();
+    menu.addAction(action(QStringLiteral("actionProperties")));
+    if (contextMenuShown) {
+        contextMenuShown(&menu);
+        return;
+    }
+    menu.exec(globalPos);
 }
 
 PageView* DesignerWindow::currentView() const {
@@ -552,7 +711,9 @@ void DesignerWindow::rebuildTabs() {
         auto* view = new PageView(scene);
         scene->setParent(view);
         view->setObjectName(QStringLiteral("page%1").arg(i));
-        if (zoom_) view->setZoom(zoom_->currentData().toInt());
+        view->setZoom(zoomPercent_);
+        connect(view, &PageView::zoomStepRequested, this, &DesignerWindow::stepZoom);
+        connect(view, &PageView::contextMenuRequested, this, &DesignerWindow::showContextMenu);
         connect(scene, &QGraphicsScene::selectionChanged, this, &DesignerWindow::selectionChanged);
         connect(view, &PageView::message, status_, &QLabel::setText);
         const QString title = i == 0 ? text("DataPage")
@@ -567,42 +728,120 @@ void DesignerWindow::selectionChanged() {
     PageScene* s = currentScene();
     if (!s) return;
     std::vector<Object*> sel = s->selectedObjects();
+    {
+        // The outline shows the selection (without choosing it again).
+        const QSignalBlocker quiet(outline_);
+        outline_->clearSelection();
+        QTreeWidgetItem* first = nullptr;
+        for (Object* o : sel)
+            if (QTreeWidgetItem* it = outlineItems_.value(o)) {
+                it->setSelected(true);
+                if (!first) first = it;
+            }
+        if (first) outline_->scrollToItem(first);
+    }
     if (sel.empty()) sel.push_back(s->page());  // nothing selected: the page itself
     properties_->setSelection(&doc_, sel);
 }
 
+void DesignerWindow::refreshOutline() {
+    // Rebuilt only when pages, bands, objects or their names changed.
+    std::vector<std::pair<Object*, QString>> shape;
+    const Definition& def = doc_.definition();
+    for (Object* o : def.allObjects()) shape.emplace_back(o, o->name);
+    if (shape == outlineShape_) return;
+    outlineShape_ = std::move(shape);
+    const QSignalBlocker quiet(outline_);
+    outline_->clear();
+    outlineItems_.clear();
+    auto add = [this](QTreeWidgetItem* parent, Object* o, const QString& label) {
+        auto* it = parent ? new QTreeWidgetItem(parent, {label}) : new QTreeWidgetItem(outline_, {label});
+        it->setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(o)));
+        outlineItems_.insert(o, it);
+        return it;
+    };
+    std::function<void(QTreeWidgetItem*, Band*)> addBand = [&](QTreeWidgetItem* parent, Band* b) {
+        QString label = text(bandKindName(b->bandKind).toLatin1().constData());
+        if (!b->name.isEmpty()) label += QStringLiteral(": ") + b->name;
+        QTreeWidgetItem* bi = add(parent, b, label);
+        for (const auto& c : b->bands()) addBand(bi, c.get());
+        for (const auto& o : b->objects())
+            add(bi, o.get(), o->name + QStringLiteral(" (") +
+                                 text(elementName(o->kind()).toLatin1().constData()) + QLatin1Char(')'));
+    };
+    for (int i = 1; i < def.pageCount(); ++i) {
+        Page* p = def.page(i);
+        QTreeWidgetItem* pi = add(nullptr, p, p->name.isEmpty() ? text("Page") + QString::number(i) : p->name);
+        for (const auto& b : p->bands()) addBand(pi, b.get());
+        pi->setExpanded(true);
+    }
+}
+
+void DesignerWindow::outlineSelected() {
+    std::vector<Object*> chosen;
+    for (QTreeWidgetItem* it : outline_->selectedItems())
+        chosen.push_back(reinterpret_cast<Object*>(it->data(0, Qt::UserRole).value<quintptr>()));
+    if (chosen.empty()) return;
+    Page* page = pageOf(chosen.front());
+    const int index = doc_.definition().indexOfPage(page);
+    if (index < 0) return;
+    if (tabs_->currentIndex() != index) tabs_->setCurrentIndex(index);
+    PageScene* s = currentScene();
+    if (!s) return;
+    std::vector<Object*> onPage;
+    for (Object* o : chosen)
+        if (o->kind() != ObjectKind::Page && pageOf(o) == page) onPage.push_back(o);
+    s->selectObjects(onPage);
+    if (!onPage.empty())
+        if (ObjectItem* item = s->itemFor(onPage.front())) currentView()->ensureVisible(item);
+}
+
 void DesignerWindow::refreshDataTree() {
-    dataTree_->clear();
-    auto* vars = new QTreeWidgetItem(dataTree_, {text("Variables")});
-    auto* sets = new QTreeWidgetItem(dataTree_, {text("Datasets")});
-    vars->setFlags(Qt::ItemIsEnabled);
-    sets->setFlags(Qt::ItemIsEnabled);
-    // Variables the program set, and the names the definition's tags read.
+    // Variables the program set, and the names the definition's tags read (each text parsed
+    // once: a thousand memos are looked at after every edit).
     QStringList names = report_.variableNames();
     for (Object* o : doc_.definition().allObjects())
         if (Memo* m = o->asMemo()) {
-            for (const expr::TextPart& part : expr::splitTemplate(m->text).parts) {
-                if (!part.tag) continue;
-                QString e;
-                if (auto node = expr::parse(part.text, &e)) names << expr::variableNames(*node);
+            auto cached = tagNames_.constFind(m->text);
+            if (cached == tagNames_.constEnd()) {
+                QStringList found;
+                for (const expr::TextPart& part : expr::splitTemplate(m->text).parts) {
+                    if (!part.tag) continue;
+                    QString e;
+                    if (auto node = expr::parse(part.text, &e)) found << expr::variableNames(*node);
+                }
+                cached = tagNames_.insert(m->text, found);
             }
+            names << *cached;
         }
     names.removeDuplicates();
     names.sort(Qt::CaseInsensitive);
+    QStringList sets;
+    for (const QString& n : report_.datasetNames()) {
+        const UserDataset* ds = report_.dataset(n);
+        sets << QStringLiteral("%1 (%2 %3)").arg(n).arg(ds ? ds->rangeEndCount() : 0).arg(text("Rows"));
+    }
+    if (dataTree_->topLevelItemCount() == 2 && names == treeNames_ && sets == treeSets_) return;
+    treeNames_ = names;
+    treeSets_ = sets;
+    dataTree_->clear();
+    auto* vars = new QTreeWidgetItem(dataTree_, {text("Variables")});
+    auto* setsItem = new QTreeWidgetItem(dataTree_, {text("Datasets")});
+    vars->setFlags(Qt::ItemIsEnabled);
+    setsItem->setFlags(Qt::ItemIsEnabled);
     for (const QString& n : names) {
         auto* it = new QTreeWidgetItem(vars, {n});
         it->setData(0, Qt::UserRole, QStringLiteral("[%1]").arg(n));
         it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled);
     }
-    for (const QString& n : report_.datasetNames()) {
-        const UserDataset* ds = report_.dataset(n);
-        auto* it = new QTreeWidgetItem(
-            sets, {QStringLiteral("%1 (%2 %3)").arg(n).arg(ds ? ds->rangeEndCount() : 0).arg(text("Rows"))});
-        it->setData(0, Qt::UserRole, n);
+    const QStringList datasetNames = report_.datasetNames();
+    for (int i = 0; i < datasetNames.size(); ++i) {
+        auto* it = new QTreeWidgetItem(setsItem, {sets[i]});
+        it->setData(0, Qt::UserRole, datasetNames[i]);
         it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled);
     }
     vars->setExpanded(true);
-    sets->setExpanded(true);
+    setsItem->setExpanded(true);
     // Dragging an item carries its text: "[Name]" for variables, the user name for datasets.
     dataTree_->setDragDropMode(QAbstractItemView::DragOnly);
 }
@@ -686,6 +925,10 @@ Object* DesignerWindow::insertObject(ObjectKind kind) {
             return nullptr;
     }
     o->height = std::min(o->height, std::max(band->height, 18.0));
+    const QPointF at = Document::freePlace(*band, QSizeF(std::max(o->width, 0.5), std::max(o->height, 0.5)),
+                                           contentWidth(s->page()), s->gridStep);
+    o->left = at.x();
+    o->top = at.y();
     Object* raw = doc_.insertObject(band, std::move(o));
     s->rebuild();
     s->selectObjects({raw});
@@ -779,7 +1022,8 @@ void DesignerWindow::pasteClipboard() {
     Band* band = s->currentBand();
     if (!band && !s->bandItems().empty()) band = s->bandItems().front()->band();
     QString error;
-    const auto pasted = doc_.paste(band, s->page(), mime->data(QString::fromLatin1(kClipboardMime)), &error);
+    const auto pasted = doc_.paste(band, s->page(), mime->data(QString::fromLatin1(kClipboardMime)),
+                                   &error, contentWidth(s->page()), s->gridStep);
     if (!error.isEmpty()) status_->setText(error);
     s->rebuild();
     s->selectObjects(pasted);
@@ -830,10 +1074,7 @@ bool DesignerWindow::saveFile(const QString& path, QString* error) {
 
 void DesignerWindow::openDialog() {
     if (doc_.isModified()) {
-        const int answer = askSave ? askSave()
-                                   : QMessageBox::question(this, text("Title"), text("SaveChanges"),
-                                                           QMessageBox::Save | QMessageBox::Discard |
-                                                               QMessageBox::Cancel);
+        const int answer = askSaveChanges();
         if (answer == QMessageBox::Cancel) return;
         if (answer == QMessageBox::Save && !save(false)) return;
     }
@@ -843,6 +1084,26 @@ void DesignerWindow::openDialog() {
     QString error;
     if (!openFile(path, &error))
         QMessageBox::critical(this, text("Title"), text("LoadFailed") + QStringLiteral("\n") + error);
+}
+
+QMessageBox* DesignerWindow::saveQuestion() {
+    auto* box = new QMessageBox(QMessageBox::Question, text("Title"), text("SaveChanges"),
+                                QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                                this);
+    box->setObjectName(QStringLiteral("saveQuestion"));
+    box->button(QMessageBox::Save)->setText(text("Save"));
+    box->button(QMessageBox::Discard)->setText(text("Discard"));
+    box->button(QMessageBox::Cancel)->setText(text("Cancel"));
+    box->setDefaultButton(QMessageBox::Save);
+    return box;
+}
+
+int DesignerWindow::askSaveChanges() {
+    if (askSave) return askSave();
+    std::unique_ptr<QMessageBox> box(saveQuestion());
+    box->exec();
+    const auto answer = box->standardButton(box->clickedButton());
+    return answer == QMessageBox::NoButton ? int(QMessageBox::Cancel) : int(answer);
 }
 
 bool DesignerWindow::save(bool choose) {
@@ -867,10 +1128,7 @@ bool DesignerWindow::save(bool choose) {
 
 void DesignerWindow::newReport() {
     if (doc_.isModified()) {
-        const int answer = askSave ? askSave()
-                                   : QMessageBox::question(this, text("Title"), text("SaveChanges"),
-                                                           QMessageBox::Save | QMessageBox::Discard |
-                                                               QMessageBox::Cancel);
+        const int answer = askSaveChanges();
         if (answer == QMessageBox::Cancel) return;
         if (answer == QMessageBox::Save && !save(false)) return;
     }
@@ -946,10 +1204,7 @@ void DesignerWindow::updateTitle() {
 void DesignerWindow::closeEvent(QCloseEvent* e) {
     if (PageView* v = currentView()) v->commitTextEdit();
     if (doc_.isModified()) {
-        const int answer = askSave ? askSave()
-                                   : QMessageBox::question(this, text("Title"), text("SaveChanges"),
-                                                           QMessageBox::Save | QMessageBox::Discard |
-                                                               QMessageBox::Cancel);
+        const int answer = askSaveChanges();
         if (answer == QMessageBox::Cancel || (answer == QMessageBox::Save && !save(false))) {
             e->ignore();
             return;

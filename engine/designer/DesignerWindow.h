@@ -1,10 +1,12 @@
 // The designer's main window: page tabs, toolbars, the data tree and the property editor.
 #pragma once
 
+#include <QHash>
 #include <QMainWindow>
 #include <QPointer>
 #include <QTableWidget>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "designer/Document.h"
@@ -17,7 +19,10 @@ class QComboBox;
 class QLabel;
 class QTabWidget;
 class QTreeWidget;
+class QTreeWidgetItem;
 class QMenu;
+class QMessageBox;
+class QTranslator;
 
 namespace tiberlan::engine::designer {
 
@@ -39,6 +44,7 @@ class PropertyEditor : public QTableWidget {
     QWidget* editorFor(const PropertyDecl& d, const QString& value);
     QPointer<Document> doc_;
     std::vector<Object*> objects_;
+    std::vector<QString> values_;  // the values the rows show, in declaration order
     QString lastError_;
 };
 
@@ -53,6 +59,8 @@ class DesignerWindow : public QMainWindow {
     PageScene* currentScene() const;
     PropertyEditor* propertyEditor() const { return properties_; }
     QTreeWidget* dataTree() const { return dataTree_; }
+    // Pages, bands and objects; choosing an entry selects it on its page.
+    QTreeWidget* outline() const { return outline_; }
     QTabWidget* tabs() const { return tabs_; }
     QAction* action(const QString& objectName) const;
 
@@ -67,6 +75,16 @@ class DesignerWindow : public QMainWindow {
 
     // Answers the close question in tests (QMessageBox::Save / Discard / Cancel).
     std::function<int()> askSave;
+    // The question "save the changes?" with its buttons (not shown).
+    QMessageBox* saveQuestion();
+    // Zoom of every page view in percent; a step goes to the next level of the list.
+    void setZoom(int percent);
+    int zoom() const { return zoomPercent_; }
+    void stepZoom(int direction);
+    void fitZoom(bool wholePage);
+    // The context menu of the page (objects, bands); tests look at it instead of its showing.
+    void showContextMenu(const QPoint& globalPos);
+    std::function<void(QMenu*)> contextMenuShown;
 
   protected:
     void closeEvent(QCloseEvent* e) override;
@@ -75,6 +93,8 @@ class DesignerWindow : public QMainWindow {
     void buildActions();
     void rebuildTabs();
     void refreshDataTree();
+    void refreshOutline();
+    void outlineSelected();
     void selectionChanged();
     void updateTitle();
     void align(int how);
@@ -88,6 +108,7 @@ class DesignerWindow : public QMainWindow {
     void fillRecent();
     void loadImage();
     std::vector<Object*> selection() const;
+    int askSaveChanges();
 
     Report& report_;
     DesignOptions options_;
@@ -95,12 +116,19 @@ class DesignerWindow : public QMainWindow {
     QString fileName_;
     QTabWidget* tabs_ = nullptr;
     QTreeWidget* dataTree_ = nullptr;
+    QTreeWidget* outline_ = nullptr;
+    QHash<Object*, QTreeWidgetItem*> outlineItems_;
+    std::vector<std::pair<Object*, QString>> outlineShape_;  // what the outline was built from
     PropertyEditor* properties_ = nullptr;
     QLabel* status_ = nullptr;
     QComboBox* zoom_ = nullptr;
+    int zoomPercent_ = 100;
     QMenu* recent_ = nullptr;
     std::vector<QAction*> actions_;
     std::function<QString(const QString&)> previousUiTexts_;  // restored when the window goes
+    std::unique_ptr<QTranslator> qtTexts_;                    // Qt's own texts in Russian
+    QHash<QString, QStringList> tagNames_;  // variables read by a memo text, by text
+    QStringList treeNames_, treeSets_;      // what the data tree shows
 };
 
 }  // namespace tiberlan::engine::designer

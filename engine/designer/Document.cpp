@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "designer/Texts.h"
 #include "engine/Properties.h"
 #include "engine/Report.h"
 #include "xml/DefinitionXml.h"
@@ -61,7 +62,13 @@ class GeometryCommand : public QUndoCommand {
                     bool mergeable)
         : doc_(doc), objects_(std::move(objects)), after_(std::move(after)),
           mergeable_(mergeable) {
-        for (Object* o : objects_) before_.emplace_back(o->left, o->top, o->width, o->height);
+        bool sized = false;
+        for (size_t i = 0; i < objects_.size(); ++i) {
+            Object* o = objects_[i];
+            before_.emplace_back(o->left, o->top, o->width, o->height);
+            sized = sized || before_.back().size() != after_[i].size();
+        }
+        setText(designer::text(sized ? "UndoResize" : "UndoMove"));
     }
     int id() const override { return mergeable_ ? 1 : -1; }
     bool mergeWith(const QUndoCommand* other) override {
@@ -90,6 +97,41 @@ class GeometryCommand : public QUndoCommand {
     bool mergeable_;
 };
 
+// Takes an object out of its band and puts it at the end of another, with a new rectangle;
+// undo puts it back at its old place in the old band.
+class RebandCommand : public QUndoCommand {
+  public:
+    RebandCommand(Document* doc, Object* o, Band* to, const QRectF& rect)
+        : doc_(doc), o_(o), from_(bandOf(o)), to_(to), index_(from_->indexOfObject(o)),
+          before_(o->left, o->top, o->width, o->height), after_(rect) {
+        setText(designer::text("UndoMove"));
+    }
+    void redo() override {
+        to_->insertObject(static_cast<int>(to_->objects().size()),
+                          from_->takeObject(from_->indexOfObject(o_)));
+        apply(after_);
+    }
+    void undo() override {
+        from_->insertObject(index_, to_->takeObject(to_->indexOfObject(o_)));
+        apply(before_);
+    }
+
+  private:
+    void apply(const QRectF& r) {
+        o_->left = r.x();
+        o_->top = r.y();
+        o_->width = r.width();
+        o_->height = r.height();
+        emit doc_->changed();
+    }
+    Document* doc_;
+    Object* o_;
+    Band* from_;
+    Band* to_;
+    int index_;
+    QRectF before_, after_;
+};
+
 }  // namespace
 
 // Puts an object or band into its container (redo of an insert, undo of a remove) or takes it
@@ -99,7 +141,9 @@ class PlaceCommand : public QUndoCommand {
     PlaceCommand(Document* doc, Object* container, Object* item, int index, bool insert,
                  std::unique_ptr<Object> owned = nullptr)
         : doc_(doc), container_(container), item_(item), index_(index), insert_(insert),
-          owned_(std::move(owned)) {}
+          owned_(std::move(owned)) {
+        setText(designer::text(insert ? "UndoInsert" : "UndoRemove") + QLatin1Char(' ') + item->name);
+    }
     void redo() override { insert_ ? put() : take(); }
     void undo() override { insert_ ? take() : put(); }
 
@@ -138,7 +182,9 @@ class PlaceCommand : public QUndoCommand {
 class PageCommand : public QUndoCommand {
   public:
     PageCommand(Document* doc, std::unique_ptr<Page> page)
-        : doc_(doc), page_(page.get()), owned_(std::move(page)) {}
+        : doc_(doc), page_(page.get()), owned_(std::move(page)) {
+        setText(designer::text("UndoPage"));
+    }
     void redo() override {
         Definition& d = doc_->definition();
         d.insertPage(d.pageCount(), std::move(owned_));
@@ -160,7 +206,9 @@ class PageCommand : public QUndoCommand {
 class OrderCommand : public QUndoCommand {
   public:
     OrderCommand(Document* doc, Band* band, int from, int to)
-        : doc_(doc), band_(band), from_(from), to_(to) {}
+        : doc_(doc), band_(band), from_(from), to_(to) {
+        setText(designer::text(to > from ? "UndoFront" : "UndoBack"));
+    }
     void redo() override { move(from_, to_); }
     void undo() override { move(to_, from_); }
 
@@ -194,6 +242,7 @@ bool Document::setProperty(const std::vector<Object*>& objects, const QString& k
     };
     std::vector<Change> changes;
     bool known = false;
+    QString shown;  // the new value as the editor shows it, for the undo caption
     for (Object* o : objects) {
         const PropertyDecl* d = o ? findProperty(o->kind(), key) : nullptr;
         if (!d) continue;
@@ -204,6 +253,7 @@ bool Document::setProperty(const std::vector<Object*>& objects, const QString& k
         bool ok = d->set(*o, text, &e);
         if (ok) e = checkObject(*o);
         c.after = snapshot(*o);
+        if (ok && shown.isNull()) shown = valueCaption(d->type, d->get(*o));
         restore(*o, c.before);
         if (!ok || !e.isEmpty()) {
             if (error) *error = e;
@@ -216,7 +266,7 @@ bool Document::setProperty(const std::vector<Object*>& objects, const QString& k
         return false;
     }
     if (changes.empty()) return true;
-    stack_.beginMacro(QStringLiteral("%1 = %2").arg(key, text.left(40)));
+    stack_.beginMacro(QStringLiteral("%1 = %2").arg(propertyCaption(key), shown));
     for (Change& c : changes)
         stack_.push(new PropertyCommand(this, c.object, std::move(c.before), std::move(c.after)));
     stack_.endMacro();
@@ -234,6 +284,35 @@ void Document::setGeometry(const std::vector<Object*>& objects, const std::vecto
                               objects[i]->height) == rects[i];
     if (same) return;
     stack_.push(new GeometryCommand(this, objects, rects, mergeable));
+}
+
+void Document::moveObjects(const std::vector<Object*>& objects, const std::vector<Band*>& bands,
+                           const std::vector<QRectF>& rects) {
+    if (objects.size() != bands.size() || objects.size() != rects.size()) return;
+    std::vector<Object*> stay, leave;
+    std::vector<QRectF> stayRects, leaveRects;
+    std::vector<Band*> leaveTo;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        Object* o = objects[i];
+        if (!o || o->kind() == ObjectKind::Band || !bandOf(o) || !bands[i]) continue;
+        if (bands[i] == bandOf(o)) {
+            stay.push_back(o);
+            stayRects.push_back(rects[i]);
+        } else {
+            leave.push_back(o);
+            leaveTo.push_back(bands[i]);
+            leaveRects.push_back(rects[i]);
+        }
+    }
+    if (leave.empty()) {
+        setGeometry(stay, stayRects);
+        return;
+    }
+    stack_.beginMacro(text("UndoMove"));
+    setGeometry(stay, stayRects);
+    for (size_t i = 0; i < leave.size(); ++i)
+        stack_.push(new RebandCommand(this, leave[i], leaveTo[i], leaveRects[i]));
+    stack_.endMacro();
 }
 
 QString Document::uniqueName(const QString& base) const {
@@ -297,7 +376,7 @@ void Document::remove(const std::vector<Object*>& objects) {
         if (!inside) todo.push_back(o);
     }
     if (todo.empty()) return;
-    stack_.beginMacro(QStringLiteral("remove"));
+    stack_.beginMacro(text("UndoRemove"));
     for (Object* o : todo) {
         Object* container = o->parent();
         int index = -1;
@@ -325,7 +404,7 @@ Object* Document::replace(Object* old, std::unique_ptr<Object> replacement) {
     if (!band || !replacement) return nullptr;
     const int index = band->indexOfObject(old);
     Object* raw = replacement.get();
-    stack_.beginMacro(QStringLiteral("replace"));
+    stack_.beginMacro(text("UndoReplace"));
     stack_.push(new PlaceCommand(this, band, old, index, false));
     stack_.push(new PlaceCommand(this, band, raw, index, true, std::move(replacement)));
     stack_.endMacro();
@@ -333,7 +412,7 @@ Object* Document::replace(Object* old, std::unique_ptr<Object> replacement) {
 }
 
 void Document::bringToFront(const std::vector<Object*>& objects) {
-    stack_.beginMacro(QStringLiteral("front"));
+    stack_.beginMacro(text("UndoFront"));
     for (Object* o : objects) {
         Band* b = !o || o->kind() == ObjectKind::Band ? nullptr : bandOf(o);
         if (!b) continue;
@@ -345,7 +424,7 @@ void Document::bringToFront(const std::vector<Object*>& objects) {
 }
 
 void Document::sendToBack(const std::vector<Object*>& objects) {
-    stack_.beginMacro(QStringLiteral("back"));
+    stack_.beginMacro(text("UndoBack"));
     for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
         Band* b = !*it || (*it)->kind() == ObjectKind::Band ? nullptr : bandOf(*it);
         if (!b) continue;
@@ -362,12 +441,49 @@ QByteArray Document::copy(const std::vector<Object*>& objects) {
     return xml::writeFragment(list);
 }
 
+QPointF Document::freePlace(const Band& band, const QSizeF& size, double width, double step,
+                           const QPointF& from) {
+    auto covers = [&band](const QRectF& r) {
+        for (const auto& o : band.objects()) {
+            const QRectF other = QRectF(o->left, o->top, o->width, o->height).normalized();
+            // Lines have no area: they count by their extent.
+            const QRectF wide = other.adjusted(0, 0, other.width() > 0 ? 0 : 0.5,
+                                               other.height() > 0 ? 0 : 0.5);
+            if (r.intersects(wide)) return true;
+        }
+        return false;
+    };
+    step = std::max(step, 1.0);
+    const double bottom = std::max(band.height, size.height());
+    for (double y = from.y(); y + size.height() <= bottom + 1e-9; y += step)
+        for (double x = y == from.y() ? from.x() : 0; x + size.width() <= width + 1e-9; x += step)
+            if (!covers(QRectF(QPointF(x, y), size))) return QPointF(x, y);
+    return from;
+}
+
 std::vector<Object*> Document::paste(Band* band, Page* page, const QByteArray& fragment,
-                                     QString* error) {
+                                     QString* error, double width, double step) {
     std::vector<Object*> out;
     auto items = xml::readFragment(fragment, error);
     if (items.empty()) return out;
-    stack_.beginMacro(QStringLiteral("paste"));
+    if (band && width > 0) {
+        // The pasted objects keep their arrangement and go where they cover nothing.
+        QRectF group;
+        for (const auto& item : items)
+            if (item->kind() != ObjectKind::Band)
+                group |= QRectF(item->left, item->top, std::max(item->width, 0.5),
+                                std::max(item->height, 0.5));
+        if (!group.isNull()) {
+            const QPointF to = freePlace(*band, group.size(), width, step, group.topLeft());
+            const QPointF by = to - group.topLeft();
+            for (auto& item : items)
+                if (item->kind() != ObjectKind::Band) {
+                    item->left += by.x();
+                    item->top += by.y();
+                }
+        }
+    }
+    stack_.beginMacro(text("UndoPaste"));
     for (auto& item : items) {
         if (item->kind() == ObjectKind::Band) {
             std::unique_ptr<Band> b(static_cast<Band*>(item.release()));

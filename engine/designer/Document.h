@@ -40,6 +40,10 @@ class Document : public QObject {
     // Moves and resizes; `mergeable` edits (arrow keys) join the previous one of the same objects.
     void setGeometry(const std::vector<Object*>& objects, const std::vector<QRectF>& rects,
                      bool mergeable = false);
+    // Moves objects, each into the band given (its own or another: it then leaves its band for
+    // the end of that one); rectangles are relative to the band given. One undo step.
+    void moveObjects(const std::vector<Object*>& objects, const std::vector<Band*>& bands,
+                     const std::vector<QRectF>& rects);
 
     // Inserts an object into a band (a unique name is given when it has none or a taken one).
     Object* insertObject(Band* band, std::unique_ptr<Object> object, int index = -1);
@@ -55,11 +59,18 @@ class Document : public QObject {
     void bringToFront(const std::vector<Object*>& objects);
     void sendToBack(const std::vector<Object*>& objects);
 
+    // Where a rectangle of `size` fits in `band` (of `width`) without covering its objects: the
+    // first free place on a grid of `step`, row by row from `from`; `from` when none is free.
+    static QPointF freePlace(const Band& band, const QSizeF& size, double width, double step,
+                             const QPointF& from = QPointF());
+
     // The clipboard: objects and bands as a fragment of the definition format.
     static QByteArray copy(const std::vector<Object*>& objects);
     // Pastes into `band` (objects) and its page (bands); returns what was inserted.
+    // With `width` > 0 pasted objects move together to a place where they cover nothing
+    // (freePlace with `step`).
     std::vector<Object*> paste(Band* band, Page* page, const QByteArray& fragment,
-                               QString* error = nullptr);
+                               QString* error = nullptr, double width = 0, double step = 1);
 
     // A name not yet used in the definition: base + smallest free number.
     QString uniqueName(const QString& base) const;

@@ -1,8 +1,11 @@
 #include "designer/PageView.h"
 
+#include <QApplication>
 #include <QGraphicsSceneHoverEvent>
 #include <QGraphicsSceneMouseEvent>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QWheelEvent>
 #include <QLabel>
 #include <QMimeData>
 #include <QPainter>
@@ -165,6 +168,11 @@ void BandItem::mousePressEvent(QGraphicsSceneMouseEvent* e) {
         e->accept();
         return;
     }
+    if (e->button() == Qt::LeftButton && e->pos().y() >= area_.top()) {
+        // The empty design area starts a rubber band (the view selects the band on a click).
+        e->ignore();
+        return;
+    }
     if (!(e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier))) scene_->clearSelection();
     setSelected(e->modifiers() & Qt::ShiftModifier ? !isSelected() : true);
     e->accept();
@@ -187,9 +195,12 @@ void BandItem::mouseReleaseEvent(QGraphicsSceneMouseEvent*) {
 
 ObjectItem::ObjectItem(PageScene* scene, Object* object, BandItem* band)
     : scene_(scene), object_(object), band_(band) {
-    setFlags(ItemIsSelectable | ItemIsMovable | ItemSendsGeometryChanges);
+    setFlags(ItemIsSelectable | ItemIsMovable);
     setAcceptHoverEvents(true);
+    // Placed where the definition has it: snapping is for what the user moves, so it starts
+    // only after the item stands.
     setPos(band->area().topLeft() + QPointF(object->left, object->top));
+    setFlag(ItemSendsGeometryChanges);
 }
 
 QRectF ObjectItem::shape_() const {
@@ -265,7 +276,7 @@ void ObjectItem::hoverMoveEvent(QGraphicsSceneHoverEvent* e) {
 }
 
 QVariant ObjectItem::itemChange(GraphicsItemChange change, const QVariant& value) {
-    if (change == ItemPositionChange && scene_->snap) {
+    if (change == ItemPositionChange && scene_->snap && dragging_ && handle_ < 0) {
         const QPointF origin = band_->area().topLeft();
         const QPointF p = value.toPointF() - origin;
         return QPointF(scene_->snapped(p.x()), scene_->snapped(p.y())) + origin;
@@ -275,8 +286,12 @@ QVariant ObjectItem::itemChange(GraphicsItemChange change, const QVariant& value
 
 void ObjectItem::mousePressEvent(QGraphicsSceneMouseEvent* e) {
     scene_->setCurrentBand(band_->band());
+    dragging_ = false;
+    toggled_ = false;
     if (e->button() == Qt::LeftButton && e->modifiers() & Qt::ShiftModifier) {
+        // Shift adds to the selection (or takes out); the release must not reselect.
         setSelected(!isSelected());
+        toggled_ = true;
         e->accept();
         return;
     }
@@ -290,6 +305,16 @@ void ObjectItem::mousePressEvent(QGraphicsSceneMouseEvent* e) {
 }
 
 void ObjectItem::mouseMoveEvent(QGraphicsSceneMouseEvent* e) {
+    if (toggled_) return;
+    // A click that shakes a pixel is still a click: nothing moves before the drag distance.
+    if (!dragging_ && (e->screenPos() - e->buttonDownScreenPos(Qt::LeftButton)).manhattanLength() <
+                          QApplication::startDragDistance())
+        return;
+    if (!dragging_) {
+        dragging_ = true;
+        for (QGraphicsItem* i : scene_->selectedItems())
+            if (auto* o = dynamic_cast<ObjectItem*>(i)) o->dragging_ = true;
+    }
     if (handle_ < 0) {
         QGraphicsItem::mouseMoveEvent(e);
         return;
@@ -317,15 +342,23 @@ void ObjectItem::mouseMoveEvent(QGraphicsSceneMouseEvent* e) {
 }
 
 void ObjectItem::mouseReleaseEvent(QGraphicsSceneMouseEvent* e) {
+    const bool moved = dragging_;
+    for (QGraphicsItem* i : scene_->items())
+        if (auto* o = dynamic_cast<ObjectItem*>(i)) o->dragging_ = false;
+    if (toggled_) {
+        toggled_ = false;
+        e->accept();
+        return;
+    }
     if (handle_ >= 0) {
         const QRectF r = resizeRect_;
         handle_ = -1;
-        scene_->document()->setGeometry({object_}, {r});
+        if (moved) scene_->document()->setGeometry({object_}, {r});
         e->accept();
         return;
     }
     QGraphicsItem::mouseReleaseEvent(e);
-    scene_->commitMoves();
+    if (moved) scene_->commitMoves();
 }
 
 void ObjectItem::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* e) {
@@ -354,20 +387,44 @@ void PageScene::scheduleRebuild() {
     if (rebuildPending_) return;
     rebuildPending_ = true;
     QTimer::singleShot(0, this, [this] {
-        if (rebuildPending_) rebuild();
+        if (!rebuildPending_) return;
+        // A page nobody looks at catches up when its tab is shown.
+        bool shown = false;
+        for (QGraphicsView* v : views()) shown = shown || v->isVisible();
+        if (shown) {
+            rebuild();
+        } else {
+            rebuildPending_ = false;
+            stale_ = true;
+        }
     });
 }
 
-std::shared_ptr<PreparedReport> PageScene::pictureOf(Object* o) {
+void PageScene::refreshIfStale() {
+    // A page no longer in the definition (a new one replaced it) is about to go with its view.
+    if ((stale_ || rebuildPending_) && doc_->definition().indexOfPage(page_) >= 0) rebuild();
+}
+
+namespace {
+// What an object's picture depends on.
+std::vector<QString> pictureKey(const Object& o) {
     std::vector<QString> values;
-    for (const PropertyDecl& d : propertiesOf(o->kind())) values.push_back(d.get(*o));
-    if (const Picture* pic = o->asPicture())
+    for (const PropertyDecl& d : propertiesOf(o.kind())) values.push_back(d.get(o));
+    if (const Picture* pic = const_cast<Object&>(o).asPicture())
         values.push_back(QString::number(reinterpret_cast<quintptr>(pic->image().get())));
-    if (const RichText* rt = o->asRichText()) values.push_back(QString::number(qHash(rt->data())));
-    if (const Chart* ch = o->asChart()) values.push_back(QString::number(ch->series.size()));
+    if (const RichText* rt = const_cast<Object&>(o).asRichText())
+        values.push_back(QString::number(qHash(rt->data())));
+    if (const Chart* ch = const_cast<Object&>(o).asChart())
+        values.push_back(QString::number(ch->series.size()));
+    return values;
+}
+}  // namespace
+
+std::shared_ptr<PreparedReport> PageScene::pictureOf(Object* o) {
+    // Checked against the object at each rebuild (every edit ends in one), not at each paint.
     Cached& c = pictures_[o];
-    if (!c.picture || c.values != values) {
-        c.values = std::move(values);
+    if (!c.picture) {
+        if (c.values.empty()) c.values = pictureKey(*o);
         c.picture = renderObject(doc_->definition(), *o);
     }
     return c.picture;
@@ -375,6 +432,7 @@ std::shared_ptr<PreparedReport> PageScene::pictureOf(Object* o) {
 
 void PageScene::rebuild() {
     rebuildPending_ = false;
+    stale_ = false;
     const auto selected = selectedObjects();
     // Items die here: nobody may ask for the selection until the new ones stand.
     const QSignalBlocker quiet(this);
@@ -403,6 +461,10 @@ void PageScene::rebuild() {
             addItem(oi);
             items_[o.get()] = oi;
             alive.insert(o.get());
+            if (auto c = pictures_.find(o.get()); c != pictures_.end()) {
+                std::vector<QString> key = pictureKey(*o);
+                if (key != c->second.values) c->second = Cached{std::move(key), nullptr};
+            }
         }
         y = area.bottom() + kGap + BandItem::kLabelHeight;
     }
@@ -464,17 +526,50 @@ ObjectItem* PageScene::itemFor(Object* o) const {
     return it == items_.end() ? nullptr : it->second;
 }
 
-void PageScene::commitMoves() {
-    std::vector<Object*> objects;
-    std::vector<QRectF> rects;
-    for (auto& [o, item] : items_) {
-        const QRectF g = item->geometry();
-        if (g.topLeft() != QPointF(o->left, o->top)) {
-            objects.push_back(o);
-            rects.push_back(g);
+BandItem* PageScene::dropBandAt(const QPointF& pos, BandItem* own) const {
+    // Its own band keeps an object that stays inside it; else the band under its corner, and
+    // between or beyond the strips the nearest horizontal one.
+    if (own && own->area().contains(pos)) return own;
+    for (BandItem* b : bands_)
+        if (b->area().contains(pos)) return b;
+    BandItem* best = nullptr;
+    double bestDistance = 0;
+    for (BandItem* b : bands_) {
+        if (b->band()->bandKind == BandKind::VerticalData) continue;
+        const QRectF a = b->area();
+        const double d = pos.y() < a.top() ? a.top() - pos.y()
+                         : pos.y() > a.bottom() ? pos.y() - a.bottom() : 0.0;
+        // A label belongs to the band below it.
+        const double weighted = pos.y() < a.top() ? d * 0.5 : d;
+        if (!best || weighted < bestDistance) {
+            best = b;
+            bestDistance = weighted;
         }
     }
-    doc_->setGeometry(objects, rects);
+    return best ? best : own;
+}
+
+void PageScene::commitMoves() {
+    std::vector<Object*> objects;
+    std::vector<Band*> bands;
+    std::vector<QRectF> rects;
+    for (BandItem* b : bands_)
+        for (const auto& o : b->band()->objects()) {
+            ObjectItem* item = itemFor(o.get());
+            if (!item || !item->isSelected()) continue;
+            const QRectF g = item->geometry();
+            if (g.topLeft() == QPointF(o->left, o->top)) continue;
+            BandItem* target = dropBandAt(item->pos(), b);
+            QRectF r = g;
+            if (target != b) {
+                const QPointF at = item->pos() - target->area().topLeft();
+                r.moveTopLeft(QPointF(snapped(at.x()), snapped(at.y())));
+            }
+            objects.push_back(o.get());
+            bands.push_back(target->band());
+            rects.push_back(r);
+        }
+    doc_->moveObjects(objects, bands, rects);
 }
 
 // ---------------------------------------------------------------- view
@@ -492,7 +587,7 @@ PageView::PageView(PageScene* scene, QWidget* parent) : QGraphicsView(scene, par
 }
 
 void PageView::setZoom(int percent) {
-    zoom_ = std::clamp(percent, 50, 400);
+    zoom_ = std::clamp(percent, kMinZoom, kMaxZoom);
     // Report units are 1/96 inch: 100 % shows the page at its size on a 96 dpi screen.
     resetTransform();
     scale(zoom_ / 100.0, zoom_ / 100.0);
@@ -540,6 +635,7 @@ void PageView::drawForeground(QPainter* p, const QRectF&) {
 }
 
 void PageView::showEvent(QShowEvent* e) {
+    scene_->refreshIfStale();
     QGraphicsView::showEvent(e);
     if (shown_) return;
     shown_ = true;  // the first look starts at the top of the page
@@ -549,7 +645,66 @@ void PageView::showEvent(QShowEvent* e) {
 
 void PageView::mousePressEvent(QMouseEvent* e) {
     if (editor_) commitTextEdit();
+    pressAt_ = e->position().toPoint();
     QGraphicsView::mousePressEvent(e);
+}
+
+void PageView::wheelEvent(QWheelEvent* e) {
+    if (e->modifiers() & Qt::ControlModifier) {
+        if (const int dy = e->angleDelta().y(); dy != 0) emit zoomStepRequested(dy > 0 ? 1 : -1);
+        e->accept();
+        return;
+    }
+    QGraphicsView::wheelEvent(e);
+}
+
+void PageView::contextMenuEvent(QContextMenuEvent* e) {
+    // The menu acts on what is under the mouse: an object not yet selected becomes the selection.
+    const QPointF at = mapToScene(e->pos());
+    Object* hit = nullptr;
+    for (QGraphicsItem* it : scene_->items(at))
+        if (auto* oi = dynamic_cast<ObjectItem*>(it)) {
+            hit = oi->object();
+            break;
+        }
+    if (!hit)
+        for (BandItem* b : scene_->bandItems())
+            if (b->area().adjusted(0, -BandItem::kLabelHeight, 0, 0).contains(at)) hit = b->band();
+    if (hit) {
+        const auto sel = scene_->selectedObjects();
+        if (std::find(sel.begin(), sel.end(), hit) == sel.end()) scene_->selectObjects({hit});
+        if (Band* b = bandOf(hit)) scene_->setCurrentBand(b);
+    }
+    emit contextMenuRequested(e->globalPos());
+    e->accept();
+}
+
+void PageView::mouseMoveEvent(QMouseEvent* e) {
+    QGraphicsView::mouseMoveEvent(e);
+    // The rubber band selects objects only: a band is chosen by its label.
+    if (!rubberBandRect().isNull())
+        for (BandItem* b : scene_->bandItems())
+            if (b->isSelected()) b->setSelected(false);
+}
+
+void PageView::mouseReleaseEvent(QMouseEvent* e) {
+    const bool click = e->button() == Qt::LeftButton &&
+                       (e->position().toPoint() - pressAt_).manhattanLength() <
+                           QApplication::startDragDistance();
+    QGraphicsView::mouseReleaseEvent(e);
+    if (!click) return;
+    // A click on the empty area of a band selects the band.
+    const QPointF at = mapToScene(e->position().toPoint());
+    for (QGraphicsItem* it : scene_->items(at))
+        if (dynamic_cast<ObjectItem*>(it)) return;
+    for (BandItem* b : scene_->bandItems())
+        if (b->area().contains(at)) {
+            if (e->modifiers() & Qt::ShiftModifier)
+                b->setSelected(!b->isSelected());
+            else
+                scene_->selectObjects({b->band()});
+            return;
+        }
 }
 
 void PageView::keyPressEvent(QKeyEvent* e) {
@@ -658,7 +813,7 @@ void PageView::checkEditorText() {
     const QString problems = checkMemoText(editor_->toPlainText());
     editorError_->setText(problems.isEmpty() ? QString()
                                              : text("ExpressionError") + QStringLiteral(": ") +
-                                                   problems);
+                                                   messageText(problems));
     editorError_->adjustSize();
     editorError_->setVisible(!problems.isEmpty());
     emit message(problems.isEmpty() ? text("ExpressionOk") : editorError_->text());

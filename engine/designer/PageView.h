@@ -84,7 +84,9 @@ class ObjectItem : public QGraphicsItem {
     Object* object_;
     BandItem* band_;
     int handle_ = -1;
-    QRectF resizeRect_;  // in band coordinates while resizing
+    QRectF resizeRect_;     // in band coordinates while resizing
+    bool dragging_ = false;  // the mouse went past the drag distance (set on all moved items)
+    bool toggled_ = false;   // a Shift+click changed the selection
 };
 
 class PageScene : public QGraphicsScene {
@@ -95,6 +97,8 @@ class PageScene : public QGraphicsScene {
     Page* page() const { return page_; }
     void rebuild();
     void scheduleRebuild();
+    // Rebuilds when edits came while no view showed the page.
+    void refreshIfStale();
 
     double gridStep = 37.795275590551185 / 5;  // 2 mm
     bool snap = true;
@@ -106,6 +110,8 @@ class PageScene : public QGraphicsScene {
     Band* currentBand() const;  // the band of the selection, else the one clicked last
     void setCurrentBand(Band* b) { currentBand_ = b; }
     BandItem* bandAt(const QPointF& scenePos) const;
+    // The band an object whose corner lands at `scenePos` goes into (`own`: where it is now).
+    BandItem* dropBandAt(const QPointF& scenePos, BandItem* own) const;
     ObjectItem* itemFor(Object* o) const;
     const std::vector<BandItem*>& bandItems() const { return bands_; }
     std::shared_ptr<PreparedReport> pictureOf(Object* o);
@@ -127,6 +133,7 @@ class PageScene : public QGraphicsScene {
     std::map<Object*, ObjectItem*> items_;
     Band* currentBand_ = nullptr;
     bool rebuildPending_ = false;
+    bool stale_ = false;
     struct Cached {
         std::vector<QString> values;
         std::shared_ptr<PreparedReport> picture;
@@ -139,7 +146,9 @@ class PageView : public QGraphicsView {
   public:
     explicit PageView(PageScene* scene, QWidget* parent = nullptr);
     PageScene* pageScene() const { return scene_; }
-    void setZoom(int percent);  // 50..400
+    static constexpr int kMinZoom = 10;
+    static constexpr int kMaxZoom = 400;
+    void setZoom(int percent);  // kMinZoom..kMaxZoom
     int zoom() const { return zoom_; }
     // In-place editing of a memo's text: Ctrl+Enter or leaving the editor keeps it, Esc drops it.
     void editText(Memo* memo);
@@ -149,12 +158,18 @@ class PageView : public QGraphicsView {
 
   signals:
     void message(const QString& text);
+    void zoomStepRequested(int direction);  // Ctrl+wheel
+    void contextMenuRequested(const QPoint& globalPos);
 
   protected:
+    void wheelEvent(QWheelEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
     void drawForeground(QPainter* p, const QRectF& rect) override;
     void keyPressEvent(QKeyEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dragMoveEvent(QDragMoveEvent* e) override;
     void dropEvent(QDropEvent* e) override;
@@ -168,6 +183,7 @@ class PageView : public QGraphicsView {
     QPointer<QLabel> editorError_;
     Memo* editing_ = nullptr;
     bool shown_ = false;
+    QPoint pressAt_;
 };
 
 // Problems of the [expression] tags of a memo text; empty when all parse.

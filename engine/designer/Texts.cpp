@@ -1,6 +1,11 @@
 #include "designer/Texts.h"
 
 #include <QHash>
+#include <QRegularExpression>
+#include <QStringList>
+#include <iterator>
+
+#include "engine/Properties.h"
 
 namespace tiberlan::engine::designer {
 
@@ -70,6 +75,12 @@ const Entry kTexts[] = {
     {"Snap", "Привязка к сетке", "Snap to grid"},
     {"Zoom", "Масштаб", "Zoom"},
     {"Properties", "Свойства", "Properties"},
+    {"Outline", "Структура отчета", "Report outline"},
+    {"ZoomIn", "Увеличить", "Zoom in"},
+    {"ZoomOut", "Уменьшить", "Zoom out"},
+    {"FitWidth", "По ширине страницы", "Fit page width"},
+    {"FitPage", "Страница целиком", "Whole page"},
+    {"Band", "Бэнд", "Band"},
     {"Property", "Свойство", "Property"},
     {"Value", "Значение", "Value"},
     {"DataTree", "Данные", "Data"},
@@ -89,6 +100,7 @@ const Entry kTexts[] = {
     {"AllFiles", "Все файлы (*)", "All files (*)"},
     {"Ok", "OK", "OK"},
     {"Cancel", "Отмена", "Cancel"},
+    {"Discard", "Не сохранять", "Discard"},
     {"Yes", "Да", "Yes"},
     {"No", "Нет", "No"},
     {"Choose", "Выбрать...", "Choose..."},
@@ -99,6 +111,19 @@ const Entry kTexts[] = {
     {"DataPage", "Данные", "Data"},
     {"Ready", "Готово", "Ready"},
     {"Saved", "Сохранено", "Saved"},
+    {"UnitMm", "мм", "mm"},
+    {"True", "да", "yes"},
+    {"False", "нет", "no"},
+    // Undo captions.
+    {"UndoMove", "перемещение", "move"},
+    {"UndoResize", "размер", "resize"},
+    {"UndoInsert", "вставка", "insert"},
+    {"UndoRemove", "удаление", "remove"},
+    {"UndoPaste", "вставка из буфера", "paste"},
+    {"UndoReplace", "замена рисунка", "replace picture"},
+    {"UndoFront", "на передний план", "bring to front"},
+    {"UndoBack", "на задний план", "send to back"},
+    {"UndoPage", "новая страница", "new page"},
     // The engine's preview and progress windows, opened from the designer.
     {"PreviewTitle", "Предварительный просмотр", "Preview"},
     {"PreviewPrint", "Печать", "Print"},
@@ -133,7 +158,198 @@ const Entry kTexts[] = {
      "Excel workbook (via spreadsheet application)"},
 };
 
+// Property names in the editor and in undo captions, by attribute (a child element's
+// attributes get the element's name in front).
+const Entry kProperties[] = {
+    {"name", "Имя", "Name"},
+    {"left", "Слева", "Left"},
+    {"top", "Сверху", "Top"},
+    {"width", "Ширина", "Width"},
+    {"height", "Высота", "Height"},
+    {"visible", "Видимый", "Visible"},
+    {"printable", "Печатать", "Printable"},
+    {"font", "Шрифт", "Font"},
+    {"size", "Размер шрифта", "Font size"},
+    {"bold", "Полужирный", "Bold"},
+    {"italic", "Курсив", "Italic"},
+    {"underline", "Подчеркнутый", "Underline"},
+    {"strikeOut", "Зачеркнутый", "Strike out"},
+    {"frame", "Рамка", "Frame"},
+    {"frameColor", "Цвет рамки", "Frame colour"},
+    {"frameWidth", "Толщина рамки", "Frame width"},
+    {"color", "Цвет", "Colour"},
+    {"fill", "Заливка", "Fill"},
+    {"hAlign", "Выравнивание по горизонтали", "Horizontal alignment"},
+    {"vAlign", "Выравнивание по вертикали", "Vertical alignment"},
+    {"wordWrap", "Перенос слов", "Word wrap"},
+    {"autoSize", "Автоподбор размера", "Auto size"},
+    {"stretch", "Растягивать", "Stretch"},
+    {"expressions", "Вычислять выражения", "Expressions"},
+    {"format", "Формат", "Format"},
+    {"style", "Стиль", "Style"},
+    {"dataset", "Набор данных", "Dataset"},
+    {"printOnFirstPage", "Печатать на первой странице", "Print on first page"},
+    {"reprintOnNewPage", "Повторять на новой странице", "Reprint on new page"},
+    {"startNewPage", "С новой страницы", "Start new page"},
+    {"paperCode", "Формат бумаги (код)", "Paper code"},
+    {"paperWidth", "Ширина бумаги", "Paper width"},
+    {"paperHeight", "Высота бумаги", "Paper height"},
+    {"orientation", "Ориентация", "Orientation"},
+    {"marginLeft", "Левое поле", "Left margin"},
+    {"marginTop", "Верхнее поле", "Top margin"},
+    {"marginRight", "Правое поле", "Right margin"},
+    {"marginBottom", "Нижнее поле", "Bottom margin"},
+    {"keepAspect", "Сохранять пропорции", "Keep aspect"},
+    {"source", "Часть рисунка", "Source area"},
+    {"lineWidth", "Толщина линии", "Line width"},
+    {"kind", "Вид", "Kind"},
+    {"form", "Форма", "Form"},
+    {"page", "Страница", "Page"},
+    {"cell", "Ячейка строки", "Row cell"},
+    {"condition", "Условие", "Condition"},
+    {"setFont", "Свой шрифт", "Own font"},
+    {"title", "Заголовок", "Title"},
+    {"titleVisible", "Показывать заголовок", "Show title"},
+    {"legend", "Легенда", "Legend"},
+    {"grid", "Сетка", "Grid"},
+    {"labels", "Подписи", "Labels"},
+    {"min", "Минимум", "Minimum"},
+    {"max", "Максимум", "Maximum"},
+    {"step", "Шаг", "Step"},
+    {"auto", "Автоматически", "Automatic"},
+    {"Text", "Текст", "Text"},
+    {"Highlight", "Выделение", "Highlight"},
+    {"XAxis", "Ось X", "X axis"},
+    {"YAxis", "Ось Y", "Y axis"},
+};
+
+QString pick(const Entry& e) {
+    return QString::fromUtf8(g_language == 2 ? e.en : e.ru);
+}
+
+QString lookup(const Entry* begin, const Entry* end, const QString& key) {
+    for (const Entry* e = begin; e != end; ++e)
+        if (key == QLatin1String(e->key)) return pick(*e);
+    return {};
+}
+
+// Messages of the expression parser and of the value checks, matched by their wording.
+struct Pattern {
+    const char* en;  // a regular expression over the engine's message
+    const char* ru;  // with {1}, {2} for its groups
+};
+const Pattern kMessages[] = {
+    {R"re(^unterminated string$)re", "незакрытая строка"},
+    {R"re(^missing \]$)re", "не хватает ]"},
+    {R"re(^missing \)$)re", "не хватает )"},
+    {R"re(^unexpected character '(.*)'$)re", "недопустимый символ '{1}'"},
+    {R"re(^unexpected text after expression$)re", "лишний текст после выражения"},
+    {R"re(^expression nested too deeply$)re", "слишком глубокая вложенность"},
+    {R"re(^too many arguments$)re", "слишком много аргументов"},
+    {R"re(^unexpected end of expression$)re", "выражение оборвано"},
+    {R"re(^unexpected '(.*)'$)re", "неожиданное '{1}'"},
+    {R"re(^syntax error$)re", "синтаксическая ошибка"},
+    {R"re(^attribute (\S+): "(.*)" is not a length$)re", "{1}: «{2}» — не длина"},
+    {R"re(^attribute (\S+): "(.*)" is not an integer$)re", "{1}: «{2}» — не целое число"},
+    {R"re(^attribute (\S+): "(.*)" is not true or false$)re", "{1}: «{2}» — не «да» и не «нет»"},
+    {R"re(^attribute (\S+): "(.*)" is not a colour$)re", "{1}: «{2}» — не цвет"},
+    {R"re(^attribute (\S+): "(.*)" is not a number$)re", "{1}: «{2}» — не число"},
+    {R"re(^attribute size: "(.*)" is not a font size$)re", "размер шрифта: «{1}» — не размер"},
+    {R"re(^attribute (\S+): unknown value "(.*)"$)re", "{1}: неизвестное значение «{2}»"},
+    {R"re(^attribute frame: unknown side "(.*)"$)re", "рамка: неизвестная сторона «{1}»"},
+    {R"re(^attribute format: unknown kind "(.*)"$)re", "формат: неизвестный вид «{1}»"},
+    {R"re(^attribute source: "(.*)" is not x,y,width,height$)re",
+     "часть рисунка: «{1}» — не x,y,ширина,высота"},
+    {R"re(^negative size$)re", "отрицательный размер"},
+    {R"re(^paper too small$)re", "слишком маленький лист"},
+    {R"re(^margins leave no room on the page$)re", "поля не оставляют места на странице"},
+    {R"re(^subreport without a page$)re", "у вложенного отчета нет страницы"},
+};
+
 }  // namespace
+
+QString propertyCaption(const QString& key) {
+    const int dot = key.indexOf(QLatin1Char('.'));
+    if (dot > 0) {
+        const QString element = propertyCaption(key.left(dot));
+        return element + QStringLiteral(": ") + propertyCaption(key.mid(dot + 1)).toLower();
+    }
+    const QString t = lookup(std::begin(kProperties), std::end(kProperties), key);
+    return t.isEmpty() ? key : t;
+}
+
+QString lengthForDisplay(const QString& units) {
+    bool ok = false;
+    const double v = units.toDouble(&ok);
+    if (!ok) return units;
+    return QString::number(unitsToMm(v), 'f', 2) + QLatin1Char(' ') + text("UnitMm");
+}
+
+QString lengthFromDisplay(const QString& typed) {
+    // Typed as shown: millimetres, with or without the unit, a comma or a point.
+    QString t = typed.trimmed();
+    for (const QString& unit : {text("UnitMm"), QStringLiteral("mm"), QStringLiteral("мм")})
+        if (t.endsWith(unit, Qt::CaseInsensitive)) {
+            t.chop(unit.size());
+            break;
+        }
+    t = t.trimmed().replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double mm = t.toDouble(&ok);
+    return ok ? lengthText(mmToUnits(mm)) : typed;
+}
+
+QString valueCaption(PropertyType type, const QString& value) {
+    switch (type) {
+        case PropertyType::Length:
+        case PropertyType::SignedLength:
+            return lengthForDisplay(value);
+        case PropertyType::Bool:
+            return value == QLatin1String("true") ? text("True") : text("False");
+        case PropertyType::Real:
+        case PropertyType::FontSize: {
+            bool ok = false;
+            const double v = value.toDouble(&ok);
+            return ok ? QString::number(v, 'g', 6) : value;
+        }
+        default: {
+            QString one = value;
+            one.replace(QLatin1Char('\n'), QStringLiteral("¶"));
+            return one.size() > 40 ? one.left(39) + QStringLiteral("…") : one;
+        }
+    }
+}
+
+QString messageText(const QString& message) {
+    if (g_language == 2) return message;
+    QStringList lines;
+    for (const QString& line : message.split(QLatin1Char('\n'))) {
+        // "[tag]: problem" lines of the memo check keep their tag.
+        QString head, body = line;
+        static const QRegularExpression tagged(QStringLiteral(R"(^(\[.*\]: )(.*)$)"));
+        if (const auto m = tagged.match(line); m.hasMatch()) {
+            head = m.captured(1);
+            body = m.captured(2);
+        }
+        for (const Pattern& p : kMessages) {
+            const QRegularExpression re(QString::fromUtf8(p.en));
+            const auto m = re.match(body);
+            if (!m.hasMatch()) continue;
+            QString out = QString::fromUtf8(p.ru);
+            for (int g = m.lastCapturedIndex(); g >= 1; --g) {
+                QString captured = m.captured(g);
+                // Attribute names read as the editor shows them.
+                if (g == 1 && QString::fromUtf8(p.en).startsWith(QLatin1String("^attribute (")))
+                    captured = propertyCaption(captured);
+                out.replace(QStringLiteral("{%1}").arg(g), captured);
+            }
+            body = out;
+            break;
+        }
+        lines << head + body;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
 
 void setLanguage(int l) {
     g_language = l == 2 ? 2 : 1;

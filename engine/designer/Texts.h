@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include "engine/Properties.h"
+
 namespace tiberlan::engine::designer {
 
 // 1 Russian (default), 2 English; other values mean Russian.
@@ -12,5 +14,17 @@ int language();
 QString text(const char* key);
 // The same, empty when unknown (the engine's preview asks for its texts this way).
 QString knownText(const QString& key);
+
+// A property's name as the editor shows it ("Highlight.color" -> "Выделение: цвет"); the key
+// itself when it has no name of its own.
+QString propertyCaption(const QString& key);
+// A value as the editor shows it (lengths in mm rounded to 0.01, yes/no), for undo captions.
+QString valueCaption(PropertyType type, const QString& value);
+// A length as the property editor shows it ("26.46 mm") and a typed one back to the file's
+// report units: a bare number is in the unit shown.
+QString lengthForDisplay(const QString& units);
+QString lengthFromDisplay(const QString& typed);
+// An engine message (expression parser, value checks) in the current language.
+QString messageText(const QString& message);
 
 }  // namespace tiberlan::engine::designer

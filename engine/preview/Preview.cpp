@@ -4,12 +4,15 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
 #include <QProgressDialog>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QToolBar>
@@ -74,6 +77,18 @@ class PageView : public QWidget {
 // uiText for a name made at run time (one per export filter).
 QString uiTextNamed(const QString& name, const QString& fallback);
 
+// Asks for a file to write; a name typed without an extension gets the type's.
+QString chooseFileToWrite(QWidget* parent, const QString& title, const QString& filter,
+                          const QString& suffix) {
+    QString file = QFileDialog::getSaveFileName(parent, title, QString(), filter);
+    if (file.isEmpty()) return file;
+    if (QFileInfo(file).suffix().isEmpty()) {
+        if (file.endsWith(QLatin1Char('.'))) file.chop(1);
+        file += QLatin1Char('.') + suffix;
+    }
+    return file;
+}
+
 }  // namespace
 
 QDialog* createPreview(std::shared_ptr<const PreparedReport> report, const PreviewOptions& options,
@@ -81,7 +96,13 @@ QDialog* createPreview(std::shared_ptr<const PreparedReport> report, const Previ
     auto* dlg = new QDialog(parent);
     dlg->setWindowTitle(options.title.isEmpty() ? uiText("PreviewTitle", "Preview")
                                                 : options.title);
-    dlg->resize(900, 1000);
+    // Most of the screen it opens on: a page of A4 at 100 % where it fits.
+    QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    const double pageWidth = report->pageCount() > 0 ? report->pages()[0].width : 794;
+    dlg->resize(std::min(int(avail.width() * 0.9), std::max(700, int(pageWidth) + 80)),
+                int(avail.height() * 0.9));
+    dlg->move(avail.center() - dlg->rect().center());
     auto* layout = new QVBoxLayout(dlg);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* bar = new QToolBar(dlg);
@@ -95,6 +116,9 @@ QDialog* createPreview(std::shared_ptr<const PreparedReport> report, const Previ
     const int pages = report->pageCount();
     auto* spin = new QSpinBox(bar);
     spin->setObjectName(QStringLiteral("pageNumber"));
+    // The page keys turn pages: the number box takes them only when clicked into.
+    spin->setFocusPolicy(Qt::ClickFocus);
+    scroll->setFocusPolicy(Qt::StrongFocus);
     spin->setRange(pages > 0 ? 1 : 0, std::max(1, pages));
     auto* total = new QLabel(QStringLiteral(" / %1 ").arg(pages), bar);
     auto go = [view, spin](int p) {
@@ -106,18 +130,22 @@ QDialog* createPreview(std::shared_ptr<const PreparedReport> report, const Previ
     });
     if (options.navigation) {
         auto step = [bar, dlg](const char* label, const char* name, const char* tip,
-                               const char* fallback, auto slot) {
+                               const char* fallback, QKeySequence key, auto slot) {
             QAction* a = bar->addAction(QString::fromLatin1(label), dlg, slot);
             a->setObjectName(QString::fromLatin1(name));
+            a->setShortcut(key);
             a->setToolTip(uiText(tip, fallback));
         };
-        step("|<", "firstPage", "PreviewFirst", "First page", [go] { go(0); });
-        step("<", "prevPage", "PreviewPrior", "Previous page",
+        step("|<", "firstPage", "PreviewFirst", "First page", QKeySequence(Qt::CTRL | Qt::Key_Home),
+             [go] { go(0); });
+        step("<", "prevPage", "PreviewPrior", "Previous page", QKeySequence(Qt::Key_PageUp),
              [view, go] { go(view->page() - 1); });
         bar->addWidget(spin);
         bar->addWidget(total);
-        step(">", "nextPage", "PreviewNext", "Next page", [view, go] { go(view->page() + 1); });
-        step(">|", "lastPage", "PreviewLast", "Last page", [go, pages] { go(pages - 1); });
+        step(">", "nextPage", "PreviewNext", "Next page", QKeySequence(Qt::Key_PageDown),
+             [view, go] { go(view->page() + 1); });
+        step(">|", "lastPage", "PreviewLast", "Last page", QKeySequence(Qt::CTRL | Qt::Key_End),
+             [go, pages] { go(pages - 1); });
         bar->addSeparator();
     } else {
         spin->hide();
@@ -151,9 +179,10 @@ QDialog* createPreview(std::shared_ptr<const PreparedReport> report, const Previ
     if (options.saveButton) {
         bar->addAction(uiText("PreviewSave", "Save"), dlg,
                        [dlg, report] {
-                           const QString file = QFileDialog::getSaveFileName(
-                               dlg, uiText("PreviewSave", "Save"), QString(),
-                               uiText("PreviewPreparedFilter", "Prepared report (*.tbp)"));
+                           const QString file = chooseFileToWrite(
+                               dlg, uiText("PreviewSave", "Save"),
+                               uiText("PreviewPreparedFilter", "Prepared report (*.tbp)"),
+                               QStringLiteral("tbp"));
                            if (file.isEmpty()) return;
                            QString err;
                            if (!report->saveToFile(file, &err))
@@ -168,15 +197,17 @@ QDialog* createPreview(std::shared_ptr<const PreparedReport> report, const Previ
             if (options.hiddenFilters.contains(f->id())) continue;
             const QString id = f->id();
             const QString title = uiTextNamed(QStringLiteral("Export_") + id, f->title());
-            QAction* a = menu->addAction(title, dlg, [dlg, report, id] {
+            QAction* a = menu->addAction(title, dlg, [dlg, report, id, title] {
                 const ExportFilter* filter = ExportRegistry::instance().find(id);
                 if (!filter) return;
-                QString file = QFileDialog::getSaveFileName(dlg, filter->title(), QString(),
-                                                            filter->fileFilter());
+                const QString file =
+                    chooseFileToWrite(dlg, title,
+                                      QStringLiteral("%1 (*.%2)").arg(title, filter->defaultSuffix()),
+                                      filter->defaultSuffix());
                 if (file.isEmpty()) return;
                 QString err;
                 if (!filter->exportTo(*report, file, &err))
-                    QMessageBox::warning(dlg, filter->title(), err);
+                    QMessageBox::warning(dlg, title, err);
             });
             a->setObjectName(QStringLiteral("export_") + id);
         }
@@ -191,6 +222,7 @@ QDialog* createPreview(std::shared_ptr<const PreparedReport> report, const Previ
     bar->addAction(uiText("PreviewClose", "Close"), dlg, [dlg] { dlg->accept(); })
         ->setObjectName(QStringLiteral("close"));
     go(0);
+    scroll->setFocus();
     return dlg;
 }
 

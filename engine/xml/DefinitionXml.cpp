@@ -426,11 +426,31 @@ class Writer {
         w_.writeAttribute(QStringLiteral("frameColor"), colorToText(f.color));
         w_.writeAttribute(QStringLiteral("frameWidth"), lengthText(f.width));
     }
-    // The declared attributes of `o` for its own element or the child `element`.
+    // The declared attributes of `o` for its own element or the child `element`, each only
+    // when it differs from what the reader has without it: a new object of the kind, given the
+    // attributes written before it (a paper code sets the paper size).
     void properties(const Object& o, const QString& element = QString()) {
-        for (const PropertyDecl& d : propertiesOf(o.kind()))
-            if (!d.content && d.element == element && d.written(o))
-                w_.writeAttribute(d.name, d.get(o));
+        std::unique_ptr<Object> base = blankLike(o, element);
+        for (const PropertyDecl& d : propertiesOf(o.kind())) {
+            if (d.content || d.element != element || !d.written(o)) continue;
+            const QString value = d.get(o);
+            if (base && d.get(*base) == value) continue;
+            w_.writeAttribute(d.name, value);
+            if (base && !d.set(*base, value, nullptr)) base.reset();
+        }
+    }
+    // The object the reader starts from; null where every attribute is written (highlight
+    // values default to the memo's own).
+    static std::unique_ptr<Object> blankLike(const Object& o, const QString& element) {
+        if (element == QLatin1String("Highlight")) return nullptr;
+        if (o.kind() == ObjectKind::Page) {
+            auto p = std::make_unique<Page>();
+            setPropertyValue(*p, QStringLiteral("paperCode"), QStringLiteral("9"));
+            return p;
+        }
+        if (const Band* b = const_cast<Object&>(o).asBand())
+            return std::make_unique<Band>(b->bandKind);
+        return newObject(elementName(o.kind()));
     }
     void page(const Page& p) {
         w_.writeStartElement(QStringLiteral("Page"));
@@ -455,7 +475,7 @@ class Writer {
                 const auto& m = static_cast<const Memo&>(o);
                 // Text keeps its exact characters; CR and TAB survive XML's line-end
                 // normalisation as references.
-                w_.writeTextElement(QStringLiteral("Text"), m.text);
+                if (!m.text.isEmpty()) w_.writeTextElement(QStringLiteral("Text"), m.text);
                 if (!(m.highlight == Highlight())) {
                     w_.writeStartElement(QStringLiteral("Highlight"));
                     properties(m, QStringLiteral("Highlight"));

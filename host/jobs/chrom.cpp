@@ -408,6 +408,13 @@ bool stage(const Bytes& main, Job& job, std::string& error) {
     }
     if (!readable)
         job.notes.push_back("picture: the chromatogram cannot be read; a blank picture is sent");
+    // A stream cut short still prints what it holds; the user hears what is missing.
+    constexpr std::size_t kNotesShown = 6;
+    for (std::size_t i = 0; readable && i < cm->LoadErrors.size() && i < kNotesShown; ++i)
+        job.notes.push_back("warning: the chromatogram is not whole: " + cm->LoadErrors[i]);
+    if (readable && cm->LoadErrors.size() > kNotesShown)
+        job.notes.push_back("warning: ... and " + std::to_string(cm->LoadErrors.size() - kNotesShown) +
+                            " more");
     INFORM_PRINT settings = recordOf<INFORM_PRINT>(defaultPrintSettings());
     if (readable) setAnsiText(settings.szNameFile, fileNameOf(cm->Chrom));
     // Identification by time with one calculation: no relative-volume column and none of the

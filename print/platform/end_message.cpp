@@ -77,8 +77,7 @@ static bool staleSocket(const std::string& path, const sockaddr_un& addr) {
     return rc != 0 && err == ECONNREFUSED;
 }
 
-bool removeStaleWindowSocket(std::uint32_t handle) {
-    const std::string path = windowSocketPath(handle);
+bool removeStaleWindowSocket(const std::string& path) {
     sockaddr_un addr{};
     if (!fillAddress(path, addr) || !staleSocket(path, addr)) return false;
     return ::unlink(path.c_str()) == 0;

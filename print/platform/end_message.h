@@ -37,9 +37,9 @@ inline bool postEndMessage(std::uint32_t handle) {
     return postWindowMessage(handle, WindowMessage{kEndMessage, 0, 0});
 }
 
-// Removes the socket file of `handle` when it is ours and nobody listens on it any more (left by
-// a workstation that was killed). True when it removed one.
-bool removeStaleWindowSocket(std::uint32_t handle);
+// Removes the window socket at `path` when it is ours and nobody listens on it any more (left
+// by a workstation that was killed). True when it removed one.
+bool removeStaleWindowSocket(const std::string& path);
 
 // The receiving window: binds the socket of `handle` (owner-only) and removes it when destroyed.
 class WindowMessageQueue {

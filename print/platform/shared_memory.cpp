@@ -223,6 +223,23 @@ HandleClaim HandleClaim::take(std::uint32_t handle, std::string* why) {
     return c;
 }
 
+void HandleClaim::setWindowSocket(const std::string& path) {
+    if (fd_ < 0) return;
+    if (::ftruncate(fd_, 0) != 0) return;
+    std::size_t done = 0;
+    while (done < path.size()) {
+        const ssize_t w = ::pwrite(fd_, path.data() + done, path.size() - done, off_t(done));
+        if (w <= 0) return;
+        done += static_cast<std::size_t>(w);
+    }
+}
+
+std::string HandleClaim::recordedWindowSocket() const {
+    char buf[4096];
+    const ssize_t n = fd_ < 0 ? -1 : ::pread(fd_, buf, sizeof buf, 0);
+    return n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : std::string();
+}
+
 int reclaimAbandonedHandles(const std::function<void(std::uint32_t)>& removeBlocks) {
     const std::string prefix = userPrefix() + kClaimBase;
     DIR* dir = ::opendir("/dev/shm");
@@ -244,7 +261,8 @@ int reclaimAbandonedHandles(const std::function<void(std::uint32_t)>& removeBloc
         HandleClaim c = HandleClaim::take(handle);
         if (!c.valid()) continue;
         if (removeBlocks) removeBlocks(handle);
-        removeStaleWindowSocket(handle);
+        const std::string socket = c.recordedWindowSocket();
+        if (!socket.empty()) removeStaleWindowSocket(socket);
         ++reclaimed;
     }
     return reclaimed;

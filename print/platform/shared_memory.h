@@ -72,6 +72,9 @@ class HandleClaim {
     // ours holds it.
     static HandleClaim take(std::uint32_t handle, std::string* why = nullptr);
     bool valid() const { return fd_ >= 0; }
+    // Records where the handle's window socket is, for whoever reclaims the handle.
+    void setWindowSocket(const std::string& path);
+    std::string recordedWindowSocket() const;
     // Gives the claim up and removes its object.
     void release();
 
@@ -81,8 +84,8 @@ class HandleClaim {
 };
 
 // Finds this user's claims whose process is gone; for each, calls `removeBlocks(handle)`, then
-// removes the claim and the handle's window socket when nobody listens on it. Returns how many
-// handles were reclaimed.
+// removes the claim and the window socket it recorded when nobody listens on it. Returns how
+// many handles were reclaimed.
 int reclaimAbandonedHandles(const std::function<void(std::uint32_t)>& removeBlocks);
 
 }  // namespace tiberlan::platform

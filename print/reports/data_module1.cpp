@@ -209,6 +209,15 @@ void TDataModule1::LoadCustomReportTemplate(const TComStrEncode& job, const TTem
 }
 
 void TDataModule1::SetAlbumOrientation(const TComStrEncode& job) {
+    // The reports that write their export file instead of printing never need the printers:
+    // the system's list (a round trip to the print server, and the printing plug-in's start-up)
+    // is asked only by jobs that may print or preview.
+    const bool exportsOnly = job.CS_EXPORT && (job.CS_CHROM || job.CS_METHOD || job.CS_STATIST ||
+                                               job.CS_SHOD || job.CS_PEAK || job.CS_PROTOCOL);
+    if (exportsOnly && !DesignMode) {
+        SetAlbumOrientation(job, QStringList(), -1);
+        return;
+    }
     QStringList printers = tiberlan::engine::printerNames();
     SetAlbumOrientation(job, printers, tiberlan::engine::defaultPrinterIndex());
 }

@@ -13,6 +13,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "engine/Report.h"
 #include "exchange/report_print_module.h"
 #include "lang/lang_text.h"
 #include "reports/content/chrom_content.h"
@@ -154,7 +155,11 @@ void TMainPrintForm::SpeedButton1Click() {
     if (DataModule1) DataModule1->DesignMode = true;  // datasets serve design-time data
     if (kind == 0) tiberlan::reports::RegisterDesignTimeDatasets(*report);
     registerDesignTimeSwitches(kind, *report);
+    // The designer edits a copy: whatever happens there (discard, a new or another report),
+    // the built-in definition is the same the next time it is opened.
+    auto original = std::make_unique<tiberlan::engine::Definition>(report->definition());
     design(*report, o);
+    report->setDefinition(std::move(original));
 }
 
 void TMainPrintForm::SpeedButton2Click() {

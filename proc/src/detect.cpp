@@ -71,6 +71,10 @@ class Detector {
     int64_t widthBunch_ = -1;
     bool widthWants_ = false;
     double noProcPts_ = 0;  // processing delay of the method, in points
+    bool simpleHold_ = true;  // no code-9 or code-1 events: the processing delay alone holds
+    int64_t lastStart_ = INT64_MIN;  // the latest start given to a record in this walk
+    // Questions asked every bunch at the bunch position, which never goes back.
+    EventCursor thr13_, plateau14_, set17_, temp18_, temp19_, int20_, int21_;
 
     double S(int i) const { return s_.S(i); }
     double A(int i) const { return s_.A(i); }
@@ -90,9 +94,10 @@ class Detector {
         return ctx_.peaks[i];
     }
 
-    double multiplier() {
+    double multiplier() { return multiplierAt(pos()); }
+    double multiplierAt(double x) {
         if (!s_.bThrByEvent) return 4.0;
-        const int i = ev_.lastBefore(13, pos(), true);
+        const int i = thr13_.lastAtOrBefore(x);
         if (i != mIdx_) {
             mIdx_ = i;
             const double v = i < 0 ? 0.0 : ev_.value(i);
@@ -100,9 +105,9 @@ class Detector {
         }
         return mVal_;
     }
-    double plateau() const {
+    double plateau() {
         if (!s_.bPlateauByEvent) return 0;
-        const int i = ev_.lastBefore(14, pos(), true);
+        const int i = plateau14_.lastAtOrBefore(pos());
         return i < 0 ? 0.0 : ev_.value(i);
     }
     bool negAllowed(double x) const {
@@ -144,12 +149,15 @@ class Detector {
     }
 
     void completeBunch();
+    bool baselineRunFits() const;
+    void baselineRun(int64_t& j);
     void bunchEvents();
     void bunchStep();
     void doubleBunch();
     void widthCheck(int apexRec);
     void forceBaseline();
     void baselineState();
+    void baselineDecide();
     void openPeak();
     void peakState();
     void rising();
@@ -196,6 +204,13 @@ bool Detector::init(int64_t usedBefore) {
     }
     setNoise(noise);
     s_.dNoiseStart = s_.dNoise;
+    thr13_ = EventCursor(ev_, 13);
+    plateau14_ = EventCursor(ev_, 14);
+    set17_ = EventCursor(ev_, 17);
+    temp18_ = EventCursor(ev_, 18);
+    temp19_ = EventCursor(ev_, 19);
+    int20_ = EventCursor(ev_, 20);
+    int21_ = EventCursor(ev_, 21);
     s_.bThrByEvent = ev_.any(13);
     s_.bPlateauByEvent = ev_.any(14);
     s_.dThreshold = multiplier() * s_.dNoise;
@@ -204,6 +219,7 @@ bool Detector::init(int64_t usedBefore) {
     evTemp_ = ev_.any(18) || ev_.any(19);
     ev21_ = ev_.any(20) || ev_.any(21);
     ev0_ = ev_.any(0);
+    simpleHold_ = !ev_.any(9) && !ev_.any(1);
     noProcPts_ = meth_.dProc_TimeNoProc[m_] * p_;
     {
         const double W0 = meth_.dPeak_Width[2 * m_], W1 = meth_.dPeak_Width[2 * m_ + 1];
@@ -236,6 +252,11 @@ void Detector::walk() {
             s_.dAccum += static_cast<double>(sum);
             break;
         }
+        if (s_.iCountdown == s_.iBunch && len - j >= s_.iBunch && s_.dAccum == 0 &&
+            baselineRunFits()) {
+            baselineRun(j);
+            continue;
+        }
         const int64_t k = std::min(s_.iCountdown, len - j);
         int64_t sum = 0;
         const int32_t* p = base + j * stride;
@@ -263,17 +284,156 @@ void Detector::completeBunch() {
     bunchStep();
 }
 
+// The usual bunch of a detection walk rests on the baseline: no peak, no level watch, no hold,
+// no doubling, nothing from the events, and the bunch step only moves drift, noise and threshold
+// on. This runs those bunches with the state in local variables, doing exactly what
+// completeBunch() and bunchStep() do for them, and hands every other bunch back at the point
+// where it stops being usual.
+bool Detector::baselineRunFits() const {
+    constexpr uint16_t busy = static_cast<uint16_t>(DF::Stop) | static_cast<uint16_t>(DF::Double) |
+                              static_cast<uint16_t>(DF::LevelWatch) |
+                              static_cast<uint16_t>(DF::InPeak);
+    if ((s_.wFlags & busy) != 0 || s_.iWarmup != 0 || s_.iSkip != 0 || s_.bHold != 0) return false;
+    if (s_.iNoiseShift != 24) return false;
+    // The width check may not ask for a doubling on the way.
+    return auto_ || (!ev0_ && widthSlope_ == 0 && s_.iBunch == widthBunch_ && !widthWants_);
+}
+
+void Detector::baselineRun(int64_t& j) {
+    const int64_t len = col_.len;
+    const int32_t* base = col_.base;
+    const int64_t stride = col_.stride;
+    const int64_t nb = s_.iBunch;
+    const double nd = static_cast<double>(nb);
+    const double four = 4 * nb;
+    double* ring = s_.dSum;
+    double* area = s_.dSumArea;
+    double* der = s_.dDeriv;
+    int r = s_.iRing, dr = s_.iDerivRing;
+    int64_t pos = s_.iPos;
+    double drift = s_.dDrift, noise = s_.dNoise, thr = s_.dThreshold;
+    const double followScale = inversePow2((24 >> 2) + 1);
+    auto writeBack = [&] {
+        s_.iRing = r;
+        s_.iDerivRing = dr;
+        s_.iPos = pos;
+        s_.dDrift = drift;
+        s_.dNoise = noise;
+        s_.dThreshold = thr;
+    };
+    while (len - j >= nb) {
+        int64_t sum = 0;
+        const int32_t* p = base + j * stride;
+        if (nb == 1) {
+            sum = p[0];
+        } else if (stride == 1) {
+            for (int64_t i = 0; i < nb; ++i) sum += p[i];
+        } else {
+            for (int64_t i = 0; i < nb; ++i) sum += p[i * stride];
+        }
+        j += nb;
+        const double acc = static_cast<double>(sum);
+        ring[r] = ring[r + 12] = acc;
+        area[r] = area[r + 12] = acc;
+        r = r == 11 ? 0 : r + 1;
+
+        // Bunch events, as bunchEvents() finds them.
+        const double x = static_cast<double>(pos);
+        const bool setBase = ev17_ && set17_.anyIn(x, x + nd);
+        auto lastIsOpen = [&](EventCursor& open, EventCursor& close) {
+            const int a = open.lastBefore(x), b = close.lastBefore(x);
+            return a >= 0 && a > b;
+        };
+        const bool temp = evTemp_ && lastIsOpen(temp18_, temp19_);
+        const bool int21 = ev21_ && lastIsOpen(int20_, int21_);
+        const bool held =
+            simpleHold_ ? x < noProcPts_ : heldAt(ev_, meth_, m_, p_, pos, s_.markCursor);
+        if (setBase || temp || held) {
+            // Not a usual bunch: the general step takes it from here.
+            writeBack();
+            s_.iWarmup = 1;
+            s_.bSetBaseline = setBase;
+            s_.bTempProg = temp;
+            s_.bInterval21 = int21;
+            if (held) s_.bHold = 3;  // it was 0
+            bunchStep();
+            return;
+        }
+        s_.bSetBaseline = 0;
+        s_.bTempProg = 0;
+        s_.bInterval21 = int21;
+
+        const double* S = ring + r;  // S[0] oldest .. S[11] newest
+        {
+            const double q = (4 * (S[8] + S[10]) - S[7] - S[11]) / 6;
+            const double dev = absd(S[9] - q);
+            if (dev > noise && dev > 2 * absd(S[7] + S[11] - S[8] - S[10])) {
+                const int at = r + 9 >= 12 ? r - 3 : r + 9;
+                ring[at] = ring[at + 12] = q;
+            }
+        }
+        {
+            const double d0 = std::clamp(der[dr], -thr, thr);
+            const int k = noise <= 30 ? 20 : noise <= 120 ? 24 : 28;
+            drift += d0 * inversePow2((k >> 2) + 1);
+        }
+        const double slope = 3 * (S[9] - S[3]) + 2 * (S[8] - S[4]) + (S[7] - S[5]) - drift;
+        der[dr] = der[dr + 6] = slope;
+        dr = dr == 5 ? 0 : dr + 1;
+        const double M = multiplierAt(x);
+        thr = M * noise;
+
+        // Baseline state: the noise follows the oldest slope.
+        {
+            const double* D = der + dr;
+            const double y = absd(D[0]) - noise;
+            const double follow = y * followScale;
+            const double grow = 0.01 * noise * 0.5;
+            double nz = noise + pick(y <= noise, follow, grow);
+            nz = nz < 1.0 ? 1.0 : nz;
+            if (!(nz == nz)) nz = kNoiseCap;
+            noise = std::min(nz, kNoiseCap);
+            thr = M * noise;
+            if (pos > four) {
+                const double d1 = D[1], d2 = D[2], d3 = D[3], d4 = D[4], d5 = D[5];
+                unsigned fall = d2 <= 0;
+                fall &= d3 <= 0;
+                fall &= d4 <= 0;
+                fall &= d5 <= 0;
+                fall &= absd(d4) > 2 * thr;
+                fall &= absd(d5) > 3 * thr;
+                unsigned rise = d2 > 0;
+                rise &= d3 > 0;
+                rise &= d4 > 0;
+                rise &= d5 > 0;
+                rise &= absd(d1) > noise;
+                rise &= absd(d2) > noise;
+                rise &= absd(d3) > noise;
+                rise &= absd(d4) > thr;
+                rise &= absd(d5) > thr;
+                if (fall | rise) {
+                    writeBack();
+                    baselineDecide();
+                    return;
+                }
+            }
+        }
+        pos += nb;
+    }
+    writeBack();
+}
+
 void Detector::bunchEvents() {
     const double x = pos();
-    s_.bSetBaseline = ev17_ && ev_.anyIn(17, x, x + n());
-    auto lastIsOpen = [&](int open, int close) {
-        const int a = ev_.lastBefore(open, x, false), b = ev_.lastBefore(close, x, false);
+    s_.bSetBaseline = ev17_ && set17_.anyIn(x, x + n());
+    auto lastIsOpen = [&](EventCursor& open, EventCursor& close) {
+        const int a = open.lastBefore(x), b = close.lastBefore(x);
         return a >= 0 && a > b;
     };
-    s_.bTempProg = evTemp_ && lastIsOpen(18, 19);
-    s_.bInterval21 = ev21_ && lastIsOpen(20, 21);
+    s_.bTempProg = evTemp_ && lastIsOpen(temp18_, temp19_);
+    s_.bInterval21 = ev21_ && lastIsOpen(int20_, int21_);
     const bool held =
-        ev_.count() == 0 ? x < noProcPts_ : heldAt(ev_, meth_, m_, p_, s_.iPos, s_.markCursor);
+        simpleHold_ ? x < noProcPts_ : heldAt(ev_, meth_, m_, p_, s_.iPos, s_.markCursor);
     if (held) {
         if (s_.bHold == 0) s_.bHold = 3;
     } else {
@@ -454,6 +614,10 @@ void Detector::baselineState() {
         setNoise(noise);
         s_.dThreshold = multiplier() * s_.dNoise;
     }
+    baselineDecide();
+}
+
+void Detector::baselineDecide() {
     if (s_.iPos <= 4 * s_.iBunch) {
         advance();
         return;
@@ -500,6 +664,7 @@ void Detector::openPeak() {
     s_.iClusterPeak = s_.iLastPeak;
     PROC_PEAK& R = rec(s_.iLastPeak);
     R.lNbpp = sat32(s_.iPos);
+    lastStart_ = std::max<int64_t>(lastStart_, R.lNbpp);
     R.lBpp = rnd((S(1) + S(2) + S(3)) / (3 * n()));
     R.lNepp = 0;
     R.dS = 0;
@@ -852,52 +1017,65 @@ void Detector::valleyTail() {
             return;
         }
     }
-    // Reference of the fused run: the lowest start below the line from the cluster start.
-    int rIdx = s_.iClusterPeak;
-    double den = static_cast<double>(s_.iPos - rec(rIdx).lNbpp);
-    if (den <= 0) {
+    // Reference of the fused run: the lowest start below the line from the cluster start. It
+    // costs a look at every record of the run, so it is found only where it can matter: with a
+    // mother it only stops the walk when a record of the run starts at or after the position,
+    // which no record opened behind it does; without one, an end not yet reached advances
+    // whatever the reference.
+    const bool startsBehind = lastStart_ < s_.iPos;
+    const bool needRef = s_.iMotherPeak == -1 ? R.lNepp <= s_.iPos : !startsBehind;
+    if (s_.iMotherPeak == -1 && !needRef) {
         advance();
         return;
     }
-    double g = (L - rec(rIdx).lBpp) / den;
-    for (int i = s_.iClusterPeak + 1; i <= k; ++i) {
-        const PROC_PEAK& ri = rec(i);
-        const PROC_PEAK& r = rec(rIdx);
-        if (ri.lBpp < satTrunc(r.lBpp + (static_cast<double>(ri.lNbpp) - r.lNbpp) * g)) {
-            rIdx = i;
-            den = static_cast<double>(s_.iPos - ri.lNbpp);
-            if (den <= 0) {
+    if (needRef) {
+        const PROC_PEAK& C = rec(s_.iClusterPeak);
+        double rx = C.lNbpp, ry = C.lBpp;
+        double den = static_cast<double>(s_.iPos) - rx;
+        if (den <= 0) {
+            advance();
+            return;
+        }
+        double g = (L - ry) / den;
+        for (int i = s_.iClusterPeak + 1; i <= k; ++i) {
+            const PROC_PEAK& ri = rec(i);
+            const int32_t yi = ri.lBpp;
+            const double xi = ri.lNbpp;
+            if (yi < satTrunc(ry + (xi - rx) * g)) {
+                rx = xi;
+                ry = yi;
+                den = static_cast<double>(s_.iPos) - xi;
+                if (den <= 0) {
+                    advance();
+                    return;
+                }
+                g = (L - ry) / den;
+            }
+        }
+        if (s_.iMotherPeak == -1) {
+            if ((static_cast<double>(s_.iPos) - rx) * (s_.dDrift + D(1)) / n() -
+                    (S(2) - ry * n()) * 28 <
+                0) {
                 advance();
                 return;
             }
-            g = (L - ri.lBpp) / den;
-        }
-    }
-    const PROC_PEAK& r = rec(rIdx);
-    if (s_.iMotherPeak == -1) {
-        if ((static_cast<double>(s_.iPos - r.lNbpp) * (s_.dDrift + D(1))) / n() -
-                    (S(2) - static_cast<double>(r.lBpp) * n()) * 28 <
-                0 ||
-            R.lNepp > s_.iPos) {
-            advance();
+            s_.bRiderCount += 1;
+            if (s_.bRiderCount <= rnd(plateau()) || s_.bInterval21) {
+                advance();
+                return;
+            }
+            s_.off(DF::RiderEnded);
+            s_.off(DF::ApexPassed);
+            s_.off(DF::InPeak);
+            s_.off(DF::Negative);
+            set(R, PK::TailBase);
+            set(R, PK::EndBase);
+            R.dS += A(3);
+            R.lEpp = rnd((S(2) + S(3) + S(4)) / (3 * n()));
+            R.lNepp = sat32(s_.iPos + s_.iBunch);
+            finishClose(0);
             return;
         }
-        s_.bRiderCount += 1;
-        if (s_.bRiderCount <= rnd(plateau()) || s_.bInterval21) {
-            advance();
-            return;
-        }
-        s_.off(DF::RiderEnded);
-        s_.off(DF::ApexPassed);
-        s_.off(DF::InPeak);
-        s_.off(DF::Negative);
-        set(R, PK::TailBase);
-        set(R, PK::EndBase);
-        R.dS += A(3);
-        R.lEpp = rnd((S(2) + S(3) + S(4)) / (3 * n()));
-        R.lNepp = sat32(s_.iPos + s_.iBunch);
-        finishClose(0);
-        return;
     }
     if (s_.f(DF::RiderEnded) || (s_.iPos - R.lNmax) / 4 < s_.iBunch) {
         advance();
@@ -1009,6 +1187,7 @@ void Detector::finishClose(int kind) {
         N.lNmax = 0;
         N.lBpp = rnd(S(2) / n());
         N.lNbpp = sat32(s_.iPos);
+        lastStart_ = std::max<int64_t>(lastStart_, N.lNbpp);
         N.iGrbpp = sat32(s_.iGroup);
         N.lNepp = 0;
         resetEnd();

@@ -100,6 +100,37 @@ struct Interval {
     double from, to;  // points
 };
 
+class Events;
+
+// A forward-only cursor over the events of one code, for questions asked at a position that
+// never goes back (the bunch position of a detection walk): each question costs the events
+// passed since the last one, not a search. The answers are those of Events::lastBefore and
+// Events::anyIn.
+class EventCursor {
+  public:
+    EventCursor() = default;
+    EventCursor(const Events& ev, int code);
+    // lastBefore(code, x, true) / lastBefore(code, x, false), x never smaller than before.
+    int lastAtOrBefore(double x) {
+        while (k_ < n_ && pts_[k_] <= x) ++k_;
+        return k_ ? best_[k_ - 1] : -1;
+    }
+    int lastBefore(double x) {
+        while (k_ < n_ && pts_[k_] < x) ++k_;
+        return k_ ? best_[k_ - 1] : -1;
+    }
+    // anyIn(code, a, b), a never smaller than before.
+    bool anyIn(double a, double b) {
+        while (k_ < n_ && pts_[k_] < a) ++k_;
+        return k_ < n_ && pts_[k_] < b;
+    }
+
+  private:
+    const double* pts_ = nullptr;
+    const int* best_ = nullptr;
+    int n_ = 0, k_ = 0;
+};
+
 class Events {
   public:
     // Builds the tables for method detector m; events with a NaN time are left out. p = points
@@ -128,6 +159,7 @@ class Events {
     bool insideNegative(double x) const;
 
   private:
+    friend class EventCursor;
     struct ByCode {
         int n = 0;
         double pts[kMaxEvents];  // ascending
@@ -142,6 +174,13 @@ class Events {
     ByCode byCode_[kCodes];
     std::vector<Interval> neg_, valley_, onePeak_;
 };
+
+inline EventCursor::EventCursor(const Events& ev, int code) {
+    const Events::ByCode& b = ev.byCode_[code];
+    pts_ = b.pts;
+    best_ = b.best;
+    n_ = b.n;
+}
 
 // ---- Working copy of the parameter block ------------------------------------------------------
 struct Work {

@@ -230,7 +230,8 @@ int64_t walkStat(const Column& c, const Work& w, const Events& ev, int m, StatWa
     DetState& s = sw.s;
     const int64_t n = sw.n;
     const double p = w.acp * 60;
-    const bool events = ev.count() != 0;
+    // Without code-9 and code-1 events the hold is the processing delay alone.
+    const bool events = ev.count() != 0 && (ev.any(9) || ev.any(1));
     const double noProcPts = w.method->dProc_TimeNoProc[m] * p;
     // The walk runs on local copies, which the compiler can keep in registers.
     double ring[24], raw[24];
@@ -249,7 +250,9 @@ int64_t walkStat(const Column& c, const Work& w, const Events& ev, int m, StatWa
         const int64_t k = std::min(countdown, c.len - j);
         int64_t bunch = 0;
         const int32_t* p0 = c.base + j * c.stride;
-        if (c.stride == 1) {
+        if (k == 1) {
+            bunch = p0[0];
+        } else if (c.stride == 1) {
             for (int64_t i = 0; i < k; ++i) bunch += p0[i];
         } else {
             for (int64_t i = 0; i < k; ++i) bunch += p0[i * c.stride];

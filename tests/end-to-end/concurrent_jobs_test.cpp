@@ -35,11 +35,14 @@ TEST(ConcurrentJobs, SixteenJobsOnLargeChromatogramsAllPrint) {
 
     constexpr int kJobs = 16;
     std::vector<std::unique_ptr<QProcess>> jobs;
+    QStringList handles;  // each host's process id, the window handle of its blocks
     for (int i = 0; i < kJobs; ++i) {
         auto p = std::make_unique<QProcess>();
         p->setProcessEnvironment(env);
         p->start(HOST_PATH, {"print", chrom, "--pdf", dir.path() + QString("/job%1.pdf").arg(i),
                              "--timeout", "0", "--program", PRINT_PATH});
+        ASSERT_TRUE(p->waitForStarted(20000));
+        handles << QString::number(p->processId());
         jobs.push_back(std::move(p));
     }
     for (int i = 0; i < kJobs; ++i) {
@@ -55,6 +58,5 @@ TEST(ConcurrentJobs, SixteenJobsOnLargeChromatogramsAllPrint) {
     }
     // Nothing of the jobs is left in shared memory.
     for (const QString& n : QDir("/dev/shm").entryList(QDir::Files))
-        for (const auto& p : jobs)
-            EXPECT_FALSE(n.endsWith(QString::number(p->processId()))) << n.toStdString();
+        for (const QString& h : handles) EXPECT_FALSE(n.endsWith(h)) << n.toStdString();
 }

@@ -281,6 +281,21 @@ TEST_F(PrintFaults, ExitStatusAndReasonOfEveryKindOfEnd) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(QByteArray(8 << 20, '\0'));
     }
+    // A chromatogram cut short in its result tables: what is there prints, with a warning.
+    const QString whole = path("whole.chr"), cut = path("cut.chr");
+    {
+        QProcess synth;
+        synth.setProcessEnvironment(environment(home));
+        synth.start(HOST_PATH, {"synth", "--job", "chrom", "--out", whole});
+        ASSERT_TRUE(synth.waitForFinished(120000));
+        ASSERT_EQ(synth.exitCode(), 0);
+        QByteArray bytes = read(whole);
+        ASSERT_GT(bytes.size(), 8000);
+        bytes.chop(4000);
+        QFile f(cut);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
     const QString empty = path("empty.chr");
     {
         QFile f(empty);
@@ -309,6 +324,8 @@ TEST_F(PrintFaults, ExitStatusAndReasonOfEveryKindOfEnd) {
         {"garbage chromatogram", {garbage, "--pdf", path("g.pdf")}, PRINT_PATH, 1,
          "not a chromatogram stream", false},
         {"empty chromatogram", {empty, "--pdf", path("e.pdf")}, PRINT_PATH, 1, "empty", false},
+        {"truncated chromatogram", {cut, "--pdf", path("cut.pdf")}, PRINT_PATH, 0,
+         "warning: the chromatogram is not whole", false},
         {"block far larger than its record",
          {"--job", "noise", "--block", "mmf_NOISE=" + big, "--pdf", path("big.pdf")}, PRINT_PATH,
          0, "only the record is sent", false},

@@ -234,6 +234,9 @@ TEST(ReplacingFileTest, WholeOrNothingWithTheUsersModeAndNeverThroughALink) {
 }
 
 TEST(HandleClaimTest, ABlocksMakerThatDiedIsReclaimedALiveOneIsNot) {
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
     const std::uint32_t dead = freshHandle(), live = freshHandle();
     const std::string deadBlock = "TiberlanTestReclaim" + std::to_string(dead);
     const std::string liveBlock = "TiberlanTestReclaim" + std::to_string(live);
@@ -243,13 +246,19 @@ TEST(HandleClaimTest, ABlocksMakerThatDiedIsReclaimedALiveOneIsNot) {
     if (child == 0) {
         HandleClaim c = HandleClaim::take(dead);
         SharedBlock b = SharedBlock::create("TiberlanTestReclaim" + std::to_string(dead), 8);
-        if (!c.valid() || !b.valid()) ::_exit(1);
+        WindowMessageQueue window(dead);
+        if (!c.valid() || !b.valid() || !window.valid()) ::_exit(1);
+        c.setWindowSocket(windowSocketPath(dead));
         ::raise(SIGKILL);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status));
     ASSERT_TRUE(SharedBlock::exists(deadBlock));
+    const QString deadSocket = QString::fromStdString(windowSocketPath(dead));
+    ASSERT_TRUE(QFile::exists(deadSocket));
+    // Whoever reclaims it, from whatever runtime folder, finds the socket the claim recorded.
+    qputenv("XDG_RUNTIME_DIR", "/nonexistent");
     // A live maker (this process).
     HandleClaim mine = HandleClaim::take(live);
     ASSERT_TRUE(mine.valid());
@@ -266,6 +275,8 @@ TEST(HandleClaimTest, ABlocksMakerThatDiedIsReclaimedALiveOneIsNot) {
     EXPECT_NE(std::find(removed.begin(), removed.end(), dead), removed.end());
     EXPECT_EQ(std::find(removed.begin(), removed.end(), live), removed.end());
     EXPECT_FALSE(SharedBlock::exists(deadBlock));
+    EXPECT_FALSE(QFile::exists(deadSocket));
     EXPECT_TRUE(SharedBlock::exists(liveBlock));
     SharedBlock::remove(liveBlock);
+    qunsetenv("XDG_RUNTIME_DIR");
 }

@@ -1,0 +1,161 @@
+// The built-in report definitions in the designer, opened from the template editor window:
+// looking at them changes nothing, and whatever is done to the copy in the designer, the
+// built-in definition is the same the next time it is opened.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "designer/DesignerWindow.h"
+#include "engine/Report.h"
+#include "exchange/report_operations.h"
+#include "exchange/report_print_module.h"
+#include "lang/lang_text.h"
+#include "reports/data_module1.h"
+#include "ui/main_print_form.h"
+
+using tiberlan::engine::DesignOptions;
+using tiberlan::engine::Object;
+using tiberlan::engine::Report;
+using namespace tiberlan::engine::designer;
+
+namespace {
+
+QString outputDir() {
+    const QString dir = QStringLiteral(TIBERLAN_TEST_OUTPUT);
+    QDir().mkpath(dir);
+    return dir;
+}
+
+void ensureApp() {
+    if (QCoreApplication::instance()) return;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "ui-test";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+}
+
+void settle() {
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+}
+
+class TemplateDesigner : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ensureApp();
+        ASSERT_TRUE(config.isValid());
+        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+        LangIndex = 1;
+        dataModule = std::make_unique<TDataModule1>(1);
+        DataModule1 = dataModule.get();
+        printModule = std::make_unique<TReportPrintModule>(reports);
+        ReportPrintModule = printModule.get();
+    }
+    void TearDown() override {
+        ReportPrintModule = nullptr;
+        printModule.reset();
+        DataModule1 = nullptr;
+        dataModule.reset();
+        qunsetenv("XDG_CONFIG_HOME");
+    }
+    // Opens report kind `kind` from the template editor; `work` runs in the designer.
+    void open(int kind, const std::function<void(Report&, DesignerWindow&)>& work) {
+        TMainPrintForm form;
+        form.design = [&](Report& r, const DesignOptions& o) {
+            DesignerWindow w(r, o);
+            w.askSave = [] { return int(QMessageBox::Discard); };
+            w.resize(1200, 800);
+            w.show();
+            settle();
+            work(r, w);
+            w.close();
+        };
+        form.TreeView1->setCurrentItem(form.TreeView1->topLevelItem(kind));
+        form.SpeedButton1->click();
+    }
+    QTemporaryDir config;
+    tiberlan::exchange::UnavailableReportOperations reports;
+    std::unique_ptr<TDataModule1> dataModule;
+    std::unique_ptr<TReportPrintModule> printModule;
+};
+
+}  // namespace
+
+// Every object of every built-in report is clicked: nothing is marked modified, and the saved
+// file holds exactly the definition that was opened (no object snapped to the grid).
+TEST_F(TemplateDesigner, ClickingEveryObjectAndSavingChangesNothing) {
+    QTemporaryDir out;
+    for (int kind = 0; kind < 6; ++kind) {
+        SCOPED_TRACE(kind);
+        open(kind, [&](Report& r, DesignerWindow& w) {
+            const QByteArray before = r.saveToData();
+            int clicked = 0;
+            for (int page = 1; page < w.tabs()->count(); ++page) {
+                w.tabs()->setCurrentIndex(page);
+                settle();
+                PageView* view = w.currentView();
+                PageScene* scene = w.currentScene();
+                std::vector<Object*> objects;
+                for (BandItem* b : scene->bandItems())
+                    for (const auto& o : b->band()->objects()) objects.push_back(o.get());
+                for (Object* o : objects) {
+                    ObjectItem* item = scene->itemFor(o);
+                    if (!item) continue;  // the scene was rebuilt: a click changed something
+                    view->ensureVisible(item, 20, 20);
+                    const QPoint at = view->mapFromScene(item->mapToScene(
+                        QPointF(o->width / 2, o->height / 2)));
+                    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+                    ++clicked;
+                }
+                settle();
+                if (page == 1)
+                    w.grab().save(outputDir() + QStringLiteral("/designer-builtin-%1.png").arg(kind));
+            }
+            EXPECT_GT(clicked, 10);
+            EXPECT_FALSE(w.document().isModified());
+            const QString path = out.filePath(QStringLiteral("kind%1.fr3").arg(kind));
+            QString error;
+            ASSERT_TRUE(w.saveFile(path, &error)) << qPrintable(error);
+            EXPECT_TRUE(r.saveToData() == before) << "the definition changed";
+            Report reread;
+            ASSERT_TRUE(reread.loadFromFile(path, &error)) << qPrintable(error);
+            EXPECT_TRUE(reread.saveToData() == before) << "the saved file differs";
+        });
+    }
+}
+
+// The designer edits a copy: deleting everything, then "New", then closing without saving
+// leaves the built-in definition as it was for the next opening.
+TEST_F(TemplateDesigner, DiscardedEditsLeaveTheBuiltInDefinition) {
+    for (int kind : {0, 4}) {
+        SCOPED_TRACE(kind);
+        QByteArray original;
+        open(kind, [&](Report& r, DesignerWindow& w) {
+            original = r.saveToData();
+            w.tabs()->setCurrentIndex(1);
+            settle();
+            std::vector<Object*> all;
+            for (BandItem* b : w.currentScene()->bandItems()) all.push_back(b->band());
+            w.document().remove(all);
+            settle();
+            EXPECT_TRUE(r.page(1)->bands().empty());
+            w.action(QStringLiteral("actionNew"))->trigger();
+            settle();
+            EXPECT_FALSE(r.saveToData() == original);
+        });
+        ASSERT_FALSE(original.isEmpty());
+        bool reopened = false;
+        open(kind, [&](Report& r, DesignerWindow&) {
+            reopened = true;
+            EXPECT_TRUE(r.saveToData() == original) << "the built-in report stayed changed";
+        });
+        EXPECT_TRUE(reopened);
+    }
+}

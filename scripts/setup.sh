@@ -38,15 +38,12 @@ test_packages=(
   libreoffice-calc-nogui python3-lxml chromium qpdf
   # the peer the PDF benchmark compares with
   python3-reportlab
-<<<<<<< HEAD
   # the labs' own locale, which the page tests print under
   locales
-=======
   # the Debian package check
   lintian dpkg-dev
   # the independent netCDF writer the import tests use
   python3-netcdf4
->>>>>>> main
 )
 case "${1:-}" in
   --tests) packages+=("${test_packages[@]}") ;;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -57,6 +58,11 @@ TEST(ConcurrentJobs, SixteenJobsOnLargeChromatogramsAllPrint) {
         EXPECT_TRUE(pdf.read(5) == "%PDF-");
     }
     // Nothing of the jobs is left in shared memory.
-    for (const QString& n : QDir("/dev/shm").entryList(QDir::Files))
-        for (const QString& h : handles) EXPECT_FALSE(n.endsWith(h)) << n.toStdString();
+    // A block name ends in its handle's digits; compare them whole, so that handle 600 does not
+    // claim another test's block of handle 18600.
+    static const QRegularExpression trailingDigits("(\\d+)$");
+    for (const QString& n : QDir("/dev/shm").entryList(QDir::Files)) {
+        const QRegularExpressionMatch m = trailingDigits.match(n);
+        if (m.hasMatch()) EXPECT_FALSE(handles.contains(m.captured(1))) << n.toStdString();
+    }
 }

@@ -63,6 +63,8 @@ TEST(ConcurrentJobs, SixteenJobsOnLargeChromatogramsAllPrint) {
     static const QRegularExpression trailingDigits("(\\d+)$");
     for (const QString& n : QDir("/dev/shm").entryList(QDir::Files)) {
         const QRegularExpressionMatch m = trailingDigits.match(n);
-        if (m.hasMatch()) EXPECT_FALSE(handles.contains(m.captured(1))) << n.toStdString();
+        if (m.hasMatch()) {
+            EXPECT_FALSE(handles.contains(m.captured(1))) << n.toStdString();
+        }
     }
 }

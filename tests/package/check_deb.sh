@@ -53,7 +53,9 @@ run "$work/root/usr/bin/tiberlan-host" print --job chrom --pdf "$work/out/chrom.
 grep -q "started $work/root/usr/bin/TiberlanPrint " "$work/host.log" \
   || { cat "$work/host.log"; fail "the installed TiberlanPrint did not run the job"; }
 [ "$(head -c 5 "$work/out/chrom.pdf")" = "%PDF-" ] || fail "no PDF was printed"
-[ ! -s "$work/host.err" ] || { cat "$work/host.err"; fail "the job wrote to stderr"; }
+# Other jobs of this user may hold the print lock meanwhile; its notice is the one line allowed.
+! grep -v '^waiting for the print lock:' "$work/host.err" >/dev/null \
+  || { cat "$work/host.err"; fail "the job wrote to stderr"; }
 
 if command -v lintian >/dev/null; then
   lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1 \

@@ -2,7 +2,7 @@
 """An independent AIA/ANDI chromatography writer for the import tests (Debian's python3-netcdf4).
 
 Writes a netCDF file with the variable and attribute names of the public AIA `chrom` template:
-Gaussian peaks of known area on a baseline with seeded noise. The spec is one JSON argument:
+Gaussian peaks of known area on a baseline with seeded noise. The run is described by one JSON argument:
 
   out              file to write
   format           NETCDF3_CLASSIC (default) or NETCDF3_64BIT_OFFSET
@@ -23,38 +23,38 @@ from netCDF4 import Dataset
 
 
 def main():
-    spec = json.loads(sys.argv[1])
-    n = int(spec.get("points", 6000))
-    interval = spec.get("interval", 0.1)
-    step = interval if interval is not None else spec.get("step", 0.1)
-    delay = spec.get("delay", 0.0)
+    run = json.loads(sys.argv[1])
+    n = int(run.get("points", 6000))
+    interval = run.get("interval", 0.1)
+    step = interval if interval is not None else run.get("step", 0.1)
+    delay = run.get("delay", 0.0)
     t = delay + step * np.arange(n)
-    rng = np.random.default_rng(spec.get("seed", 1))
-    y = np.full(n, float(spec.get("baseline", 0.0)))
-    y += spec.get("noise", 0.0) * rng.standard_normal(n)
-    for p in spec.get("peaks", []):
+    rng = np.random.default_rng(run.get("seed", 1))
+    y = np.full(n, float(run.get("baseline", 0.0)))
+    y += run.get("noise", 0.0) * rng.standard_normal(n)
+    for p in run.get("peaks", []):
         s = p["sigma"]
         y += p["area"] / (s * math.sqrt(2 * math.pi)) * np.exp(-0.5 * ((t - p["rt"]) / s) ** 2)
-    if "nan_at" in spec:
-        y[spec["nan_at"]] = float("nan")
-    omit = set(spec.get("omit", []))
-    short = spec.get("short", {})
+    if "nan_at" in run:
+        y[run["nan_at"]] = float("nan")
+    omit = set(run.get("omit", []))
+    short = run.get("short", {})
 
-    ds = Dataset(spec["out"], "w", format=spec.get("format", "NETCDF3_CLASSIC"))
+    ds = Dataset(run["out"], "w", format=run.get("format", "NETCDF3_CLASSIC"))
     ds.dataset_completeness = "C1+C2"
     ds.aia_template_revision = "1.0"
     ds.netcdf_revision = "2.3"
     ds.languages = "English"
     ds.dataset_origin = "test writer"
-    ds.injection_date_time_stamp = spec.get("injection", "20261214101236+0000")
-    ds.experiment_title = spec.get("title", "Test run")
-    ds.operator_name = spec.get("operator", "A. Tester")
-    ds.sample_name = spec.get("sample", "Test mix")
-    ds.sample_id = spec.get("sample_id", "S-17")
-    ds.company_method_name = spec.get("method", "TESTMETH")
-    ds.detector_name = spec.get("detector", "FID")
-    ds.detector_unit = spec.get("unit", "mV")
-    ds.retention_unit = spec.get("retention_unit", "seconds")
+    ds.injection_date_time_stamp = run.get("injection", "20261214101236+0000")
+    ds.experiment_title = run.get("title", "Test run")
+    ds.operator_name = run.get("operator", "A. Tester")
+    ds.sample_name = run.get("sample", "Test mix")
+    ds.sample_id = run.get("sample_id", "S-17")
+    ds.company_method_name = run.get("method", "TESTMETH")
+    ds.detector_name = run.get("detector", "FID")
+    ds.detector_unit = run.get("unit", "mV")
+    ds.retention_unit = run.get("retention_unit", "seconds")
 
     ds.createDimension("_2_byte_string", 2)
     ds.createDimension("_32_byte_string", 32)
@@ -67,7 +67,7 @@ def main():
         ds.createVariable("actual_sampling_interval", "f4")[...] = interval
     ds.createVariable("actual_delay_time", "f4")[...] = delay
     ds.createVariable("actual_run_time_length", "f4")[...] = step * n
-    if spec.get("raw_retention"):
+    if run.get("raw_retention"):
         m = short.get("raw_data_retention", n)
         if m != n:
             ds.createDimension("other_points", m)
@@ -75,7 +75,7 @@ def main():
                               ("point_number",) if m == n else ("other_points",))
         r[:] = (delay + step * np.arange(m)).astype(np.float32)
 
-    peaks = spec.get("peaks", []) if spec.get("peak_table") else []
+    peaks = run.get("peaks", []) if run.get("peak_table") else []
     if peaks:
         k = len(peaks)
         ds.createDimension("peak_number", k)
@@ -94,8 +94,8 @@ def main():
         var("peak_end_time", [p["rt"] + 4 * p["sigma"] for p in peaks])
         var("peak_area", [p["area"] for p in peaks])
         var("peak_height", [p["area"] / (p["sigma"] * math.sqrt(2 * math.pi)) for p in peaks])
-        var("baseline_start_value", [spec.get("baseline", 0.0)] * k)
-        var("baseline_stop_value", [spec.get("baseline", 0.0)] * k)
+        var("baseline_start_value", [run.get("baseline", 0.0)] * k)
+        var("baseline_stop_value", [run.get("baseline", 0.0)] * k)
         names = ds.createVariable("peak_name", "S1", ("peak_number", "_32_byte_string"))
         for i, p in enumerate(peaks):
             raw = p.get("name", "").encode("utf-8")[:32]

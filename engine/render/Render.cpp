@@ -117,6 +117,8 @@ void renderPage(const PreparedReport& report, int index, QPainter& p) {
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    // Pictures are graphs and signals: line art that a PDF's JPEG coding would blur.
+    p.setRenderHint(QPainter::LosslessImageRendering, true);
     std::vector<FrameBatch> frames;
     int currentFont = -1;
     uint32_t currentColor = 0;

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -164,6 +165,62 @@ class PageLayout : public ::testing::Test {
     QTemporaryDir dir;
 };
 
+// The pictures of a PDF as `pdfimages -list` reports them: encoding and resolution on the page.
+struct PdfImage {
+    QString encoding;
+    int xPpi = 0, yPpi = 0;
+};
+
+std::vector<PdfImage> listImages(const QString& pdf, QString* error) {
+    QProcess p;
+    p.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+    if (!p.waitForFinished(120000) || p.exitCode() != 0) {
+        *error = QStringLiteral("pdfimages failed: ") + QString::fromUtf8(p.readAllStandardError());
+        return {};
+    }
+    std::vector<PdfImage> images;
+    const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
+    // page num type width height color comp bpc enc interp object ID x-ppi y-ppi size ratio
+    for (const QString& line : lines.mid(2)) {
+        const QStringList f = line.simplified().split(QLatin1Char(' '));
+        if (f.size() < 14) continue;
+        images.push_back({f[8], f[12].toInt(), f[13].toInt()});
+    }
+    return images;
+}
+
+// How far down each page of a PDF is inked, as a share of the page height, the page footer
+// (the lowest tenth) left out: rendered in grey at a low resolution.
+std::vector<double> inkedDepth(const QString& pdf, const QString& prefix, QString* error) {
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("20"),
+                                         QStringLiteral("-gray"), pdf, prefix});
+    if (!p.waitForFinished(120000) || p.exitCode() != 0) {
+        *error = QStringLiteral("pdftoppm failed: ") + QString::fromUtf8(p.readAllStandardError());
+        return {};
+    }
+    const QFileInfo base(prefix);
+    QStringList files = QDir(base.path()).entryList({base.fileName() + QStringLiteral("-*.pgm")},
+                                                    QDir::Files, QDir::Name);
+    std::vector<double> depth;
+    for (const QString& f : files) {
+        const QImage img(base.path() + QLatin1Char('/') + f);
+        if (img.isNull()) {
+            *error = QStringLiteral("unreadable page image ") + f;
+            return {};
+        }
+        int last = 0;
+        for (int y = 0; y < img.height() * 9 / 10; ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (qGray(img.pixel(x, y)) < 200) {
+                    last = y;
+                    break;
+                }
+        depth.push_back(double(last) / img.height());
+    }
+    return depth;
+}
+
 bool localeInstalled(const char* name) {
     QProcess p;
     p.start(QStringLiteral("locale"), {QStringLiteral("-a")});
@@ -226,4 +283,44 @@ TEST_F(PageLayout, GasolineProtocolWithLongTexts) {
     }
     EXPECT_TRUE(all.contains(QStringLiteral("Мозырский"))) << all.toStdString();
     EXPECT_TRUE(all.contains(QStringLiteral("РВС-5000"))) << all.toStdString();
+}
+
+// Calibration graphs and RTL curves print at a printer's resolution: every picture of the PDF is
+// stored losslessly and has at least 300 pixels an inch where it is printed.
+TEST_F(PageLayout, GraphPicturesAtPrintResolution) {
+    for (const char* kind : {"method", "rtl"}) {
+        SCOPED_TRACE(kind);
+        const QString pdf = path(QStringLiteral("%1-pictures.pdf").arg(QString::fromLatin1(kind)));
+        const QString failed = print(QString::fromLatin1(kind), 2, "C", pdf);
+        ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+        QString error;
+        const std::vector<PdfImage> images = listImages(pdf, &error);
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        ASSERT_FALSE(images.empty());
+        for (const PdfImage& im : images) {
+            EXPECT_NE(im.encoding, QStringLiteral("jpeg"));
+            EXPECT_GE(im.xPpi, 300);
+            EXPECT_GE(im.yPpi, 300);
+        }
+    }
+}
+
+// The method report's pages are filled: kept blocks (a calibration's values) move whole, but a
+// calibration's graph is free to start the next page, so no page but the last stays a third
+// empty; and the report does not end on an empty page.
+TEST_F(PageLayout, MethodReportPagesAreFilled) {
+    for (int lang : {1, 2}) {
+        SCOPED_TRACE(lang);
+        const QString pdf = path(QStringLiteral("method-filled-%1.pdf").arg(lang));
+        const QString failed = print(QStringLiteral("method"), lang, "C", pdf);
+        ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+        QString error;
+        const std::vector<double> depth =
+            inkedDepth(pdf, path(QStringLiteral("method-filled-%1").arg(lang)), &error);
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        ASSERT_GT(depth.size(), 10u);  // every component with its calibration
+        for (size_t i = 0; i + 1 < depth.size(); ++i)
+            EXPECT_GT(depth[i], 2.0 / 3) << "page " << i + 1;
+        EXPECT_GT(depth.back(), 0.1) << "the last page has only its header";
+    }
 }

@@ -81,6 +81,18 @@ QStringList pageFaults(const PdfPage& pg) {
             if (ox > 1.0 && oy > 0.35 * h)
                 faults << QStringLiteral("over each other: \"%1\" and \"%2\"").arg(a.text, b.text);
         }
+    // A number cut in two at its separator: "0." at a line's end with the digits under it.
+    static const QRegularExpression head(QStringLiteral("^[-+]?\\d+[.,]$"));
+    for (const Word& a : pg.words) {
+        if (!head.match(a.text).hasMatch()) continue;
+        for (const Word& b : pg.words) {
+            const double h = a.y1 - a.y0;
+            if (b.text.isEmpty() || !b.text.front().isDigit() || b.y0 < a.y1 - 0.3 * h ||
+                b.y0 > a.y1 + 0.5 * h || std::min(a.x1, b.x1) - std::max(a.x0, b.x0) <= 0)
+                continue;
+            faults << QStringLiteral("number broken: \"%1\" over \"%2\"").arg(a.text, b.text);
+        }
+    }
     QString separators;
     for (const Word& w : pg.words) {
         const QChar s = decimalSeparatorOf(w.text);
@@ -323,4 +335,52 @@ TEST_F(PageLayout, MethodReportPagesAreFilled) {
             EXPECT_GT(depth[i], 2.0 / 3) << "page " << i + 1;
         EXPECT_GT(depth.back(), 0.1) << "the last page has only its header";
     }
+}
+
+// Simple (dot-matrix) printing of the statistics: black on white without styles, yet every
+// header and value whole (nothing over its neighbour, nothing past the paper) and one font size
+// for the cells of a column: neighbouring numbers of one column print equally high.
+TEST_F(PageLayout, StatisticsSimplePrinting) {
+    if (!localeInstalled("ru_RU.utf8")) GTEST_SKIP() << "ru_RU.UTF-8 is not generated (scripts/setup.sh)";
+    const QString block = path(QStringLiteral("statist.bin"));
+    QProcess synth;
+    synth.start(HOST_PATH, {QStringLiteral("synth"), QStringLiteral("--job"), QStringLiteral("statist"),
+                            QStringLiteral("--out"), block});
+    ASSERT_TRUE(synth.waitForFinished(60000) && synth.exitCode() == 0);
+    QFile f(block);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray bytes = f.readAll();
+    const int simpleAt = 2468;  // bPrintSimple of the statistics print block
+    ASSERT_GT(bytes.size(), simpleAt);
+    bytes[simpleAt] = 1;
+    f.seek(0);
+    f.write(bytes);
+    f.close();
+    for (int lang : {1, 2})
+        for (const char* locale : {"ru_RU.UTF-8", "C"}) {
+            SCOPED_TRACE(std::to_string(lang) + locale);
+            const QString pdf = path(QStringLiteral("simple-%1-%2.pdf").arg(lang).arg(locale[0]));
+            const QString failed = print(QStringLiteral("statist"), lang, locale, pdf, {block});
+            ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+            QString error;
+            const std::vector<PdfPage> pages = readWords(pdf, &error);
+            ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+            ASSERT_FALSE(pages.empty());
+            for (const PdfPage& pg : pages) {
+                const QStringList faults = pageFaults(pg);
+                EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+                for (const Word& a : pg.words)
+                    for (const Word& b : pg.words) {
+                        if (&a == &b || decimalSeparatorOf(a.text).isNull() ||
+                            decimalSeparatorOf(b.text).isNull())
+                            continue;
+                        const double ha = a.y1 - a.y0, hb = b.y1 - b.y0;
+                        const bool sameColumn = std::min(a.x1, b.x1) - std::max(a.x0, b.x0) > 0;
+                        const bool nextRow = b.y0 > a.y0 && b.y0 - a.y1 < 0.6 * std::max(ha, hb);
+                        if (sameColumn && nextRow)
+                            EXPECT_NEAR(ha, hb, 0.1 * std::max(ha, hb))
+                                << a.text.toStdString() << " over " << b.text.toStdString();
+                    }
+            }
+        }
 }

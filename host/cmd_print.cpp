@@ -129,7 +129,8 @@ std::string helpText() {
            "                       printer dialog on a display, else 600\n"
            "\n"
            "Export types (--export-type T). The statistics job writes its workbook (.xlsx) for\n"
-           "any type; the convergence and peak jobs have no export file and say so:\n" +
+           "any type; the noise, RTL, convergence, peak and passport jobs have no export file\n"
+           "and say so (an export request never prints on paper):\n" +
            types;
 }
 

@@ -288,7 +288,10 @@ bool IsSignalTextFile(const QString& fileName) {
 
 bool ExportTargetUsable(const QString& fileName) {
     if (!fileName.trimmed().isEmpty()) return true;
-    messageBox(platform::MessageIcon::Warning, LangText(kNoTarget));
+    // Nothing is written: the job has failed, and says why.
+    const QString text = LangText(kNoTarget);
+    messageBox(platform::MessageIcon::Warning, text);
+    platform::noteJobFailure(text);
     return false;
 }
 

@@ -16,11 +16,8 @@
 
 #include "designer/DesignerWindow.h"
 #include "engine/Prepared.h"
+#include "TemplateTestSupport.h"
 #include "engine/Report.h"
-#include "exchange/report_operations.h"
-#include "exchange/report_print_module.h"
-#include "lang/lang_text.h"
-#include "reports/data_module1.h"
 #include "ui/main_print_form.h"
 
 using tiberlan::engine::DesignOptions;
@@ -30,44 +27,11 @@ using namespace tiberlan::engine::designer;
 
 namespace {
 
-QString outputDir() {
-    const QString dir = QStringLiteral(TIBERLAN_TEST_OUTPUT);
-    QDir().mkpath(dir);
-    return dir;
-}
+using uitest::outputDir;
+using uitest::settle;
 
-void ensureApp() {
-    if (QCoreApplication::instance()) return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "ui-test";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-}
-
-void settle() {
-    for (int i = 0; i < 3; ++i) QApplication::processEvents();
-}
-
-class TemplateDesigner : public ::testing::Test {
+class TemplateDesigner : public uitest::TemplateTest {
   protected:
-    void SetUp() override {
-        ensureApp();
-        ASSERT_TRUE(config.isValid());
-        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-        LangIndex = 1;
-        dataModule = std::make_unique<TDataModule1>(1);
-        DataModule1 = dataModule.get();
-        printModule = std::make_unique<TReportPrintModule>(reports);
-        ReportPrintModule = printModule.get();
-    }
-    void TearDown() override {
-        ReportPrintModule = nullptr;
-        printModule.reset();
-        DataModule1 = nullptr;
-        dataModule.reset();
-        qunsetenv("XDG_CONFIG_HOME");
-    }
     // Opens report kind `kind` from the template editor; `work` runs in the designer.
     void open(int kind, const std::function<void(Report&, DesignerWindow&)>& work) {
         TMainPrintForm form;
@@ -83,10 +47,6 @@ class TemplateDesigner : public ::testing::Test {
         form.TreeView1->setCurrentItem(form.TreeView1->topLevelItem(kind));
         form.SpeedButton1->click();
     }
-    QTemporaryDir config;
-    tiberlan::exchange::UnavailableReportOperations reports;
-    std::unique_ptr<TDataModule1> dataModule;
-    std::unique_ptr<TReportPrintModule> printModule;
 };
 
 }  // namespace

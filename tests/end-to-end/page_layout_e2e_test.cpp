@@ -377,9 +377,10 @@ TEST_F(PageLayout, StatisticsSimplePrinting) {
                         const double ha = a.y1 - a.y0, hb = b.y1 - b.y0;
                         const bool sameColumn = std::min(a.x1, b.x1) - std::max(a.x0, b.x0) > 0;
                         const bool nextRow = b.y0 > a.y0 && b.y0 - a.y1 < 0.6 * std::max(ha, hb);
-                        if (sameColumn && nextRow)
+                        if (sameColumn && nextRow) {
                             EXPECT_NEAR(ha, hb, 0.1 * std::max(ha, hb))
                                 << a.text.toStdString() << " over " << b.text.toStdString();
+                        }
                     }
             }
         }

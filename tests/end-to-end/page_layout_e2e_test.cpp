@@ -81,13 +81,15 @@ QStringList pageFaults(const PdfPage& pg) {
             if (ox > 1.0 && oy > 0.35 * h)
                 faults << QStringLiteral("over each other: \"%1\" and \"%2\"").arg(a.text, b.text);
         }
-    // A number cut in two at its separator: "0." at a line's end with the digits under it.
+    // A number cut in two at its separator: "0." at a line's end with the rest of its digits
+    // under it (a list "1, 2, 3" that wraps goes on with "2," and is no fault).
     static const QRegularExpression head(QStringLiteral("^[-+]?\\d+[.,]$"));
+    static const QRegularExpression tail(QStringLiteral("^\\d{2,}([eE][-+]?\\d+)?$"));
     for (const Word& a : pg.words) {
         if (!head.match(a.text).hasMatch()) continue;
         for (const Word& b : pg.words) {
             const double h = a.y1 - a.y0;
-            if (b.text.isEmpty() || !b.text.front().isDigit() || b.y0 < a.y1 - 0.3 * h ||
+            if (!tail.match(b.text).hasMatch() || b.y0 < a.y1 - 0.3 * h ||
                 b.y0 > a.y1 + 0.5 * h || std::min(a.x1, b.x1) - std::max(a.x0, b.x0) <= 0)
                 continue;
             faults << QStringLiteral("number broken: \"%1\" over \"%2\"").arg(a.text, b.text);
@@ -369,10 +371,12 @@ TEST_F(PageLayout, StatisticsSimplePrinting) {
             for (const PdfPage& pg : pages) {
                 const QStringList faults = pageFaults(pg);
                 EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+                static const QRegularExpression number(
+                    QStringLiteral("^[-+]?\\d+([.,]\\d+)?([eE][-+]?\\d+)?$"));
                 for (const Word& a : pg.words)
                     for (const Word& b : pg.words) {
-                        if (&a == &b || decimalSeparatorOf(a.text).isNull() ||
-                            decimalSeparatorOf(b.text).isNull())
+                        if (&a == &b || !number.match(a.text).hasMatch() ||
+                            !number.match(b.text).hasMatch())
                             continue;
                         const double ha = a.y1 - a.y0, hb = b.y1 - b.y0;
                         const bool sameColumn = std::min(a.x1, b.x1) - std::max(a.x0, b.x0) > 0;

@@ -73,6 +73,7 @@ TEST(ContentTables, PeaksPerDetector) {
                                            std::pair{9, "1,2"}, std::pair{13, "1,2"}}) {
         Tables e;
         e.start(',', exportType);
+        e.moveTo(ds::PeakDetectorDataset, 0);
         EXPECT_EQ(e.cell(ds::PeakDataSet, ds::ChromPeakColumns, 0, 12, "ChromPeakValue"), list)
             << exportType;
     }

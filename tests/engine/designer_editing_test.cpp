@@ -27,9 +27,7 @@
 #include <QMenu>
 #include <QWheelEvent>
 
-#include "TestSupport.h"
-#include "designer/DesignerWindow.h"
-#include "designer/Texts.h"
+#include "DesignerTestSupport.h"
 #include "engine/Properties.h"
 #include "engine/Report.h"
 
@@ -38,15 +36,8 @@ using namespace tiberlan::engine::designer;
 
 namespace {
 
-QString outputDir() {
-    const QString dir = QStringLiteral(TIBERLAN_TEST_OUTPUT);
-    QDir().mkpath(dir);
-    return dir;
-}
-
-void settle() {
-    for (int i = 0; i < 5; ++i) QApplication::processEvents();
-}
+using designertest::outputDir;
+using designertest::settle;
 
 // A title with two texts, a data band with one; all off the 2 mm grid.
 const char* const kReport = R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -63,27 +54,13 @@ const char* const kReport = R"(<?xml version="1.0" encoding="UTF-8"?>
 </Report>
 )";
 
-class DesignerEditing : public ::testing::Test {
+class DesignerEditing : public designertest::DesignerWindowTest {
   protected:
     void SetUp() override {
-        enginetest::ensureApp();
+        DesignerWindowTest::SetUp();
         ASSERT_TRUE(report.loadFromData(kReport));
     }
-    void TearDown() override {
-        window.reset();
-        setLanguage(1);
-    }
-    void openWindow(int language = 1) {
-        window.reset();
-        DesignOptions o;
-        o.language = language;
-        window = std::make_unique<DesignerWindow>(report, o);
-        window->askSave = [] { return int(QMessageBox::Discard); };
-        window->resize(1200, 800);
-        window->show();
-        window->tabs()->setCurrentIndex(1);
-        settle();
-    }
+    void openWindow(int language = 1) { DesignerWindowTest::openWindow(language, QSize(1200, 800)); }
     // The report as loaded, in a new window of `language`, memo C selected: its properties.
     PropertyEditor* freshWindowOnC(int language) {
         window.reset();
@@ -93,9 +70,6 @@ class DesignerEditing : public ::testing::Test {
         settle();
         return window->propertyEditor();
     }
-    PageView* view() { return window->currentView(); }
-    PageScene* scene() { return window->currentScene(); }
-    QPoint onScreen(const QPointF& scenePos) { return view()->mapFromScene(scenePos); }
     Object* object(const char* name) { return report.findObject(QString::fromLatin1(name)); }
     QPointF centre(const char* name) {
         return scene()->itemFor(object(name))->sceneBoundingRect().center();
@@ -122,8 +96,6 @@ class DesignerEditing : public ::testing::Test {
         auto* e = qobject_cast<QLineEdit*>(w);
         return e ? e : (w ? w->findChild<QLineEdit*>() : nullptr);
     }
-    Report report;
-    std::unique_ptr<DesignerWindow> window;
 };
 
 }  // namespace

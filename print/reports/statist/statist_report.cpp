@@ -449,7 +449,13 @@ bool ExportStatistWorkbook(TDataModule1& dm, const TComStrEncode& job) {
     const QString requested = FieldText(dm.Statist.szImport_Name);
     const QString target = xlsx::WorkbookFileName(requested);
     QString why;
-    if (WriteStatistWorkbook(dm.Statist, LangIndex, target, &why)) {
+    // Through a file of its own beside the target, like every export.
+    if (WriteReplacing(
+            target,
+            [&](const QString& tmp, QString* error) {
+                return WriteStatistWorkbook(dm.Statist, LangIndex, tmp, error);
+            },
+            &why)) {
         if (target != requested) ShowWorkbookRenamed(requested, target);
         return true;
     }

@@ -28,12 +28,16 @@
 #include "exchange/com_str.h"
 #include "exchange/mem_config.h"
 #include "exchange/memory_worker.h"
+#include "exchange/page_files.h"
 #include "platform/end_message.h"
 #include "platform/message_sink.h"
 #include "platform/named_mutex.h"
 #include "platform/shared_memory.h"
 #include "records/print.h"
 #include "records/text.h"
+#include "records/validate.h"
+#include "chrom_module.h"
+#include "reports/benzin_protocol.h"
 #include "stream.h"
 
 extern char** environ;
@@ -125,7 +129,8 @@ std::string helpText() {
            "                       printer dialog on a display, else 600\n"
            "\n"
            "Export types (--export-type T). The statistics job writes its workbook (.xlsx) for\n"
-           "any type; the convergence and peak jobs have no export file and say so:\n" +
+           "any type; the noise, RTL, convergence, peak and passport jobs have no export file\n"
+           "and say so (an export request never prints on paper):\n" +
            types;
 }
 
@@ -291,6 +296,79 @@ std::size_t fixedRecordSize(TMMFFileType kind) {
             return sizeof(INFORM_PEAK_PROPERTY_PRINT);
         default:
             return 0;
+    }
+}
+
+template <class T>
+T headOf(const Bytes& b) {
+    T t{};
+    std::memcpy(&t, b.data(), std::min(b.size(), sizeof(T)));
+    return t;
+}
+
+// Where the BMP files stored back to back in `b` end, as the print program walks them: up to
+// `most` pictures, each as long as its file header says; nullopt when a picture's length cannot
+// be trusted (the program then takes the rest of the block as that picture).
+std::optional<std::size_t> bitmapsEnd(const Bytes& b, std::size_t most) {
+    constexpr std::size_t kFileHeader = 14, kSmallestBmp = 14 + 12;
+    std::size_t pos = 0;
+    for (std::size_t n = 0; n < most && pos < b.size(); ++n) {
+        if (b.size() - pos < kSmallestBmp || b[pos] != 'B' || b[pos + 1] != 'M') break;
+        std::uint32_t len = 0;
+        std::memcpy(&len, b.data() + pos + 2, 4);
+        if (len < kFileHeader || len > b.size() - pos) return std::nullopt;
+        pos += len;
+    }
+    return pos;
+}
+
+// How many bytes of a block the print program reads, from the block's own headers; nullopt
+// when that is not known (a kind the program does not read, or a block it cannot take apart and
+// must see whole to say what is wrong with it).
+std::optional<std::size_t> blockExtent(TMMFFileType kind, const Bytes& b) {
+    namespace rec = tiberlan::records;
+    auto list = [&](const rec::ListBlockCounts& v) -> std::optional<std::size_t> {
+        if (v.refused || v.elements.length <= 0) return std::nullopt;
+        return static_cast<std::size_t>(v.headerLen) +
+               static_cast<std::size_t>(v.elements.kept) *
+                   static_cast<std::size_t>(v.elements.length);
+    };
+    if (const std::size_t record = fixedRecordSize(kind)) return record;
+    switch (kind) {
+        case mmf_CHROM:
+        case mmf_METHOD: {
+            TChromModule cm;
+            cm.AllowErrorMessages = false;
+            cm.AddCalcGraphLoad = true;
+            tiberlan::loader::ViewStream s(std::span<const std::uint8_t>(b.data(), b.size()));
+            const bool read = kind == mmf_CHROM ? cm.LoadChromFromStream(s, false, true, false)
+                                                : cm.LoadMethodFromStream(s);
+            if (!read) return std::nullopt;
+            return static_cast<std::size_t>(s.pos());
+        }
+        case mmf_GRAD:
+            return list(rec::validateGrad(headOf<TYPE_GRAD>(b), b.size()));
+        case mmf_PACKET:
+            return list(rec::validatePacket(headOf<TYPE_PACKET>(b), b.size()));
+        case mmf_PASPORT_PROBE:
+            return list(rec::validatePassport(headOf<TYPE_PASSPORT>(b), b.size()));
+        case mmf_SHOD: {
+            const auto v = rec::validateMetrolog(headOf<INFORM_METROLOG_PRINT>(b), b.size());
+            if (v.refused) return std::nullopt;
+            return sizeof(INFORM_METROLOG_PRINT) +
+                   static_cast<std::size_t>(v.rows.kept) * sizeof(CONVERGENCE_ROW);
+        }
+        case mmf_PROTOCOL:
+            return sizeof(TBenzinProtocol);
+        case mmf_BITMAP:
+            return bitmapsEnd(b, 1);
+        case mmf_BITMAP_RTL:
+            return bitmapsEnd(b, 3);
+        case mmf_BITMAPGRAD_COMPS:
+        case mmf_BITMAPGRAD_GROUPS:
+            return bitmapsEnd(b, SIZE_MAX);
+        default:
+            return std::nullopt;
     }
 }
 
@@ -473,6 +551,79 @@ bool changed(const FileState& before, const FileState& after) {
             after.mtime.tv_nsec != before.mtime.tv_nsec);
 }
 
+// The print settings hold file names in the workstation's code page: a name it cannot hold would
+// be written as another ("caf?.pdf"). False, with the message, for such a name.
+bool codePageHolds(const char* what, const std::string& name) {
+    if (tiberlan::records::fromAnsi(tiberlan::records::toAnsi(name)) == name) return true;
+    std::fprintf(stderr,
+                 "tiberlan-host print: the %s %s has characters the code page of the print "
+                 "settings (%s) cannot hold; choose another name\n",
+                 what, name.c_str(),
+                 std::string(tiberlan::records::codePageName(tiberlan::records::ansiCodePage()))
+                     .c_str());
+    return false;
+}
+
+// What the files of an export were before the job: the target, or for a page export every page
+// file of the name there was, to tell afterwards which the job wrote and which are older.
+std::vector<std::pair<std::string, FileState>> exportFilesBefore(const Options& o,
+                                                                 const std::string& target) {
+    std::vector<std::pair<std::string, FileState>> files;
+    if (!o.exportType) return files;
+    if (!tiberlan::exchange::isPageExport(*o.exportType)) {
+        files.emplace_back(target, fileState(target));
+        return files;
+    }
+    for (int page = 0;; ++page) {
+        const std::string name = tiberlan::exchange::pageFileName(o.exportTo, *o.exportType, page);
+        files.emplace_back(name, fileState(name));
+        if (!files.back().second.exists) break;
+    }
+    return files;
+}
+
+// Says which files the export wrote; false when it wrote none.
+bool reportExport(const Options& o, const std::vector<std::pair<std::string, FileState>>& before) {
+    if (!tiberlan::exchange::isPageExport(*o.exportType)) {
+        const auto& [target, was] = before.front();
+        const FileState after = fileState(target);
+        if (changed(was, after)) {
+            event("export: wrote " + target + " (" + std::to_string(after.size) + " bytes)");
+            return true;
+        }
+        if (after.exists)
+            event("export: " + target + " was kept as it was" +
+                  (o.overwrite ? std::string() : " (--overwrite replaces it)"));
+        else
+            event("export: nothing was written to " + target);
+        return false;
+    }
+    // Page files: the written ones, then any of an earlier, longer export of the name.
+    int written = 0;
+    for (int page = 0;; ++page) {
+        const std::string name = tiberlan::exchange::pageFileName(o.exportTo, *o.exportType, page);
+        const FileState after = fileState(name);
+        if (!after.exists) break;
+        const FileState was =
+            page < static_cast<int>(before.size()) ? before[page].second : FileState{};
+        if (changed(was, after)) {
+            event("export: wrote " + name + " (" + std::to_string(after.size) + " bytes)");
+            ++written;
+        } else if (written > 0) {
+            event("warning: " + name + " is left from an earlier export of this name; it is not a "
+                  "page of this one");
+        } else {
+            event("export: " + name + " was kept as it was" +
+                  (o.overwrite ? std::string() : " (--overwrite replaces it)"));
+            return false;
+        }
+    }
+    if (written == 0)
+        event("export: nothing was written to " +
+              tiberlan::exchange::pageFileName(o.exportTo, *o.exportType, 0));
+    return written > 0;
+}
+
 int runPrint(const std::vector<std::string>& args) {
     Options o;
     if (const int rc = parse(args, o)) return rc;
@@ -495,11 +646,13 @@ int runPrint(const std::vector<std::string>& args) {
     }
     for (const std::string& note : job.notes) event(note);
     auto& blocks = job.blocks;
-    // A chromatogram read from a file goes out under that file's name, as the workstation's.
-    if (!o.file.empty() && o.kind->mainBlock == mmf_CHROM) {
+    // A chromatogram or method read from a file goes out under that file's name, as the
+    // workstation's.
+    if (!o.file.empty() && (o.kind->mainBlock == mmf_CHROM || o.kind->mainBlock == mmf_METHOD)) {
         Bytes& settings = blocks[mmf_PRINTINFO];
         constexpr std::size_t nameAt = offsetof(INFORM_PRINT, szNameFile);
         const std::string base = o.file.substr(o.file.find_last_of('/') + 1);
+        if (!codePageHolds("file name", base)) return 2;
         // Cut to the field, one byte a character in the code page, zero-terminated.
         const std::string name =
             tiberlan::records::toAnsi(base).substr(0, sizeof(INFORM_PRINT::szNameFile) - 1);
@@ -515,19 +668,8 @@ int runPrint(const std::vector<std::string>& args) {
     }
     std::uint32_t flags = job.flags;
     if (o.exportType) {
+        if (!codePageHolds("export path", o.exportTo)) return 2;
         const std::string name = tiberlan::records::toAnsi(o.exportTo);
-        // The print settings hold the path in the workstation's code page: a path it cannot
-        // hold would be written under another name ("caf?.pdf").
-        if (tiberlan::records::fromAnsi(name) != o.exportTo) {
-            std::fprintf(stderr,
-                         "tiberlan-host print: the export path %s has characters the code page "
-                         "of the print settings (%s) cannot hold; choose another name\n",
-                         o.exportTo.c_str(),
-                         std::string(tiberlan::records::codePageName(
-                                         tiberlan::records::ansiCodePage()))
-                             .c_str());
-            return 2;
-        }
         if (name.size() >= sizeof(INFORM_PRINT::szImport_Name))
             return usageError("export path longer than the print settings hold");
         if (o.kind->mainBlock == mmf_STATIST) {
@@ -562,15 +704,17 @@ int runPrint(const std::vector<std::string>& args) {
         if (!readFile(file, b)) return 1;
         blocks[kind] = std::move(b);
     }
-    // A single-record block longer than its record is someone's other file: what goes out is
-    // the record, and the user hears of the rest.
+    // A block longer than what its kind's reader takes carries someone's other data: what goes
+    // out is what the reader takes, and the user hears of the rest.
     for (auto& [kind, bytes] : blocks) {
-        const std::size_t record = fixedRecordSize(kind);
-        if (record == 0 || bytes.size() <= record) continue;
+        const auto extent = blockExtent(kind, bytes);
+        if (!extent || bytes.size() <= *extent) continue;
+        const bool record = fixedRecordSize(kind) != 0;
         event(std::string("warning: block ") + blockKind(kind)->typeName + " has " +
-              std::to_string(bytes.size()) + " bytes, more than its record of " +
-              std::to_string(record) + "; only the record is sent");
-        bytes.resize(record);
+              std::to_string(bytes.size()) + " bytes, more than its " +
+              (record ? "record of " : "content of ") + std::to_string(*extent) + "; only the " +
+              (record ? "record" : "content") + " is sent");
+        bytes.resize(*extent);
     }
     const int timeoutSeconds =
         o.timeoutSeconds ? *o.timeoutSeconds : (userWindow(o, flags) ? 0 : 600);
@@ -629,7 +773,7 @@ int runPrint(const std::vector<std::string>& args) {
     namespace fs = std::filesystem;
     std::error_code ec;
     const std::string target = o.exportType ? exportTarget(o) : std::string();
-    const FileState exportBefore = o.exportType ? fileState(target) : FileState{};
+    const auto exportBefore = exportFilesBefore(o, target);
     if (o.overwrite) ::setenv(tiberlan::platform::kOverwriteSetting, "1", 1);
     // Printing into a PDF file: the program is told the file. An old file stays until the
     // program has a whole new one to put in its place.
@@ -687,19 +831,7 @@ int runPrint(const std::vector<std::string>& args) {
     for (TMMFFileType kind : attempted) removed += w.RemoveMappedFile(kind) ? 1 : 0;
     event("removed " + std::to_string(removed) + " blocks");
 
-    if (o.exportType) {
-        const FileState after = fileState(target);
-        if (changed(exportBefore, after)) {
-            event("export: wrote " + target + " (" + std::to_string(after.size) + " bytes)");
-        } else if (after.exists) {
-            event("export: " + target + " was kept as it was" +
-                  (o.overwrite ? std::string() : " (--overwrite replaces it)"));
-            rc = 1;
-        } else {
-            event("export: nothing was written to " + target);
-            rc = 1;
-        }
-    }
+    if (o.exportType && !reportExport(o, exportBefore)) rc = 1;
     if (!pdf.empty()) {
         const FileState after = fileState(pdf);
         if (programOk && changed(pdfBefore, after)) {

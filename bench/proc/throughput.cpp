@@ -3,7 +3,9 @@
 // pre-processing and statistics (Fproc_Real_Slope), and the worst cases (bunch size 1, fifty events, widest filters, dense peaks).
 //
 // `proc_throughput --dump N FILE` writes the signal of size N as raw int32 (for the SciPy
-// comparison script beside this file) and exits.
+// comparison script beside this file) and exits. `proc_throughput --digest` prints a digest of
+// every output byte of both calls for each benchmark signal (10^4 to 10^7 points): equal before
+// and after a change meant to be faster only (proc_digest does the same for random methods).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -259,6 +261,32 @@ BENCHMARK(BM_Slope_AllFilters)
     ->Range(10000, 10000000)
     ->Unit(benchmark::kMillisecond);
 
+namespace {
+
+// What both calls write for one benchmark signal: the processed signal, SLOPE_STAT, the states
+// and the peak table, FNV-1a over the bytes.
+uint64_t outputDigest(int64_t n, Kind kind) {
+    const Data& d = dataFor(n, kind);
+    std::vector<int32_t> signal = d.signal;
+    Host h;
+    h.bind(d, signal);
+    proc::runSlope(h.ctx, h.params);
+    proc::runDetect(h.ctx, h.params);
+    uint64_t hash = 1469598103934665603ull;
+    auto add = [&](const void* p, size_t size) {
+        const auto* b = static_cast<const uint8_t*>(p);
+        for (size_t i = 0; i < size; ++i) hash = (hash ^ b[i]) * 1099511628211ull;
+    };
+    add(signal.data(), signal.size() * sizeof(int32_t));
+    add(&h.slope, sizeof h.slope);
+    add(h.states, sizeof h.states);
+    add(h.table.data(), h.table.size());
+    add(&h.params.bError, 1);
+    return hash;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--dump") == 0) {
         const int64_t n = std::atoll(argv[2]);
@@ -268,6 +296,14 @@ int main(int argc, char** argv) {
         const bool ok =
             std::fwrite(d.signal.data(), sizeof(int32_t), d.signal.size(), f) == d.signal.size();
         return std::fclose(f) == 0 && ok ? 0 : 1;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--digest") == 0) {
+        const char* names[] = {"typical", "bunch1", "events50", "dense", "filters", "100Hz"};
+        for (int k = 0; k < 6; ++k)
+            for (int64_t n = 10000; n <= 10000000; n *= 10)
+                std::printf("%-9s %9lld  %016llx\n", names[k], static_cast<long long>(n),
+                            static_cast<unsigned long long>(outputDigest(n, static_cast<Kind>(k))));
+        return 0;
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

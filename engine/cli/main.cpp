@@ -18,9 +18,7 @@
 #include "engine/Printing.h"
 #include "engine/Render.h"
 #include "engine/Report.h"
-#ifdef TIBERLAN_RUNTIME_DIR
-#include "platform/runtime_dir.h"
-#endif
+#include "records/runtime_dir.h"
 
 using namespace tiberlan::engine;
 
@@ -220,9 +218,8 @@ int main(int argc, char** argv) {
     if (!wantsPreview && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
         qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-#ifdef TIBERLAN_RUNTIME_DIR
-    tiberlan::platform::usePrivateRuntimeDir();
-#endif
+    // A private runtime folder when the session gives none, so that Qt does not warn.
+    tiberlan::records::usePrivateRuntimeDir();
     QApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
 

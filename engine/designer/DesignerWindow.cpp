@@ -130,6 +130,7 @@ QWidget* PropertyEditor::editorFor(const PropertyDecl& d, const QString& value) 
     auto lineEdit = [this, key, isLength](const QString& shown, const QString& original) {
         auto* e = new QLineEdit(shown);
         e->setFrame(false);
+        e->setCursorPosition(0);
         connect(e, &QLineEdit::editingFinished, this, [this, e, key, shown, original, isLength] {
             // Only a real edit is written: a length shown rounded to mm stays exact otherwise.
             if (e->text() == shown) return;
@@ -153,8 +154,25 @@ QWidget* PropertyEditor::editorFor(const PropertyDecl& d, const QString& value) 
             });
         return c;
     };
+    // A choice of named values: the list shows names, the file gets the value behind the name.
+    auto named = [this, key](const std::vector<std::pair<QString, QString>>& items,
+                             const QString& current) {
+        auto* c = new QComboBox;
+        for (const auto& [fileValue, caption] : items) c->addItem(caption, fileValue);
+        int at = c->findData(current);
+        if (at < 0) {
+            c->addItem(current, current);  // a value the list does not name stays shown as is
+            at = c->count() - 1;
+        }
+        c->setCurrentIndex(at);
+        connect(c, &QComboBox::activated, this, [this, key, c, current](int i) {
+            const QString v = c->itemData(i).toString();
+            if (v != current) commit(key, v);
+        });
+        return c;
+    };
     if (!d.editable) {
-        auto* l = new QLabel(value);
+        auto* l = new QLabel(valueCaption(d.type, value));
         l->setEnabled(false);
         return l;
     }
@@ -167,8 +185,19 @@ QWidget* PropertyEditor::editorFor(const PropertyDecl& d, const QString& value) 
             });
             return c;
         }
-        case PropertyType::Enum:
-            return combo(d.choices, value, false);
+        case PropertyType::Enum: {
+            std::vector<std::pair<QString, QString>> items;
+            for (const QString& v : d.choices) items.emplace_back(v, enumCaption(v));
+            return named(items, value);
+        }
+        case PropertyType::Integer:
+            if (key == QLatin1String("paperCode")) {
+                std::vector<std::pair<QString, QString>> items;
+                for (const auto& [code, name] : paperChoices())
+                    items.emplace_back(QString::number(code), name);
+                return named(items, value);
+            }
+            return lineEdit(value, value);
         case PropertyType::FontFamily: {
             auto* c = new QFontComboBox;
             c->setEditable(true);
@@ -206,7 +235,17 @@ QWidget* PropertyEditor::editorFor(const PropertyDecl& d, const QString& value) 
                                       : QStringLiteral("border:1px solid gray; background:%1")
                                             .arg(value.size() == 9 ? QLatin1Char('#') + value.right(6) : value));
             h->addWidget(swatch);
-            h->addWidget(lineEdit(value, value), 1);
+            // The colour's name where it has one; a typed name (either language) or
+            // #rrggbb is written as the file's text.
+            const QString shown = colorCaption(value);
+            auto* e = new QLineEdit(shown);
+            e->setFrame(false);
+            e->setCursorPosition(0);  // a narrow column shows the name's beginning
+            e->setObjectName(QStringLiteral("colorText"));
+            connect(e, &QLineEdit::editingFinished, this, [this, e, key, shown] {
+                if (e->text() != shown) commit(key, colorFromDisplay(e->text()));
+            });
+            h->addWidget(e, 1);
             auto* pick = new QToolButton;
             pick->setText(QStringLiteral("…"));
             pick->setToolTip(text("Choose"));

@@ -253,7 +253,9 @@ bool Document::setProperty(const std::vector<Object*>& objects, const QString& k
         bool ok = d->set(*o, text, &e);
         if (ok) e = checkObject(*o);
         c.after = snapshot(*o);
-        if (ok && shown.isNull()) shown = valueCaption(d->type, d->get(*o));
+        if (ok && shown.isNull())
+            shown = key == QLatin1String("paperCode") ? paperCaption(d->get(*o))
+                                                      : valueCaption(d->type, d->get(*o));
         restore(*o, c.before);
         if (!ok || !e.isEmpty()) {
             if (error) *error = e;

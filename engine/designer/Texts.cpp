@@ -227,10 +227,69 @@ const Entry kProperties[] = {
     {"max", "Максимум", "Maximum"},
     {"step", "Шаг", "Step"},
     {"auto", "Автоматически", "Automatic"},
+    {"shift", "Сдвигать вниз", "Shift down"},
+    {"stretchToBand", "Растягивать до низа бэнда", "Stretch to band bottom"},
+    {"keepWithNext", "Не отрывать от следующего", "Keep with next"},
+    {"keepTogether", "Не разрывать", "Keep together"},
     {"Text", "Текст", "Text"},
     {"Highlight", "Выделение", "Highlight"},
     {"XAxis", "Ось X", "X axis"},
     {"YAxis", "Ось Y", "Y axis"},
+};
+
+// Values of the enumerated properties, by the value the file holds (the same word means the same
+// in every property that has it).
+const Entry kEnumValues[] = {
+    {"left", "по левому краю", "left"},
+    {"center", "по центру", "centre"},
+    {"right", "по правому краю", "right"},
+    {"justify", "по ширине", "justify"},
+    {"top", "по верхнему краю", "top"},
+    {"bottom", "по нижнему краю", "bottom"},
+    {"rectangle", "прямоугольник", "rectangle"},
+    {"roundrect", "скругленный прямоугольник", "rounded rectangle"},
+    {"ellipse", "эллипс", "ellipse"},
+    {"portrait", "книжная", "portrait"},
+    {"landscape", "альбомная", "landscape"},
+    {"never", "никогда", "never"},
+    {"always", "всегда", "always"},
+    {"overlap", "если перекрывается", "when overlapped"},
+};
+
+// Colours a template author names rather than reads in hexadecimal.
+struct NamedColor {
+    uint32_t rgb;
+    const char* ru;
+    const char* en;
+};
+const NamedColor kColors[] = {
+    {0x000000, "черный", "black"},        {0xffffff, "белый", "white"},
+    {0xff0000, "красный", "red"},         {0x00ff00, "зеленый", "lime"},
+    {0x0000ff, "синий", "blue"},          {0xffff00, "желтый", "yellow"},
+    {0x00ffff, "голубой", "aqua"},        {0xff00ff, "пурпурный", "fuchsia"},
+    {0x800000, "темно-красный", "maroon"}, {0x008000, "темно-зеленый", "green"},
+    {0x000080, "темно-синий", "navy"},    {0x808000, "оливковый", "olive"},
+    {0x800080, "фиолетовый", "purple"},   {0x008080, "сине-зеленый", "teal"},
+    {0x808080, "серый", "grey"},          {0xc0c0c0, "серебристый", "silver"},
+};
+
+// Paper sizes by the code the file holds.
+struct Paper {
+    int code;
+    const char* ru;
+    const char* en;
+};
+const Paper kPapers[] = {
+    {1, "Letter", "Letter"},          {2, "Letter Small", "Letter Small"},
+    {3, "Tabloid", "Tabloid"},        {4, "Ledger", "Ledger"},
+    {5, "Legal", "Legal"},            {6, "Statement", "Statement"},
+    {7, "Executive", "Executive"},    {8, "A3", "A3"},
+    {9, "A4", "A4"},                  {10, "A4 Small", "A4 Small"},
+    {11, "A5", "A5"},                 {12, "B4", "B4"},
+    {13, "B5", "B5"},                 {14, "Folio", "Folio"},
+    {20, "Конверт №10", "Envelope #10"}, {27, "Конверт DL", "Envelope DL"},
+    {28, "Конверт C5", "Envelope C5"}, {34, "Конверт B5", "Envelope B5"},
+    {66, "A2", "A2"},                 {70, "A6", "A6"},
 };
 
 QString pick(const Entry& e) {
@@ -288,6 +347,47 @@ QString propertyCaption(const QString& key) {
     return t.isEmpty() ? key : t;
 }
 
+QString enumCaption(const QString& value) {
+    const QString t = lookup(std::begin(kEnumValues), std::end(kEnumValues), value);
+    return t.isEmpty() ? value : t;
+}
+
+QString colorCaption(const QString& value) {
+    if (value.compare(QLatin1String("none"), Qt::CaseInsensitive) == 0) return text("NoColor");
+    uint32_t argb = 0;
+    if (!parseColor(QString(), value, &argb, nullptr) || (argb >> 24) != 0xFF) return value;
+    for (const NamedColor& c : kColors)
+        if (c.rgb == (argb & 0xFFFFFFu))
+            return QString::fromUtf8(g_language == 2 ? c.en : c.ru);
+    return value;
+}
+
+QString colorFromDisplay(const QString& typed) {
+    const QString t = typed.trimmed();
+    if (t.compare(text("NoColor"), Qt::CaseInsensitive) == 0) return QStringLiteral("none");
+    // A name in either language: the author may type what another session showed.
+    for (const NamedColor& c : kColors)
+        if (t.compare(QString::fromUtf8(c.ru), Qt::CaseInsensitive) == 0 ||
+            t.compare(QString::fromUtf8(c.en), Qt::CaseInsensitive) == 0)
+            return QStringLiteral("#%1").arg(c.rgb, 6, 16, QLatin1Char('0'));
+    return typed;
+}
+
+std::vector<std::pair<int, QString>> paperChoices() {
+    std::vector<std::pair<int, QString>> out;
+    for (const Paper& p : kPapers)
+        out.emplace_back(p.code, QString::fromUtf8(g_language == 2 ? p.en : p.ru));
+    return out;
+}
+
+QString paperCaption(const QString& code) {
+    bool ok = false;
+    const int c = code.toInt(&ok);
+    for (const Paper& p : kPapers)
+        if (ok && p.code == c) return QString::fromUtf8(g_language == 2 ? p.en : p.ru);
+    return code;
+}
+
 QString lengthForDisplay(const QString& units) {
     bool ok = false;
     const double v = units.toDouble(&ok);
@@ -316,6 +416,10 @@ QString valueCaption(PropertyType type, const QString& value) {
             return lengthForDisplay(value);
         case PropertyType::Bool:
             return value == QLatin1String("true") ? text("True") : text("False");
+        case PropertyType::Enum:
+            return enumCaption(value);
+        case PropertyType::Color:
+            return colorCaption(value);
         case PropertyType::Real:
         case PropertyType::FontSize: {
             bool ok = false;

@@ -1,6 +1,7 @@
 #include "engine/Export.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 
 #include "engine/Prepared.h"
 #include "engine/Render.h"
@@ -34,11 +35,18 @@ class ImageFilter : public ExportFilter {
     }
     QString defaultSuffix() const override { return suffix_; }
     bool exportTo(const PreparedReport& r, const QString& file, QString* error) const override {
+        // The files carry this format's extension: another picture extension given with the
+        // name is replaced ("x.png" gives "x.jpg", not "x.png.jpg").
         QString name = file;
-        if (!name.endsWith(QLatin1Char('.') + suffix_, Qt::CaseInsensitive) &&
-            !(suffix_ == QLatin1String("jpg") &&
-              name.endsWith(QLatin1String(".jpeg"), Qt::CaseInsensitive)))
+        const QFileInfo info(file);
+        const QString given = info.suffix().toLower();
+        const bool own = given == suffix_ || (suffix_ == QLatin1String("jpg") &&
+                                              given == QLatin1String("jpeg"));
+        if (!own) {
+            static const QStringList pictures = {"bmp", "jpg", "jpeg", "png", "gif", "tif", "tiff"};
+            if (pictures.contains(given)) name.chop(given.size() + 1);
             name += QLatin1Char('.') + suffix_;
+        }
         OutputResult res = exportImages(r, name);
         if (!res.ok && error) *error = res.error;
         return res.ok;

@@ -1,12 +1,9 @@
 #pragma once
-// A private runtime folder for the programs when the session gives none (XDG_RUNTIME_DIR unset,
-// as for root over ssh or from a service): Qt wants one and warns on every run without it.
+// The print program's and the host's runtime folder: the shared one (records/runtime_dir.h),
+// with the window sockets of the end message kept where the environment put them at start.
 namespace tiberlan::platform {
 
-// When XDG_RUNTIME_DIR is unset or empty: uses /tmp/runtime-<uid> (created owner-only; another
-// folder of our own when that name is taken by something else) and sets XDG_RUNTIME_DIR to it
-// for this process. The window sockets of the end message stay where the environment put them
-// at start. Returns true when it set the variable.
+// As records::usePrivateRuntimeDir, after fixing the window socket folder when it acts.
 bool usePrivateRuntimeDir();
 
 }  // namespace tiberlan::platform

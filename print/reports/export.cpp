@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageWriter>
 #include <cstdlib>
 #include <memory>
 #include <span>
@@ -14,17 +15,20 @@
 #include "engine/Render.h"
 #include "engine/Report.h"
 #include "exchange/com_str.h"
+#include "exchange/page_files.h"
 #include "lang/lang_text.h"
 #include "lims/lims_xml.h"
 #include "loader/chrom_module.h"
 #include "loader/stream.h"
 #include "platform/job_guard.h"
 #include "platform/message_sink.h"
+#include "platform/replacing_file.h"
 #include "records/text.h"
 #include "reports/chrom_report.h"
 #include "reports/content/chrom_content.h"
 #include "reports/content/data_export.h"
 #include "reports/data_module1.h"
+#include "reports/output.h"
 #include "reports/textexport/text_exports.h"
 #include "reports/workbook/results_workbook.h"
 #include "reports/workbook/xlsx.h"
@@ -44,6 +48,11 @@ constexpr const char* kSignalFileKept =
     "не является файлом сигнала и сохранен; сигнал не записан\r\n"
     "is not a signal file and was kept; the signal was not written";
 constexpr const char* kUnknownType = "Неизвестный тип экспорта\r\nUnknown export type";
+constexpr const char* kFileKept =
+    "существует и сохранен: экспорт не выполнен\r\nexists and was kept: nothing was exported";
+constexpr const char* kStalePages =
+    "остались от прежнего, более длинного экспорта с тем же именем и не относятся к этому:\r\n"
+    "are left from an earlier, longer export of the same name and are not part of this one:";
 
 void messageBox(platform::MessageIcon icon, const QString& text) {
     platform::MessageRequest r;
@@ -80,16 +89,6 @@ bool confirmOverwrite(const QString& file) {
     return platform::messageSink().show(r) == platform::MessageButton::Ok;
 }
 
-bool writeBytes(const QString& file, const QByteArray& bytes, QString* error) {
-    std::string why;
-    const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.constData());
-    const auto status = loader::writeFileAtomic(
-        QFile::encodeName(file).toStdString(), std::span<const std::uint8_t>(p, bytes.size()), why);
-    if (status == loader::FileWriteStatus::Ok) return true;
-    if (error) *error = QString::fromStdString(why);
-    return false;
-}
-
 // The ".chrom" file beside a report export: the target's name with that extension.
 QString signalFileOf(const QString& file) {
     const QFileInfo info(file);
@@ -120,19 +119,103 @@ QString filterOf(int type) {
     }
 }
 
+// The files of a page export, one a page, as the workstation names them too.
+QString pageFileName(const QString& requested, int type, int page) {
+    return QFile::decodeName(
+        exchange::pageFileName(QFile::encodeName(requested).toStdString(), type, page).c_str());
+}
+
+// Page exports: every page file asked for when it exists, all pages written to temporary files
+// before any replaces its target, so that a failure leaves the old set as it was. Files of an
+// earlier, longer export of the name are named in a warning: they are not this report's pages.
+bool writePages(const engine::PreparedReport& pages, int type, const QString& requested,
+                QString* error) {
+    const int count = pages.pageCount();
+    if (count == 0) {
+        *error = QStringLiteral("no pages to export");
+        return false;
+    }
+    for (int i = 0; i < count; ++i) {
+        const QString name = pageFileName(requested, type, i);
+        if (!confirmOverwrite(name)) {
+            *error = name + QLatin1Char(' ') + LangText(kFileKept);
+            return false;
+        }
+    }
+    std::vector<std::unique_ptr<platform::ReplacingFile>> files;
+    const QByteArray format = type == kExportBmp ? "BMP" : "JPEG";
+    for (int i = 0; i < count; ++i) {
+        const QString name = pageFileName(requested, type, i);
+        auto file = std::make_unique<platform::ReplacingFile>(QFile::encodeName(name).toStdString());
+        std::string why;
+        if (!file->open(&why)) {
+            *error = QString::fromLocal8Bit(why.c_str());
+            return false;
+        }
+        const QString tmp = QFile::decodeName(file->temporaryPath().c_str());
+        QImageWriter w(tmp, format);
+        if (type == kExportJpeg) w.setQuality(90);
+        if (!w.write(engine::renderPageImage(pages, i, 96.0))) {
+            *error = name + QStringLiteral(": ") + w.errorString();
+            return false;
+        }
+        files.push_back(std::move(file));
+    }
+    for (auto& file : files) {
+        std::string why;
+        if (!file->commit(&why)) {
+            *error = QString::fromLocal8Bit(why.c_str());
+            return false;
+        }
+    }
+    QStringList stale;
+    for (int i = count; i < count + 10000; ++i) {
+        const QString name = pageFileName(requested, type, i);
+        if (!QFileInfo::exists(name)) break;
+        stale << name;
+    }
+    if (!stale.isEmpty())
+        messageBox(platform::MessageIcon::Warning,
+                   LangText(kStalePages) + QStringLiteral("\r\n") + stale.join(QStringLiteral("\r\n")));
+    return true;
+}
+
 // Writes the rendered report of types 0..6 and 8; the report must be prepared.
 // A PDF carries the job's report name as its title and subject.
 bool writeRendered(const engine::Report& report, int type, const QString& file,
                    const engine::PrintSettings& names, QString* error) {
     const engine::PreparedReport& pages = report.prepared();
-    if (type == kExportPrepared) return pages.saveToFile(file, error);
-    if (type == kExportPdf) {
-        const engine::OutputResult r =
-            engine::exportPdf(pages, file, names.documentName, names.documentSubject);
-        if (!r.ok && error) *error = r.error;
-        return r.ok;
-    }
-    return engine::exportReport(pages, filterOf(type), file, false, error);
+    if (exchange::isPageExport(type)) return writePages(pages, type, file, error);
+    return WriteReplacing(
+        file,
+        [&](const QString& tmp, QString* why) {
+            if (type == kExportPrepared) return pages.saveToFile(tmp, why);
+            if (type == kExportPdf) {
+                const engine::OutputResult r =
+                    engine::exportPdf(pages, tmp, names.documentName, names.documentSubject);
+                if (!r.ok) *why = r.error;
+                return r.ok;
+            }
+            return engine::exportReport(pages, filterOf(type), tmp, false, why);
+        },
+        error);
+}
+
+// The data exports that write bytes they hold whole.
+bool writeBytes(const QString& file, const QByteArray& bytes, QString* error) {
+    return WriteReplacing(
+        file,
+        [&](const QString& tmp, QString* why) {
+            QFile f(tmp);
+            if (f.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                f.write(bytes) == bytes.size()) {
+                f.close();
+                if (f.error() == QFileDevice::NoError) return true;
+            }
+            *why = QStringLiteral("cannot write %1: %2").arg(tmp, f.errorString());
+            return false;
+        },
+        error);
 }
 
 // The content of the data exports that skip the report: tables and lists only, on a report of
@@ -163,21 +246,52 @@ std::unique_ptr<DataContent> dataContent(const TDataModule1& dm, const TChromMod
 bool IsSignalTextFile(const QString& fileName) {
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly)) return false;
-    const QByteArray head = f.read(4096);
-    if (head.isEmpty()) return f.size() == 0;
-    // The single-detector form begins with its header line; the plain form is numbers only.
+    // The signal of no points is an empty file.
+    if (f.size() == 0) return true;
+    constexpr qint64 kLooked = 1 << 16;
+    const QByteArray head = f.read(kLooked);
+    // The single-detector form begins with its header line.
     static const QByteArray ampersand =
         QByteArray::fromStdString(records::toAnsi("Число точек:  cycles="));
     if (head.startsWith(ampersand)) return true;
-    for (const char c : head)
-        if (!(c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '-' || (c >= '0' && c <= '9')))
-            return false;
-    return true;
+    // The table form has no header, but a layout of its own: every line the same number of
+    // integers, each right-aligned in 11 characters (a longer one as it is) and followed by a tab,
+    // the line ended by CR LF. A user's numbers in any other layout are the user's file.
+    const bool wholeFile = f.atEnd();
+    int columns = -1;
+    qsizetype at = 0;
+    for (;;) {
+        const qsizetype end = head.indexOf("\r\n", at);
+        if (end < 0) break;
+        int n = 0;
+        qsizetype p = at;
+        while (p < end) {
+            qsizetype blanks = 0;
+            while (p < end && head[p] == ' ') ++blanks, ++p;
+            const qsizetype numberAt = p;
+            if (p < end && head[p] == '-') ++p;
+            const qsizetype digitsAt = p;
+            while (p < end && head[p] >= '0' && head[p] <= '9') ++p;
+            const qsizetype len = p - numberAt;
+            if (p == digitsAt || p >= end || head[p] != '\t') return false;
+            if (len < 10 ? blanks != 11 - len : blanks != 0) return false;
+            ++p;
+            ++n;
+        }
+        if (n == 0 || (columns >= 0 && n != columns)) return false;
+        columns = n;
+        at = end + 2;
+    }
+    // A file read to its end ends with its last line; a longer one is judged by its beginning.
+    return columns > 0 && (!wholeFile || at == head.size());
 }
 
 bool ExportTargetUsable(const QString& fileName) {
     if (!fileName.trimmed().isEmpty()) return true;
-    messageBox(platform::MessageIcon::Warning, LangText(kNoTarget));
+    // Nothing is written: the job has failed, and says why.
+    const QString text = LangText(kNoTarget);
+    messageBox(platform::MessageIcon::Warning, text);
+    platform::noteJobFailure(text);
     return false;
 }
 
@@ -194,24 +308,26 @@ void ExportReport(TDataModule1& dm, TChromModule& chrom, const TComStrEncode& jo
         return;
     }
     if (!ExportTargetUsable(file)) return;
-    if (!confirmOverwrite(file)) return;
+    // A page export asks for its first page here, for the others once their number is known.
+    if (!confirmOverwrite(exchange::isPageExport(type) ? pageFileName(file, type, 0) : file)) return;
 
     // 2. The signal file beside report exports. An old file of that name is replaced only when
     // it is a signal text itself: a user's chromatogram of the same name is never deleted.
     const QString signalFile = signalFileOf(file);
+    const bool signalAsked = type <= kExportTextOem && pi.bExportSignal;
     bool signalFileFree = signalFile != file;
     if (signalFileFree && QFileInfo::exists(signalFile)) {
         if (IsSignalTextFile(signalFile)) {
             QFile::remove(signalFile);
         } else {
             signalFileFree = false;
-            if (type <= kExportTextOem && pi.bExportSignal)
-                messageBox(platform::MessageIcon::Warning,
-                           signalFile + QLatin1Char(' ') + LangText(kSignalFileKept));
+            // The signal asked for is not written: the job says so and fails.
+            if (signalAsked) exportFailed(signalFile, LangText(kSignalFileKept));
         }
     }
-    if (type <= kExportTextOem && pi.bExportSignal && signalFileFree)
-        chrom.ExportSignalToText(QFile::encodeName(signalFile).toStdString());
+    if (signalAsked && signalFileFree &&
+        !chrom.ExportSignalToText(QFile::encodeName(signalFile).toStdString()))
+        platform::noteJobFailure(signalFile + QStringLiteral(": the signal was not written"));
 
     // 3. The target.
     QString error;
@@ -237,7 +353,12 @@ void ExportReport(TDataModule1& dm, TChromModule& chrom, const TComStrEncode& jo
         const DataExportInput in{chrom, pi, *content, LangIndex,
                                  FormatSettings::forLanguage(LangIndex)};
         if (type == kExportWorkbook) {
-            ok = WriteResultsWorkbook(in, dm.ReportBitmap, file, &error);
+            ok = WriteReplacing(
+                file,
+                [&](const QString& tmp, QString* why) {
+                    return WriteResultsWorkbook(in, dm.ReportBitmap, tmp, why);
+                },
+                &error);
             if (ok && file != requested) ShowWorkbookRenamed(requested, file);
         }
         else
@@ -247,7 +368,13 @@ void ExportReport(TDataModule1& dm, TChromModule& chrom, const TComStrEncode& jo
         chrom.ExportSignalToTextAmpersand(QFile::encodeName(file).toStdString());
         return;
     } else if (type == kExportLims) {
-        ok = lims::ExportLimsXml(chrom, pi, FormatSettings::forLanguage(LangIndex), file, &error);
+        ok = WriteReplacing(
+            file,
+            [&](const QString& tmp, QString* why) {
+                return lims::ExportLimsXml(chrom, pi, FormatSettings::forLanguage(LangIndex), tmp,
+                                           why);
+            },
+            &error);
     } else {
         // Protocol and values: the tables without the report.
         const auto data = dataContent(dm, chrom);
@@ -301,7 +428,9 @@ void ExportRenderedReport(TDataModule1& dm, engine::Report& report, const char* 
                        QStringLiteral(" (%1)").arg(type));
         return;
     }
-    if (!ExportTargetUsable(file) || !confirmOverwrite(file)) return;
+    if (!ExportTargetUsable(file) ||
+        !confirmOverwrite(exchange::isPageExport(type) ? pageFileName(file, type, 0) : file))
+        return;
     if (type == kExportXls && !engine::spreadsheetApplicationAvailable()) {
         messageBox(platform::MessageIcon::Warning, LangText(engine::kXlsUnavailableMessage));
         return;

@@ -57,28 +57,18 @@ bool pdfWhole(const QString& file, QString* error) {
 // the file is whole: a failed job leaves an older file as it was.
 bool printToPdf(const engine::PreparedReport& pages, engine::PrintSettings settings,
                 const QString& file, QString* error) {
-    platform::ReplacingFile out(QFile::encodeName(file).toStdString());
-    std::string why;
-    if (!out.open(&why)) {
-        *error = QString::fromLocal8Bit(why.c_str());
-        return false;
-    }
-    const QString tmp = QFile::decodeName(out.temporaryPath().c_str());
-    settings.outputFile = tmp;
-    const engine::PrintResult r = engine::printReport(pages, settings, false);
-    if (!r.ok) {
-        *error = r.error;
-        return false;
-    }
-    if (!pdfWhole(tmp, error)) {
-        error->replace(tmp, file);
-        return false;
-    }
-    if (!out.commit(&why)) {
-        *error = QString::fromLocal8Bit(why.c_str());
-        return false;
-    }
-    return true;
+    return WriteReplacing(
+        file,
+        [&](const QString& tmp, QString* why) {
+            settings.outputFile = tmp;
+            const engine::PrintResult r = engine::printReport(pages, settings, false);
+            if (!r.ok) {
+                *why = r.error;
+                return false;
+            }
+            return pdfWhole(tmp, why);
+        },
+        error);
 }
 
 }  // namespace
@@ -134,6 +124,26 @@ bool OutputPreparedReport(TDataModule1& dm, engine::Report& report, const TComSt
     const engine::PrintResult pr = engine::printReport(*pages, printer, dialog);
     if (!pr.ok && !pr.cancelled) ShowPrintError(pr.error);
     return pr.ok;
+}
+
+bool WriteReplacing(const QString& file, const TemporaryWriter& write, QString* error) {
+    platform::ReplacingFile out(QFile::encodeName(file).toStdString());
+    std::string why;
+    if (!out.open(&why)) {
+        *error = QString::fromLocal8Bit(why.c_str());
+        return false;
+    }
+    const QString tmp = QFile::decodeName(out.temporaryPath().c_str());
+    if (!write(tmp, error)) {
+        // The writer names the file it wrote; the user knows the target.
+        error->replace(tmp, file);
+        return false;
+    }
+    if (!out.commit(&why)) {
+        *error = QString::fromLocal8Bit(why.c_str());
+        return false;
+    }
+    return true;
 }
 
 void ShowPrintError(const QString& reason) {

@@ -4,6 +4,7 @@
 // or, when the job setting TIBERLAN_PRINT_TO_PDF names a file, printed into that PDF file with
 // the same pages a printer would get.
 #include <QString>
+#include <functional>
 #include <memory>
 
 struct TComStrEncode;
@@ -33,6 +34,13 @@ QString PrintToPdfFile();
 // when the pages were printed, written or shown.
 bool OutputPreparedReport(TDataModule1& dm, engine::Report& report, const TComStrEncode& job,
                           bool chromKind);
+
+// Writes `file` as every export and printed file is written: `write` writes a new temporary file
+// beside it (by name), which then replaces the target by rename. A symbolic link at the target is
+// replaced itself, never written through; a write-protected target is kept; any failure leaves
+// the old file as it was. False with the reason, told with the target's name.
+using TemporaryWriter = std::function<bool(const QString& temporary, QString* error)>;
+bool WriteReplacing(const QString& file, const TemporaryWriter& write, QString* error);
 
 // The print-error box, with the reason on a line of its own when there is one.
 void ShowPrintError(const QString& reason = QString());

@@ -22,6 +22,14 @@ extern TChromModule* ChromModule;
 
 namespace tiberlan::reports {
 
+namespace {
+// The reports in the genitive, for the warning of an export type they cannot take.
+constexpr const char* kRtlReportName = "отчета RTL\r\nan RTL report";
+constexpr const char* kGradReportName = "отчета градуировки\r\na calibration report";
+constexpr const char* kNoiseReportName =
+    "отчета о шумах и метрологии\r\na noise and metrology report";
+}  // namespace
+
 void ChromReportOperations::LoadCustomReportTemplate(const TComStrEncode& job) {
     if (!DataModule1 || !ReportPrintModule) return;
     DataModule1->LoadCustomReportTemplate(job, ReportPrintModule->Templates);
@@ -52,6 +60,12 @@ void ChromReportOperations::ShowRTLReport(const TComStrEncode& job) {
     if (!DataModule1) return;
     TDataModule1& dm = *DataModule1;
     try {
+        if (dm.ExportMode) {
+            ExportRenderedReport(dm, *dm.RTLReport, kRtlReportName, [&](QString* error) {
+                return rtl::PrepareRTLReport(dm, job, error);
+            });
+            return;
+        }
         QString error;
         if (!rtl::PrepareRTLReport(dm, job, &error)) {
             ShowPrintError(error);
@@ -63,10 +77,16 @@ void ChromReportOperations::ShowRTLReport(const TComStrEncode& job) {
     }
 }
 
-// A calibration job is printed or previewed; its kind has no export of its own.
+// A calibration job is printed or previewed; asked to export, its pages go to the export file
+// of its print settings, and never on paper.
 void ChromReportOperations::ShowGradReport(const TComStrEncode& job) {
     if (!DataModule1) return;
     TDataModule1& dm = *DataModule1;
+    if (dm.ExportMode) {
+        ExportRenderedReport(dm, *dm.GRAD1Report, kGradReportName,
+                             [&](QString* error) { return PrepareGradReport(dm, job, error); });
+        return;
+    }
     QString error;
     if (!PrepareGradReport(dm, job, &error)) {
         ShowPrintError(error);
@@ -75,15 +95,23 @@ void ChromReportOperations::ShowGradReport(const TComStrEncode& job) {
     OutputPreparedReport(dm, *dm.GRAD1Report, job, false);
 }
 
-// A noise and metrology job is printed or previewed; its kind has no export of its own.
+// A noise and metrology job is printed or previewed. Its job names no export file; asked to
+// export, it says so (or uses a file its print settings name) and never prints on paper.
 void ChromReportOperations::ShowNoiseReport(const TComStrEncode& job) {
     if (!DataModule1) return;
     TDataModule1& dm = *DataModule1;
     // The program's switch module; a driver without the program gets its own.
     TNoiseReportVisiblesModule own;
+    TNoiseReportVisiblesModule& visibles =
+        NoiseReportVisiblesModule ? *NoiseReportVisiblesModule : own;
+    if (dm.ExportMode) {
+        ExportRenderedReport(dm, *dm.NoiseReport, kNoiseReportName, [&](QString* error) {
+            return PrepareNoiseReport(dm, visibles, job, error);
+        });
+        return;
+    }
     QString error;
-    if (!PrepareNoiseReport(dm, NoiseReportVisiblesModule ? *NoiseReportVisiblesModule : own, job,
-                            &error)) {
+    if (!PrepareNoiseReport(dm, visibles, job, &error)) {
         ShowPrintError(error);
         return;
     }

@@ -1,6 +1,9 @@
 #include "ui/main_print_form.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QHash>
+#include <cmath>
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -13,11 +16,13 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "engine/Designer.h"
 #include "engine/Report.h"
 #include "exchange/report_print_module.h"
 #include "lang/lang_text.h"
 #include "reports/content/chrom_content.h"
 #include "reports/data_module1.h"
+#include "reports/grad/grad_report.h"
 #include "reports/switches.h"
 #include "ui/template_form.h"
 #include "ui/template_kinds.h"
@@ -53,6 +58,66 @@ void registerDesignTimeSwitches(int kind, tiberlan::engine::Report& report) {
         case 3: apply(rtlVisiblesDefs()); break;
         default: break;
     }
+}
+
+// Table rows of the editor's preview, for the tables the report module does not count itself.
+int designRows(const QString& dataset) {
+    static const QHash<QString, int> rows = {
+        {QStringLiteral("Градуировка прибора_GradDataSet"), 5},
+        {QStringLiteral("Пакет методик_PacketDataSet"), 5},
+        {QStringLiteral("Калибровка совместимости_RTLDataset"), 5},
+        {QStringLiteral("Шум-ПГХ-Компоненты_NoisePGHCompDataSet"), 3},
+        {QStringLiteral("Статистика_StaticDataset"), 5},
+        {QStringLiteral("Колонки Исходников СКО_SKOColumn1"), 4},
+        {QStringLiteral("Строки результата СКО_SKORow"), 3},
+        {QStringLiteral("Колонки Результатов СКО_SCOColumn2"), 3},
+        {QStringLiteral("MethCompDataSet"), 3},
+        {QStringLiteral("Группы метода"), 2},
+        {QStringLiteral("Таблица программирования температуры 1_TempProgrDataSet1"), 3},
+        {QStringLiteral("Таблица программирования температуры 2_TempProgrDataSet2"), 3},
+        {QStringLiteral("Изобары давления колонки 1_PressProgrColumn1DataSet"), 3},
+        {QStringLiteral("Изобары давления колонки 2_PressProgrColumn2DataSet"), 3},
+        {QStringLiteral("Детектора метода_MethDetectorDataset"), 2},
+        {QStringLiteral("События интегрирования_IntegerEventDataset"), 3},
+        {QStringLiteral("События инверсии_InverseEventDataSet"), 2},
+        {QStringLiteral("Клапан Динса-Переключения"), 3},
+        {QStringLiteral("GradCompPointDataset"), 3},
+        {QStringLiteral("GradGroupPointDataset"), 3},
+        {QStringLiteral("Коэффициенты дополнительного расчета_AddCalcCoefsDataset"), 3},
+        {QStringLiteral("Хроматограммы усреднения-список"), 3},
+        {QStringLiteral("(ПГХ)недектир.компоненты_NotDetectCompsDataSet"), 2},
+    };
+    return rows.value(dataset, 1);
+}
+
+// A sample that reads like what a job prints there, by the kind the variable's name tells
+// (the program's names carry their type: sz texts, b/i/w flags and counts, d numbers, dt times).
+tiberlan::engine::Value designSample(const QString& name, int row, int column) {
+    using tiberlan::engine::Value;
+    const bool russian = LangIndex != 2;
+    auto text = [russian](const char* ru, const char* en, int n) {
+        return Value(QString::fromUtf8(russian ? ru : en) + QLatin1Char(' ') + QString::number(n));
+    };
+    auto prefixed = [&name](const char* p) {
+        const QString pre = QString::fromLatin1(p);
+        return name.startsWith(pre) && name.size() > pre.size() && name[pre.size()].isUpper();
+    };
+    if (name.contains(QLatin1String("Header")) || name.endsWith(QLatin1String("Title")))
+        return text("Столбец", "Column", column + 1);
+    if (name == QLatin1String("Line") || name.endsWith(QLatin1String("Number")))
+        return Value(static_cast<int64_t>(row + 1));
+    if (name == QLatin1String("PrintTime")) return Value(QStringLiteral("09:30:00"));
+    if (prefixed("sz") || name.endsWith(QLatin1String("Name")) ||
+        name.endsWith(QLatin1String("String")) || name.endsWith(QLatin1String("Comment"))) {
+        if (name.contains(QLatin1String("Comp"))) return text("Компонент", "Component", row + 1);
+        return text("Текст", "Text", row + 1);
+    }
+    if (prefixed("dt"))
+        return Value(QDateTime(QDate(2026, 1, 15).addDays(row), QTime(9 + column, 30)));
+    if (prefixed("b") || prefixed("i") || prefixed("w") || prefixed("l"))
+        return Value(static_cast<int64_t>(row + 1));
+    // Concentrations, times, areas: a number with its decimals, different in every cell.
+    return Value(std::round(((row + 1) * 12.345 + column * 1.5) * 1000) / 1000);
 }
 
 }  // namespace
@@ -155,6 +220,20 @@ void TMainPrintForm::SpeedButton1Click() {
     if (DataModule1) DataModule1->DesignMode = true;  // datasets serve design-time data
     if (kind == 0) tiberlan::reports::RegisterDesignTimeDatasets(*report);
     registerDesignTimeSwitches(kind, *report);
+    if (kind == 4) {
+        // The calibration's coded fields read as a job prints them (their first codes).
+        const int lang = LangIndex;
+        report->setText(QStringLiteral("bGrad_Size"), tiberlan::reports::GradConcentrationCaption(0, lang));
+        if (const auto gco = tiberlan::reports::GradTypeGCOText(1, lang))
+            report->setText(QStringLiteral("bTypeGCO"), *gco);
+        if (const auto gas = tiberlan::reports::GradTypeGasGCOText(1, lang))
+            report->setText(QStringLiteral("bTypeGasGCO"), *gas);
+    }
+    // Every other dataset the definition binds, and samples in the rows of its tables.
+    tiberlan::engine::DesignSamples samples;
+    samples.rowsOf = designRows;
+    samples.value = designSample;
+    tiberlan::engine::registerDesignSamples(*report, samples);
     // The designer edits a copy: whatever happens there (discard, a new or another report),
     // the built-in definition is the same the next time it is opened.
     auto original = std::make_unique<tiberlan::engine::Definition>(report->definition());

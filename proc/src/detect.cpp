@@ -75,6 +75,20 @@ class Detector {
     int64_t lastStart_ = INT64_MIN;  // the latest start given to a record in this walk
     // Questions asked every bunch at the bunch position, which never goes back.
     EventCursor thr13_, plateau14_, set17_, temp18_, temp19_, int20_, int21_;
+    // Their answers change only where the position reaches an event, so they are asked again
+    // only there: from askAgainAt_ on, or when a bunch would reach past askAgainEnd_ (code 17
+    // looks at the whole bunch).
+    struct Asked {
+        bool setBase = false, temp = false, int21 = false;
+        double M = 4.0;  // threshold multiplier
+    };
+    Asked asked_;
+    double askAgainAt_ = -HUGE_VAL, askAgainEnd_ = -HUGE_VAL;
+    const Asked& askEvents(double x, double nd) {
+        if (x >= askAgainAt_ || x + nd > askAgainEnd_) askAgain(x, nd);
+        return asked_;
+    }
+    void askAgain(double x, double nd);
 
     double S(int i) const { return s_.S(i); }
     double A(int i) const { return s_.A(i); }
@@ -339,29 +353,23 @@ void Detector::baselineRun(int64_t& j) {
 
         // Bunch events, as bunchEvents() finds them.
         const double x = static_cast<double>(pos);
-        const bool setBase = ev17_ && set17_.anyIn(x, x + nd);
-        auto lastIsOpen = [&](EventCursor& open, EventCursor& close) {
-            const int a = open.lastBefore(x), b = close.lastBefore(x);
-            return a >= 0 && a > b;
-        };
-        const bool temp = evTemp_ && lastIsOpen(temp18_, temp19_);
-        const bool int21 = ev21_ && lastIsOpen(int20_, int21_);
+        const Asked& ask = askEvents(x, nd);
         const bool held =
             simpleHold_ ? x < noProcPts_ : heldAt(ev_, meth_, m_, p_, pos, s_.markCursor);
-        if (setBase || temp || held) {
+        if (ask.setBase || ask.temp || held) {
             // Not a usual bunch: the general step takes it from here.
             writeBack();
             s_.iWarmup = 1;
-            s_.bSetBaseline = setBase;
-            s_.bTempProg = temp;
-            s_.bInterval21 = int21;
+            s_.bSetBaseline = ask.setBase;
+            s_.bTempProg = ask.temp;
+            s_.bInterval21 = ask.int21;
             if (held) s_.bHold = 3;  // it was 0
             bunchStep();
             return;
         }
         s_.bSetBaseline = 0;
         s_.bTempProg = 0;
-        s_.bInterval21 = int21;
+        s_.bInterval21 = ask.int21;
 
         const double* S = ring + r;  // S[0] oldest .. S[11] newest
         {
@@ -380,7 +388,7 @@ void Detector::baselineRun(int64_t& j) {
         const double slope = 3 * (S[9] - S[3]) + 2 * (S[8] - S[4]) + (S[7] - S[5]) - drift;
         der[dr] = der[dr + 6] = slope;
         dr = dr == 5 ? 0 : dr + 1;
-        const double M = multiplierAt(x);
+        const double M = ask.M;
         thr = M * noise;
 
         // Baseline state: the noise follows the oldest slope.
@@ -394,7 +402,9 @@ void Detector::baselineRun(int64_t& j) {
             if (!(nz == nz)) nz = kNoiseCap;
             noise = std::min(nz, kNoiseCap);
             thr = M * noise;
-            if (pos > four) {
+            // Both a falling and a rising start need |D5| above the threshold (which is
+            // positive), rarely so on the baseline: the tests below are skipped without it.
+            if (pos > four && absd(D[5]) > thr) {
                 const double d1 = D[1], d2 = D[2], d3 = D[3], d4 = D[4], d5 = D[5];
                 unsigned fall = d2 <= 0;
                 fall &= d3 <= 0;
@@ -423,15 +433,32 @@ void Detector::baselineRun(int64_t& j) {
     writeBack();
 }
 
-void Detector::bunchEvents() {
-    const double x = pos();
-    s_.bSetBaseline = ev17_ && set17_.anyIn(x, x + n());
+void Detector::askAgain(double x, double nd) {
     auto lastIsOpen = [&](EventCursor& open, EventCursor& close) {
         const int a = open.lastBefore(x), b = close.lastBefore(x);
         return a >= 0 && a > b;
     };
-    s_.bTempProg = evTemp_ && lastIsOpen(temp18_, temp19_);
-    s_.bInterval21 = ev21_ && lastIsOpen(int20_, int21_);
+    asked_.setBase = ev17_ && set17_.anyIn(x, x + nd);
+    asked_.temp = evTemp_ && lastIsOpen(temp18_, temp19_);
+    asked_.int21 = ev21_ && lastIsOpen(int20_, int21_);
+    asked_.M = multiplierAt(x);
+    // The last-before answers hold up to each cursor's next event, the multiplier (at or
+    // before) until it; a code-17 answer of no holds while the bunch ends at or before the next
+    // code 17, one of yes is asked again at the next bunch.
+    double at = HUGE_VAL;
+    if (evTemp_) at = std::min({at, temp18_.next(), temp19_.next()});
+    if (ev21_) at = std::min({at, int20_.next(), int21_.next()});
+    if (s_.bThrByEvent) at = std::min(at, thr13_.next());
+    askAgainAt_ = at;
+    askAgainEnd_ = asked_.setBase ? -HUGE_VAL : ev17_ ? set17_.next() : HUGE_VAL;
+}
+
+void Detector::bunchEvents() {
+    const double x = pos();
+    const Asked& ask = askEvents(x, n());
+    s_.bSetBaseline = ask.setBase;
+    s_.bTempProg = ask.temp;
+    s_.bInterval21 = ask.int21;
     const bool held =
         simpleHold_ ? x < noProcPts_ : heldAt(ev_, meth_, m_, p_, s_.iPos, s_.markCursor);
     if (held) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "proc_internal.h"
 
@@ -220,49 +222,60 @@ enum SampleBits : unsigned {
     kGoesOnDown = 4  // S5 > S6 > S7
 };
 
-// Walks one detector's signal from sw.next on in bunches (holds, spike filter) and hands every
-// slope value that reaches the acceptance rules to sink(d, bits). Stops after maxSamples of them,
-// keeping the walk state in sw to go on from there, or at the end of the data. Returns the
-// number handed over.
-template <class Sink>
+// Walks one detector's signal from sw.next on in bunches (holds, spike filter) and writes every
+// slope value that reaches the acceptance rules, with its bits, to dvOut and bitsOut. Stops after
+// maxSamples of them, keeping the walk state in sw to go on from there, or at the end of the
+// data. Returns the number written.
 int64_t walkStat(const Column& c, const Work& w, const Events& ev, int m, StatWalk& sw,
-                 int64_t maxSamples, Sink&& sink) {
+                 int64_t maxSamples, double* dvOut, uint8_t* bitsOut) {
     DetState& s = sw.s;
     const int64_t n = sw.n;
     const double p = w.acp * 60;
     // Without code-9 and code-1 events the hold is the processing delay alone.
     const bool events = ev.count() != 0 && (ev.any(9) || ev.any(1));
     const double noProcPts = w.method->dProc_TimeNoProc[m] * p;
-    // The walk runs on local copies, which the compiler can keep in registers.
-    double ring[24], raw[24];
-    std::memcpy(ring, s.dSum, sizeof ring);
-    std::memcpy(raw, s.dSumArea, sizeof raw);
-    int r = s.iRing;
+    // The bunch sums in a straight run, the twelve of the ring first (oldest first): every sum
+    // the rules read is then at a fixed distance from the newest, with no wrap. Every kRun sums
+    // the last twelve move back to the front; the ring is rebuilt from them at the end.
+    constexpr int64_t kRun = 256;
+    double sums[12 + kRun], raw[12 + kRun];
+    for (int i = 0; i < 12; ++i) {
+        sums[i] = s.dSum[s.iRing + i];
+        raw[i] = s.dSumArea[s.iRing + i];
+    }
+    int64_t top = 12, pushed = 0;
     int warm = s.iWarmup;
     int64_t pos = s.iPos, countdown = s.iCountdown;
     uint8_t hold = s.bHold;
     double acc = s.dAccum;
     const double spikeNoise = s.dNoise;
+    const int64_t len = c.len, stride = c.stride;
     int64_t handed = 0;
     int64_t j = sw.next;
-    while (j < c.len && handed < maxSamples) {
+    while (j < len && handed < maxSamples) {
         // The rest of the bunch in one go; integer sums below 2^53 are exact in double.
-        const int64_t k = std::min(countdown, c.len - j);
+        const int64_t k = std::min(countdown, len - j);
         int64_t bunch = 0;
-        const int32_t* p0 = c.base + j * c.stride;
+        const int32_t* p0 = c.base + j * stride;
         if (k == 1) {
             bunch = p0[0];
-        } else if (c.stride == 1) {
+        } else if (stride == 1) {
             for (int64_t i = 0; i < k; ++i) bunch += p0[i];
         } else {
-            for (int64_t i = 0; i < k; ++i) bunch += p0[i * c.stride];
+            for (int64_t i = 0; i < k; ++i) bunch += p0[i * stride];
         }
         acc += static_cast<double>(bunch);
         j += k;
         countdown -= k;
         if (countdown != 0) continue;
-        ring[r] = ring[r + 12] = raw[r] = raw[r + 12] = acc;
-        r = r == 11 ? 0 : r + 1;
+        if (top == 12 + kRun) {
+            std::memcpy(sums, sums + kRun, 12 * sizeof(double));
+            std::memcpy(raw, raw + kRun, 12 * sizeof(double));
+            top = 12;
+        }
+        sums[top] = raw[top] = acc;
+        ++top;
+        ++pushed;
         acc = 0;
         countdown = n;
         warm += 1;
@@ -271,29 +284,31 @@ int64_t walkStat(const Column& c, const Work& w, const Events& ev, int m, StatWa
                    ? 1
                    : 0;
         if (warm <= -6) continue;
-        const double* S = ring + r;  // S[0] oldest .. S[11] newest
+        double* S = sums + top - 12;  // S[0] oldest .. S[11] newest
         {
             const double q = (4 * (S[8] + S[10]) - S[7] - S[11]) / 6;
             const double dev = absd(S[9] - q);
             // A real branch: the usual answer (no spike) then need not wait for the division.
-            if (dev > spikeNoise && dev > 2 * absd(S[7] + S[11] - S[8] - S[10])) {
-                const int at = r + 9 >= 12 ? r - 3 : r + 9;
-                ring[at] = ring[at + 12] = q;
-            }
+            if (dev > spikeNoise && dev > 2 * absd(S[7] + S[11] - S[8] - S[10])) S[9] = q;
         }
         if (warm <= -2) continue;
         warm = 0;
         pos += n;
-        if (hold) continue;
         const double dv = 3 * (S[9] - S[3]) + 2 * (S[8] - S[4]) + (S[7] - S[5]);
-        if (absd(dv) < 1.0) continue;
         const unsigned rising = S[5] < S[6];
         const unsigned up = rising & (S[6] < S[7]), down = (S[5] > S[6]) & (S[6] > S[7]);
-        sink(dv, rising | (up << 1) | (down << 2));
-        ++handed;
+        // Written always, kept only when handed over: held bunches and flat slopes are not.
+        dvOut[handed] = dv;
+        bitsOut[handed] = static_cast<uint8_t>(rising | (up << 1) | (down << 2));
+        handed += static_cast<int64_t>(static_cast<unsigned>(hold == 0) &
+                                       static_cast<unsigned>(!(absd(dv) < 1.0)));
     }
-    std::memcpy(s.dSum, ring, sizeof ring);
-    std::memcpy(s.dSumArea, raw, sizeof raw);
+    const int r = static_cast<int>((s.iRing + pushed) % 12);
+    for (int i = 0; i < 12; ++i) {
+        const int at = (r + i) % 12;
+        s.dSum[at] = s.dSum[at + 12] = sums[top - 12 + i];
+        s.dSumArea[at] = s.dSumArea[at + 12] = raw[top - 12 + i];
+    }
     s.iRing = r;
     s.iWarmup = warm;
     s.iPos = pos;
@@ -478,30 +493,34 @@ void runSlope(Context& ctx, PROC_PARAMS& params) {
     // values it hands to its rules, and pass 1 applies its rules to them without walking the
     // signal again, as far as the kept values reach. The detectors are independent.
     Stats st;
+    constexpr int64_t kPiece = 4096;
+    std::vector<double> pieceDv;
+    std::vector<uint8_t> pieceBits;
     for (int d = 0; d < 10; ++d) {
         if (!w.usable[d]) continue;
         const int m = w.basWrkMet[d];
         const Events& ev = ctx.ev[m];
         const Column col = column(w, d);
         StatWalk& walk = walks[d];
-        const int64_t room = std::min(ctx.statKeepLimit, col.len / walk.n + 1);
-        std::vector<double> kept;
-        std::vector<uint8_t> keptBits;
-        kept.reserve(static_cast<size_t>(room));
-        keptBits.reserve(static_cast<size_t>(room));
-        {
-            Acceptance<0> rules(st.sum[d], st.noise[d], st.num[d], st.up[d], 0.0);
-            walkStat(col, w, ev, m, walk, room, [&](double dv, unsigned bits) {
-                kept.push_back(dv);
-                keptBits.push_back(static_cast<uint8_t>(bits));
-                rules(dv, bits);
-            });
-        }
-        // Where the room ran out, the rest is walked again in pass 1 from here.
+        const int64_t room = std::max<int64_t>(0, std::min(ctx.statKeepLimit, col.len / walk.n + 1));
+        const auto kept = std::make_unique_for_overwrite<double[]>(static_cast<size_t>(room));
+        const auto keptBits = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(room));
+        const int64_t numKept = walkStat(col, w, ev, m, walk, room, kept.get(), keptBits.get());
+        // Where the room ran out, the rest is walked in pieces, in pass 1 again from here.
         const StatWalk resume = walk;
+        auto walkRest = [&](StatWalk& from, auto& rules) {
+            pieceDv.resize(kPiece);
+            pieceBits.resize(kPiece);
+            while (from.next < col.len) {
+                const int64_t got =
+                    walkStat(col, w, ev, m, from, kPiece, pieceDv.data(), pieceBits.data());
+                for (int64_t i = 0; i < got; ++i) rules(pieceDv[i], pieceBits[i]);
+            }
+        };
         {
             Acceptance<0> rules(st.sum[d], st.noise[d], st.num[d], st.up[d], 0.0);
-            walkStat(col, w, ev, m, walk, INT64_MAX, rules);
+            for (int64_t i = 0; i < numKept; ++i) rules(kept[i], keptBits[i]);
+            if (walk.next < col.len) walkRest(walk, rules);
         }
         if (st.num[d] != 0) st.sum[d] /= st.num[d];
         st.mean[d] = st.sum[d];
@@ -509,11 +528,11 @@ void runSlope(Context& ctx, PROC_PARAMS& params) {
         st.num[d] = 0;
         {
             Acceptance<1> rules(st.sum[d], st.noise[d], st.num[d], st.up[d], st.mean[d]);
-            for (size_t i = 0; i < kept.size(); ++i) rules(kept[i], keptBits[i]);
+            for (int64_t i = 0; i < numKept; ++i) rules(kept[i], keptBits[i]);
             if (resume.next < col.len) {
                 // The walk's own state at the end is the same in both passes.
                 StatWalk again = resume;
-                walkStat(col, w, ev, m, again, INT64_MAX, rules);
+                walkRest(again, rules);
             }
         }
     }

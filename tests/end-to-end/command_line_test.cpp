@@ -38,7 +38,9 @@ class CommandLine : public ::testing::Test {
         lang.write("[General]\nLang=2\n");
     }
 
-    Ran run(const QString& program, QStringList args) {
+    // `paper`: where the job's printed pages would land (the print-to-PDF setting); none when
+    // empty.
+    Ran run(const QString& program, QStringList args, const QString& paper = {}) {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_CONFIG_HOME", path("config"));
@@ -48,6 +50,7 @@ class CommandLine : public ::testing::Test {
         env.remove("DISPLAY");
         env.remove("WAYLAND_DISPLAY");
         env.remove("TIBERLAN_PRINT_TO_PDF");
+        if (!paper.isEmpty()) env.insert("TIBERLAN_PRINT_TO_PDF", paper);
         env.remove("TIBERLAN_EXPORT_OVERWRITE");
         p.setProcessEnvironment(env);
         p.setWorkingDirectory(dir.path());
@@ -227,18 +230,37 @@ TEST_F(CommandLine, ExportSignalOption) {
     EXPECT_TRUE(bad.err.contains("--export-signal goes with --export-type")) << bad.err.toStdString();
 }
 
-// The convergence and peak jobs have no export file: asked to export, they say so and print
-// nothing; the host reports that nothing was written.
+// An export request never ends on paper, whatever the job's kind, even where a printed copy
+// would land in a file. The kinds whose print settings carry the export file name write it;
+// the others have no export file: they say so, print nothing, and the job fails.
 TEST_F(CommandLine, ExportRequestNeverEndsOnPaper) {
     english();
-    for (const char* kind : {"shod", "peak"}) {
-        SCOPED_TRACE(kind);
-        const Ran r = run(HOST_PATH, {"print", "--job", kind, "--export-type", "6", "--to",
-                                      path(QString("%1.pdf").arg(kind))});
-        EXPECT_EQ(r.exitCode, 1) << r.out.toStdString();
-        EXPECT_TRUE(r.err.contains("No export file name is given")) << r.err.toStdString();
+    struct Case {
+        const char* kind;
+        bool named;  // the job's print settings carry the export file name
+    };
+    for (const Case c : {Case{"shod", false}, Case{"peak", false}, Case{"noise", false},
+                         Case{"rtl", false}, Case{"passport", false}, Case{"grad", true},
+                         Case{"packet", true}}) {
+        SCOPED_TRACE(c.kind);
+        const QString target = path(QString("%1.pdf").arg(c.kind));
+        const QString paper = path(QString("paper-%1.pdf").arg(c.kind));
+        const Ran r =
+            run(HOST_PATH, {"print", "--job", c.kind, "--export-type", "6", "--to", target}, paper);
+        EXPECT_FALSE(QFileInfo::exists(paper)) << "printed on paper";
         EXPECT_TRUE(r.out.contains("end message 1127 received")) << r.out.toStdString();
-        EXPECT_TRUE(r.out.contains("export: nothing was written")) << r.out.toStdString();
+        if (c.named) {
+            EXPECT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+            QFile pdf(target);
+            ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(pdf.read(5) == "%PDF-");
+        } else {
+            EXPECT_EQ(r.exitCode, 1) << r.out.toStdString();
+            EXPECT_TRUE(r.err.contains("No export file name is given")) << r.err.toStdString();
+            EXPECT_TRUE(r.out.contains("program exited with status 1")) << r.out.toStdString();
+            EXPECT_TRUE(r.out.contains("export: nothing was written")) << r.out.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(target));
+        }
     }
 }
 

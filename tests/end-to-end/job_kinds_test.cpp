@@ -151,11 +151,14 @@ TEST_F(JobKinds, SignalFileBesideAnExport) {
     } cases[] = {
         {"no old file", {}, false, true},
         {"empty file", "", true, true},
-        {"old signal text", "        -5\t        12\t\r\n", true, true},
+        {"old signal text", "         -5\t         12\t\r\n", true, true},
         {"old single-detector text",
          QByteArray("\xD7\xE8\xF1\xEB\xEE \xF2\xEE\xF7\xE5\xEA:  cycles=3\r\n"), true, true},
         {"a chromatogram of the same name", chromatogram, true, false},
         {"a user's notes", "sample taken at the inlet\n", true, false},
+        // Numbers of the user's own, not in the signal text's layout.
+        {"a user's numbers", "1 2 3\r\n4 5 6\r\n", true, false},
+        {"a user's column of numbers", "-5\t12\t\r\n", true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -168,7 +171,8 @@ TEST_F(JobKinds, SignalFileBesideAnExport) {
         }
         r = host({"print", path("sample.chr"), "--print-settings", path("settings.bin"),
                   "--export-type", "9", "--to", path("sample.txt")});
-        EXPECT_EQ(r.exitCode, 0) << (r.out + r.err).toStdString();
+        // A signal asked for and not written fails the job.
+        EXPECT_EQ(r.exitCode, c.replaced ? 0 : 1) << (r.out + r.err).toStdString();
         EXPECT_TRUE(QFileInfo::exists(path("sample.txt")));
         QFile now(path("sample.chrom"));
         ASSERT_TRUE(now.open(QIODevice::ReadOnly));

@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -301,6 +302,23 @@ TEST_F(PrintFaults, ExitStatusAndReasonOfEveryKindOfEnd) {
         QFile f(empty);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
+    // Files named in a script the print settings' code page cannot hold, and blocks of the
+    // variable-size kinds with megabytes of someone's other data after their content.
+    const QString method = path("café.met"), grad = path("grad.bin");
+    for (const auto& [kind, out] : {std::pair{"method", method}, std::pair{"grad", grad}}) {
+        QProcess synth;
+        synth.setProcessEnvironment(environment(home));
+        synth.start(HOST_PATH, {"synth", "--job", kind, "--out", out});
+        ASSERT_TRUE(synth.waitForFinished(120000));
+        ASSERT_EQ(synth.exitCode(), 0);
+    }
+    ASSERT_TRUE(QFile::copy(whole, path("报告.chr")));
+    const QString wholeAndMore = path("whole-and-more.chr"), gradAndMore = path("grad-and-more.bin");
+    for (const auto& [from, to] : {std::pair{whole, wholeAndMore}, std::pair{grad, gradAndMore}}) {
+        QFile f(to);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(read(from) + QByteArray(8 << 20, '\x5a'));
+    }
     struct Row {
         const char* name;
         QStringList args;
@@ -308,6 +326,7 @@ TEST_F(PrintFaults, ExitStatusAndReasonOfEveryKindOfEnd) {
         int status;
         const char* says;     // in stdout or stderr
         bool usage;           // the usage text is shown
+        bool noBlock = false; // refused before any block is made
     };
     const Row rows[] = {
         {"printed into a PDF", {"--job", "noise", "--pdf", path("ok.pdf")}, PRINT_PATH, 0,
@@ -322,8 +341,8 @@ TEST_F(PrintFaults, ExitStatusAndReasonOfEveryKindOfEnd) {
         {"program cannot start", {"--job", "noise", "--pdf", path("x.pdf")},
          path("no-such-program"), 1, "No such file or directory", false},
         {"garbage chromatogram", {garbage, "--pdf", path("g.pdf")}, PRINT_PATH, 1,
-         "not a chromatogram stream", false},
-        {"empty chromatogram", {empty, "--pdf", path("e.pdf")}, PRINT_PATH, 1, "empty", false},
+         "not a chromatogram stream", false, true},
+        {"empty chromatogram", {empty, "--pdf", path("e.pdf")}, PRINT_PATH, 1, "empty", false, true},
         {"truncated chromatogram", {cut, "--pdf", path("cut.pdf")}, PRINT_PATH, 0,
          "warning: the chromatogram is not whole", false},
         {"block far larger than its record",
@@ -332,6 +351,16 @@ TEST_F(PrintFaults, ExitStatusAndReasonOfEveryKindOfEnd) {
         {"export path the code page cannot hold",
          {"--job", "chrom", "--export-type", "6", "--to", path("café.pdf")}, PRINT_PATH, 2,
          "cannot hold", false},
+        {"chromatogram name the code page cannot hold", {path("报告.chr"), "--pdf", path("n.pdf")},
+         PRINT_PATH, 2, "the file name 报告.chr has characters the code page", false, true},
+        {"method name the code page cannot hold",
+         {"--job", "method", method, "--pdf", path("m.pdf")}, PRINT_PATH, 2,
+         "the file name café.met has characters the code page", false, true},
+        {"chromatogram with other data after it", {wholeAndMore, "--pdf", path("more.pdf")},
+         PRINT_PATH, 0, "warning: block mmf_CHROM has", false},
+        {"calibration block with other data after it",
+         {"--job", "grad", "--block", "mmf_GRAD=" + gradAndMore, "--pdf", path("grad.pdf")},
+         PRINT_PATH, 0, "only the content is sent", false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -341,7 +370,120 @@ TEST_F(PrintFaults, ExitStatusAndReasonOfEveryKindOfEnd) {
         EXPECT_EQ(r.exitCode, row.status) << (r.out + r.err).toStdString();
         EXPECT_TRUE((r.out + r.err).contains(row.says)) << (r.out + r.err).toStdString();
         EXPECT_EQ(r.err.contains("usage:"), row.usage) << r.err.toStdString();
+        if (row.noBlock) {
+            EXPECT_FALSE(r.out.contains("block mmf_")) << r.out.toStdString();
+        }
     }
+}
+
+// A symbolic link at an export's target is replaced by the job's own file; the file it points
+// to stays as it was.
+TEST_F(PrintFaults, ExportsReplaceASymlinkAtTheTargetNeverWriteThroughIt) {
+    struct Case {
+        const char* name;
+        QStringList args;
+        const char* link;
+    };
+    const Case cases[] = {
+        {"chromatogram PDF", {"--job", "chrom", "--export-type", "6"}, "c.pdf"},
+        {"chromatogram BMP pages", {"--job", "chrom", "--export-type", "4"}, "c.bmp"},
+        {"statistics workbook", {"--job", "statist", "--export-type", "7"}, "s.xlsx"},
+        {"values", {"--job", "chrom", "--export-type", "13"}, "v.csv"},
+    };
+    const QByteArray mine = "the user's own file\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString target = path(QString("mine-") + c.link);
+        {
+            QFile f(target);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(mine);
+        }
+        const QString link = path(c.link);
+        ASSERT_EQ(::symlink(target.toLocal8Bit().constData(), link.toLocal8Bit().constData()), 0);
+        const Ran r = host(c.args + QStringList{"--to", link, "--overwrite"});
+        EXPECT_EQ(r.exitCode, 0) << (r.out + r.err).toStdString();
+        EXPECT_TRUE(r.out.contains("export: wrote " + link)) << r.out.toStdString();
+        EXPECT_EQ(read(target), mine);
+        struct stat st {};
+        ASSERT_EQ(::lstat(link.toLocal8Bit().constData(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(st.st_mode & 0777, 0644u);
+    }
+}
+
+// Page exports through the host: every page file written is reported, under the type's
+// extension; an existing page file is replaced only with --overwrite, and pages of an earlier,
+// longer export of the name are named.
+TEST_F(PrintFaults, PageExportsReportTheirFilesAndObeyOverwrite) {
+    int pages = 0;
+    auto page = [&](int n) { return path(n == 1 ? "p.jpg" : QString("p_%1.jpg").arg(n)); };
+    QByteArray second;  // page 2 as the first export wrote it
+    struct Step {
+        const char* name;
+        QStringList args;
+        std::function<void()> before;
+        int status;
+        QStringList says;
+        std::function<void()> after;
+    };
+    const Step steps[] = {
+        {"a JPEG export under a PNG name", {"--export-type", "5", "--to", path("p.png")}, [] {}, 0,
+         {"export: wrote " + page(1), "export: wrote " + page(2)},
+         [&] {
+             EXPECT_FALSE(QFile::exists(path("p.png")));
+             EXPECT_FALSE(QFile::exists(path("p.png.jpg")));
+             while (QFile::exists(page(pages + 1))) ++pages;
+             second = read(page(2));
+             EXPECT_TRUE(second.startsWith("\xff\xd8"));
+         }},
+        {"a later page there, no --overwrite", {"--export-type", "5", "--to", path("p.jpg")},
+         [&] { QFile::remove(page(1)); }, 1,
+         {page(2) + " exists and was kept", "export: nothing was written to " + page(1)},
+         [&] {
+             EXPECT_FALSE(QFile::exists(page(1)));
+             EXPECT_EQ(read(page(2)), second);
+         }},
+        {"the first page there, no --overwrite", {"--export-type", "5", "--to", path("p.jpg")},
+         [&] {
+             QFile f(page(1));
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write("page 1 of yesterday");
+         },
+         1, {"export: " + page(1) + " was kept as it was (--overwrite replaces it)"},
+         [&] { EXPECT_EQ(read(page(1)), "page 1 of yesterday"); }},
+        {"--overwrite, with a page of a longer export beyond",
+         {"--export-type", "5", "--to", path("p.jpg"), "--overwrite"},
+         [&] {
+             QFile f(page(pages + 1));
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write("old");
+         },
+         0, {"export: wrote " + page(1), "earlier, longer export"},
+         [&] {
+             EXPECT_TRUE(read(page(1)).startsWith("\xff\xd8"));
+             EXPECT_EQ(read(page(pages + 1)), "old");
+         }},
+        {"BMP pages of a name without extension", {"--export-type", "4", "--to", path("b")},
+         [] {}, 0, {"export: wrote " + path("b.bmp"), "export: wrote " + path("b_2.bmp")},
+         [&] { EXPECT_TRUE(read(path("b_2.bmp")).startsWith("BM")); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.before();
+        const Ran r = host(QStringList{"--job", "chrom"} + step.args);
+        EXPECT_EQ(r.exitCode, step.status) << (r.out + r.err).toStdString();
+        for (const QString& line : step.says)
+            EXPECT_TRUE((r.out + r.err).contains(line)) << line.toStdString() << "\n"
+                                                         << (r.out + r.err).toStdString();
+        step.after();
+        if (step.status == 0) {
+            EXPECT_FALSE(r.out.contains("nothing was written")) << r.out.toStdString();
+        }
+    }
+    EXPECT_GE(pages, 2);
+    // The warning names the later page of the longer export as the host sees it.
+    EXPECT_TRUE(QFile::exists(page(pages + 1)));
 }
 
 TEST_F(PrintFaults, ASecondAccountPrintsWhileTheFirstHoldsItsLock) {

@@ -7,6 +7,7 @@
 
 #include "TestSupport.h"
 #include "designer/Document.h"
+#include "engine/Designer.h"
 #include "engine/Properties.h"
 #include "engine/Report.h"
 #include "xml/DefinitionXml.h"
@@ -255,4 +256,63 @@ TEST_F(DesignerDocument, ClipboardRoundTripsWithinAndBetweenReports) {
     QString err;
     EXPECT_TRUE(doc.paste(obj("Rows")->asBand(), nullptr, "<Report version=\"1\"/>", &err).empty());
     EXPECT_FALSE(err.isEmpty());
+}
+
+// Design-time samples: an unregistered dataset gets the rows asked for, every cell of a table
+// follows its row and column, the program's own values and handlers stay, and texts outside
+// tables get their sample once.
+TEST(DesignSamples, TablesGetRowsAndCellsFollowRowAndColumn) {
+    enginetest::ensureApp();
+    Report r;
+    ASSERT_TRUE(enginetest::load(r, R"(<?xml version="1.0" encoding="UTF-8"?>
+<Report version="1" name="Samples">
+ <Page name="Main">
+  <Band kind="ReportTitle" name="Title" height="30">
+   <Memo name="T" width="200" height="20"><Text>[Lab] [Set] [PAGE#]</Text></Memo>
+  </Band>
+  <Band kind="Data" name="Rows" dataset="RowSet" height="20">
+   <Memo name="N" width="40" height="20"><Text>[Name]</Text></Memo>
+  </Band>
+  <Band kind="VerticalData" name="Cols" dataset="ColSet" width="60">
+   <Memo name="V" cell="Rows" width="60" height="20"><Text>[Cell]</Text></Memo>
+  </Band>
+ </Page>
+</Report>
+)"));
+    r.setText(QStringLiteral("Set"), QStringLiteral("by the program"));
+    int programMoves = 0;
+    r.registerDataset(QStringLiteral("ColSet"), 3).onNext = [&](UserDataset&) { ++programMoves; };
+    DesignSamples samples;
+    samples.rowsOf = [](const QString& name) { return name == QLatin1String("RowSet") ? 4 : 1; };
+    samples.value = [](const QString& v, int row, int column) {
+        return Value(QStringLiteral("%1:%2,%3").arg(v).arg(row).arg(column));
+    };
+    registerDesignSamples(r, samples);
+
+    ASSERT_NE(r.dataset(QStringLiteral("RowSet")), nullptr);
+    EXPECT_EQ(r.dataset(QStringLiteral("RowSet"))->rangeEndCount(), 4);
+    EXPECT_EQ(r.dataset(QStringLiteral("ColSet"))->rangeEndCount(), 3) << "the program's count stays";
+    EXPECT_EQ(r.variable(QStringLiteral("Set")).toText(), QStringLiteral("by the program"));
+    EXPECT_EQ(r.variable(QStringLiteral("Lab")).toText(), QStringLiteral("Lab:0,0"));
+    EXPECT_TRUE(r.variable(QStringLiteral("PAGE#")).toText().isEmpty()) << "the engine answers it";
+
+    UserDataset* rows = r.dataset(QStringLiteral("RowSet"));
+    UserDataset* cols = r.dataset(QStringLiteral("ColSet"));
+    rows->first();
+    rows->next();
+    rows->next();
+    cols->first();
+    cols->next();
+    EXPECT_EQ(r.variable(QStringLiteral("Name")).toText(), QStringLiteral("Name:2,0"));
+    EXPECT_EQ(r.variable(QStringLiteral("Cell")).toText(), QStringLiteral("Cell:2,1"));
+    EXPECT_EQ(programMoves, 1) << "the program's handler still runs";
+
+    // The preview prints a filled table: 4 rows of names, 12 cells.
+    ASSERT_TRUE(r.prepare().ok);
+    const QString texts = enginetest::allTexts(r.prepared());
+    for (int row = 0; row < 4; ++row) {
+        EXPECT_TRUE(texts.contains(QStringLiteral("Name:%1,0").arg(row))) << qPrintable(texts);
+        for (int col = 0; col < 3; ++col)
+            EXPECT_TRUE(texts.contains(QStringLiteral("Cell:%1,%2").arg(row).arg(col))) << row << col;
+    }
 }

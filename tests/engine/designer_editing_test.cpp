@@ -5,6 +5,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QRegularExpression>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
@@ -25,9 +27,7 @@
 #include <QMenu>
 #include <QWheelEvent>
 
-#include "TestSupport.h"
-#include "designer/DesignerWindow.h"
-#include "designer/Texts.h"
+#include "DesignerTestSupport.h"
 #include "engine/Properties.h"
 #include "engine/Report.h"
 
@@ -36,15 +36,8 @@ using namespace tiberlan::engine::designer;
 
 namespace {
 
-QString outputDir() {
-    const QString dir = QStringLiteral(TIBERLAN_TEST_OUTPUT);
-    QDir().mkpath(dir);
-    return dir;
-}
-
-void settle() {
-    for (int i = 0; i < 5; ++i) QApplication::processEvents();
-}
+using designertest::outputDir;
+using designertest::settle;
 
 // A title with two texts, a data band with one; all off the 2 mm grid.
 const char* const kReport = R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -61,30 +54,22 @@ const char* const kReport = R"(<?xml version="1.0" encoding="UTF-8"?>
 </Report>
 )";
 
-class DesignerEditing : public ::testing::Test {
+class DesignerEditing : public designertest::DesignerWindowTest {
   protected:
     void SetUp() override {
-        enginetest::ensureApp();
+        DesignerWindowTest::SetUp();
         ASSERT_TRUE(report.loadFromData(kReport));
     }
-    void TearDown() override {
+    void openWindow(int language = 1) { DesignerWindowTest::openWindow(language, QSize(1200, 800)); }
+    // The report as loaded, in a new window of `language`, memo C selected: its properties.
+    PropertyEditor* freshWindowOnC(int language) {
         window.reset();
-        setLanguage(1);
-    }
-    void openWindow(int language = 1) {
-        window.reset();
-        DesignOptions o;
-        o.language = language;
-        window = std::make_unique<DesignerWindow>(report, o);
-        window->askSave = [] { return int(QMessageBox::Discard); };
-        window->resize(1200, 800);
-        window->show();
-        window->tabs()->setCurrentIndex(1);
+        if (!report.loadFromData(kReport)) return nullptr;
+        openWindow(language);
+        scene()->selectObjects({object("C")});
         settle();
+        return window->propertyEditor();
     }
-    PageView* view() { return window->currentView(); }
-    PageScene* scene() { return window->currentScene(); }
-    QPoint onScreen(const QPointF& scenePos) { return view()->mapFromScene(scenePos); }
     Object* object(const char* name) { return report.findObject(QString::fromLatin1(name)); }
     QPointF centre(const char* name) {
         return scene()->itemFor(object(name))->sceneBoundingRect().center();
@@ -111,8 +96,6 @@ class DesignerEditing : public ::testing::Test {
         auto* e = qobject_cast<QLineEdit*>(w);
         return e ? e : (w ? w->findChild<QLineEdit*>() : nullptr);
     }
-    Report report;
-    std::unique_ptr<DesignerWindow> window;
 };
 
 }  // namespace
@@ -245,12 +228,8 @@ TEST_F(DesignerEditing, DesignerTextsFollowTheLanguage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
-        window.reset();
-        ASSERT_TRUE(report.loadFromData(kReport));
-        openWindow(c.language);
-        scene()->selectObjects({object("C")});
-        settle();
-        PropertyEditor* props = window->propertyEditor();
+        PropertyEditor* props = freshWindowOnC(c.language);
+        ASSERT_NE(props, nullptr);
         const int row = props->rowOf(QStringLiteral("height"));
         ASSERT_GE(row, 0);
         EXPECT_EQ(props->item(row, 0)->text(), QString::fromUtf8(c.height));
@@ -499,4 +478,94 @@ TEST_F(DesignerEditing, ToolbarsZoomContextMenuOutlineAndFreePlaces) {
     for (Object* other : {object("A"), object("B"), fresh})
         EXPECT_FALSE(rectOf(pasted[0]).intersects(rectOf(other))) << qPrintable(other->name);
     window->grab().save(outputDir() + QStringLiteral("/designer-aids-ru.png"));
+}
+
+// Every property the editor can show, of every kind, has a Russian name (an attribute added to
+// a table without one would show its file name to a Russian user).
+TEST(DesignerCaptions, EveryDeclaredPropertyHasARussianName) {
+    static const QRegularExpression cyrillic(QStringLiteral("[а-яА-ЯёЁ]"));
+    setLanguage(1);
+    for (ObjectKind kind : {ObjectKind::Page, ObjectKind::Band, ObjectKind::Memo, ObjectKind::Picture,
+                            ObjectKind::Line, ObjectKind::Shape, ObjectKind::RichText,
+                            ObjectKind::Chart, ObjectKind::Subreport}) {
+        for (const PropertyDecl& d : propertiesOf(kind)) {
+            const QString caption = propertyCaption(d.key());
+            // "Выделение: условие": each part of a child element's property in Russian.
+            for (const QString& part : caption.split(QStringLiteral(": ")))
+                EXPECT_TRUE(part.contains(cyrillic))
+                    << qPrintable(elementName(kind) + QLatin1Char('.') + d.key() + " -> " + caption);
+            for (const QString& value : d.choices)
+                EXPECT_TRUE(enumCaption(value).contains(cyrillic)) << qPrintable(d.key() + '=' + value);
+        }
+    }
+    setLanguage(2);
+    EXPECT_EQ(propertyCaption(QStringLiteral("keepWithNext")), QStringLiteral("Keep with next"));
+    setLanguage(1);
+}
+
+// Enumerations, colours and paper sizes show names in the language of the designer; choosing
+// or typing a name writes the same file value as before.
+TEST_F(DesignerEditing, NamedValuesShowInTheLanguageAndWriteTheFileValue) {
+    struct Case {
+        int language;
+        const char *left, *center, *black, *red, *undoRed, *a4, *a5;
+    } cases[] = {
+        {1, "по левому краю", "по центру", "черный", "красный", "Отменить Цвет = красный", "A4", "A5"},
+        {2, "left", "centre", "black", "red", "Undo Colour = red", "A4", "A5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        PropertyEditor* props = freshWindowOnC(c.language);
+        ASSERT_NE(props, nullptr);
+        auto comboOf = [&](const char* key) {
+            QWidget* w = props->cellWidget(props->rowOf(QString::fromLatin1(key)), 1);
+            return qobject_cast<QComboBox*>(w);
+        };
+        QComboBox* align = comboOf("hAlign");
+        ASSERT_NE(align, nullptr);
+        EXPECT_EQ(align->currentText(), QString::fromUtf8(c.left));
+        const int centre = align->findText(QString::fromUtf8(c.center));
+        ASSERT_GE(centre, 0);
+        align->setCurrentIndex(centre);
+        emit align->activated(centre);
+        settle();
+        EXPECT_EQ(propertyValue(*object("C"), QStringLiteral("hAlign")), QStringLiteral("center"));
+        EXPECT_TRUE(report.saveToData().contains(R"(hAlign="center")"));
+        EXPECT_EQ(comboOf("shift")->currentText(),
+                  c.language == 1 ? QStringLiteral("никогда") : QStringLiteral("never"));
+
+        QLineEdit* colour = editorOf(QStringLiteral("color"));
+        ASSERT_NE(colour, nullptr);
+        EXPECT_EQ(colour->text(), QString::fromUtf8(c.black));
+        colour->setText(QString::fromUtf8(c.red));
+        emit colour->editingFinished();
+        settle();
+        EXPECT_EQ(propertyValue(*object("C"), QStringLiteral("color")), QStringLiteral("#ff0000"));
+        EXPECT_EQ(window->action(QStringLiteral("actionUndo"))->text(), QString::fromUtf8(c.undoRed));
+        // A colour without a name is shown and typed as #rrggbb.
+        colour = editorOf(QStringLiteral("color"));
+        EXPECT_EQ(colour->text(), QString::fromUtf8(c.red));
+        colour->setText(QStringLiteral("#123456"));
+        emit colour->editingFinished();
+        settle();
+        EXPECT_EQ(propertyValue(*object("C"), QStringLiteral("color")), QStringLiteral("#123456"));
+        EXPECT_EQ(editorOf(QStringLiteral("color"))->text(), QStringLiteral("#123456"));
+        window->grab().save(outputDir() + QStringLiteral("/designer-named-values-%1.png")
+                                              .arg(c.language == 1 ? "ru" : "en"));
+
+        // The page: paper by name, written as its code.
+        scene()->selectObjects({});
+        window->document().undoStack().clear();
+        props->setSelection(&window->document(), {report.page(1)});
+        QComboBox* paper = comboOf("paperCode");
+        ASSERT_NE(paper, nullptr);
+        EXPECT_EQ(paper->currentText(), QString::fromUtf8(c.a4));
+        const int a5 = paper->findText(QString::fromUtf8(c.a5));
+        ASSERT_GE(a5, 0);
+        emit paper->activated(a5);
+        settle();
+        EXPECT_EQ(report.page(1)->paperCode, 11);
+        EXPECT_EQ(comboOf("orientation")->currentText(),
+                  c.language == 1 ? QStringLiteral("книжная") : QStringLiteral("portrait"));
+    }
 }

@@ -12,9 +12,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-#include "TestSupport.h"
-#include "designer/DesignerWindow.h"
-#include "designer/Texts.h"
+#include "DesignerTestSupport.h"
 #include "engine/Preview.h"
 #include "engine/Properties.h"
 #include "engine/Report.h"
@@ -24,15 +22,8 @@ using namespace tiberlan::engine::designer;
 
 namespace {
 
-QString outputDir() {
-    const QString dir = QStringLiteral(TIBERLAN_TEST_OUTPUT);
-    QDir().mkpath(dir);
-    return dir;
-}
-
-void settle() {
-    for (int i = 0; i < 5; ++i) QApplication::processEvents();
-}
+using designertest::outputDir;
+using designertest::settle;
 
 const char* const kSmall = R"(<?xml version="1.0" encoding="UTF-8"?>
 <Report version="1" name="Small">
@@ -43,25 +34,15 @@ const char* const kSmall = R"(<?xml version="1.0" encoding="UTF-8"?>
 </Report>
 )";
 
-class DesignerGui : public ::testing::Test {
+class DesignerGui : public designertest::DesignerWindowTest {
   protected:
     void SetUp() override {
-        enginetest::ensureApp();
+        DesignerWindowTest::SetUp();
         ASSERT_TRUE(report.loadFromData(kSmall));
         report.registerDataset(QStringLiteral("Rows"), 10);
         report.setText(QStringLiteral("SampleName"), QStringLiteral("Бензин А-92"));
-        DesignOptions o;
-        window = std::make_unique<DesignerWindow>(report, o);
-        window->askSave = [] { return int(QMessageBox::Discard); };
-        window->show();
-        window->tabs()->setCurrentIndex(1);
-        settle();
+        openWindow();
     }
-    void TearDown() override { window.reset(); }
-    PageView* view() { return window->currentView(); }
-    QPoint onScreen(const QPointF& scenePos) { return view()->mapFromScene(scenePos); }
-    Report report;
-    std::unique_ptr<DesignerWindow> window;
 };
 
 }  // namespace

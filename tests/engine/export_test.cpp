@@ -615,6 +615,35 @@ TEST_F(Export, PdfPagesReadByPoppler) {
     expectPages(pdfPage(pdf, 1), pdfPage(pdf, 2));
 }
 
+// The page files carry the format's extension: another picture extension is replaced, never
+// added to ("x.png" in JPEG gives "x.jpg" and "x_2.jpg", not "x.png.jpg").
+TEST_F(Export, PagePicturesTakeTheFormatsExtension) {
+    struct Case {
+        const char* id;
+        const char* requested;
+        const char* first;
+        const char* second;
+    } cases[] = {
+        {"jpeg", "a.png", "a.jpg", "a_2.jpg"},
+        {"jpeg", "b.jpeg", "b.jpeg", "b_2.jpeg"},
+        {"bmp", "c.jpg", "c.bmp", "c_2.bmp"},
+        {"png", "d", "d.png", "d_2.png"},
+        {"gif", "e.v2", "e.v2.gif", "e.v2_2.gif"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.requested);
+        QString error;
+        ASSERT_TRUE(exportReport(*twoPages(), QLatin1String(c.id),
+                                 dir_.filePath(QLatin1String(c.requested)), false, &error))
+            << qPrintable(error);
+        EXPECT_TRUE(QFile::exists(dir_.filePath(QLatin1String(c.first))));
+        EXPECT_TRUE(QFile::exists(dir_.filePath(QLatin1String(c.second))));
+        if (QLatin1String(c.requested) != QLatin1String(c.first)) {
+            EXPECT_FALSE(QFile::exists(dir_.filePath(QLatin1String(c.requested))));
+        }
+    }
+}
+
 // Images: TIFF holds every page; the others write one file per page (name, name_2, ...).
 TEST_F(Export, ImagesHaveOnePicturePerPage) {
     struct Case {

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include "engine/Report.h"
 #include "exchange/com_str.h"
 #include "lang/lang_text.h"
+#include "platform/job_guard.h"
 #include "platform/message_sink.h"
 #include "records/text.h"
 #include "reports/data_module1.h"
@@ -155,6 +157,140 @@ TEST_F(Export, SignalFileBesideReportExportsOnly) {
         else
             EXPECT_FALSE(QFileInfo::exists(path("a.chrom")));
     }
+}
+
+TEST_F(Export, OnlyTheSignalTextsOwnFormIsReplacedBesideAnExport) {
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        bool ours;
+    };
+    const Case cases[] = {
+        {"empty: a signal of no points", "", true},
+        {"one column", "          9\t\r\n", true},
+        {"two columns, negative", "         -5\t         12\t\r\n", true},
+        {"a number of ten characters as it is", "1234567890\t         -1\t\r\n", true},
+        {"single-detector form",
+         QByteArray::fromStdString(records::toAnsi("Число точек:  cycles=3\r\n")), true},
+        {"a user's numbers", "1 2 3\r\n4 5 6\r\n", false},
+        {"a user's column without the padding", "-5\t12\t\r\n", false},
+        {"padding one short", "        -5\t\r\n", false},
+        {"a long number padded", " 1234567890\t\r\n", false},
+        {"lines of different widths", "          1\t\r\n          1\t          2\t\r\n", false},
+        {"last line not ended", "          1\t\r\n          2\t", false},
+        {"text", "sample taken at the inlet\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write("x.chrom", c.bytes);
+        EXPECT_EQ(reports::IsSignalTextFile(path("x.chrom")), c.ours);
+    }
+
+    // A user's file is kept, and the export says that the signal it was asked for is missing.
+    messages.requests.clear();
+    write("x.chrom", "1 2 3\r\n");
+    dm.PrintInfo.bExportSignal = 1;
+    target(reports::kExportPrepared, "x.fp3");
+    run();
+    EXPECT_EQ(read("x.chrom"), "1 2 3\r\n");
+    EXPECT_TRUE(QFileInfo(path("x.fp3")).size() > 0);
+    ASSERT_EQ(messages.requests.size(), 1u);
+    EXPECT_EQ(messages.requests[0].icon, platform::MessageIcon::Warning);
+    EXPECT_TRUE(messages.requests[0].text.contains("is not a signal file and was kept"))
+        << messages.requests[0].text.toStdString();
+    EXPECT_TRUE(platform::jobFailed());
+}
+
+// Every export type replaces a symbolic link at its target by its own file: the file the link
+// points to is never written through it.
+TEST_F(Export, ASymlinkAtTheTargetIsReplacedNeverWrittenThrough) {
+    ::setenv(platform::kOverwriteSetting, "1", 1);
+    struct Case {
+        int type;
+        const char* name;  // the target; for the page exports the first page
+    };
+    const Case cases[] = {
+        {reports::kExportRtf, "out.rtf"},       {reports::kExportBiff, "out.xls"},
+        {reports::kExportHtml, "out.html"},     {reports::kExportBmp, "out.bmp"},
+        {reports::kExportJpeg, "out.jpg"},      {reports::kExportPdf, "out.pdf"},
+        {reports::kExportWorkbook, "out.xlsx"}, {reports::kExportPrepared, "out.fp3"},
+        {reports::kExportTextAnsi, "out.txt"},  {reports::kExportTextOem, "out.866"},
+        {reports::kExportSignal, "out.sig"},    {reports::kExportProtocol, "out.prn"},
+        {reports::kExportValues, "out.csv"},    {reports::kExportLims, "out.xml"},
+    };
+    const QByteArray mine = "the user's own file, which the link points to\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        QDir(dir.path()).removeRecursively();
+        QDir().mkpath(dir.path());
+        messages.requests.clear();
+        write("mine", mine);
+        ASSERT_EQ(::symlink(path("mine").toLocal8Bit().constData(),
+                            path(c.name).toLocal8Bit().constData()),
+                  0);
+        target(c.type, c.name);
+        run();
+        EXPECT_TRUE(messages.requests.empty()) << messages.texts().join("\n").toStdString();
+        EXPECT_EQ(read("mine"), mine);
+        struct stat st {};
+        ASSERT_EQ(::lstat(path(c.name).toLocal8Bit().constData(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_GT(st.st_size, 0);
+        EXPECT_NE(read(c.name), mine);
+    }
+}
+
+// Page exports: a file a page under the type's extension, the first page file asked for before
+// it is replaced, and the files of an earlier, longer export of the name named in a warning.
+// (This report has one page; the later pages are checked through the host.)
+TEST_F(Export, PageExportsWriteUnderTheTypesExtensionAndNameOlderPages) {
+    struct Case {
+        const char* what;
+        int type;
+        const char* requested;
+        const char* first;  // the first page's file
+    };
+    const Case cases[] = {
+        {"jpeg under a png name", reports::kExportJpeg, "x.png", "x.jpg"},
+        {"jpeg keeps .jpeg", reports::kExportJpeg, "y.JPEG", "y.JPEG"},
+        {"bmp without an extension", reports::kExportBmp, "z", "z.bmp"},
+        {"bmp under a jpg name", reports::kExportBmp, "w.jpg", "w.bmp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.requests.clear();
+        target(c.type, c.requested);
+        run();
+        EXPECT_TRUE(messages.requests.empty()) << messages.texts().join("\n").toStdString();
+        EXPECT_TRUE(QFileInfo(path(c.first)).size() > 0);
+        if (QString(c.requested) != c.first) {
+            EXPECT_FALSE(QFileInfo::exists(path(c.requested)));
+        }
+        EXPECT_FALSE(QFileInfo::exists(path(QString(c.requested) + ".jpg")));
+    }
+
+    // Without the overwrite setting the page file there is kept.
+    write("x.jpg", "page 1 of yesterday");
+    messages.requests.clear();
+    target(reports::kExportJpeg, "x.jpg");
+    run();
+    EXPECT_EQ(read("x.jpg"), "page 1 of yesterday");
+    ASSERT_FALSE(messages.requests.empty());
+    EXPECT_EQ(messages.requests[0].icon, platform::MessageIcon::Question);
+
+    // With it the page is replaced; files of an earlier, longer export are named, not touched.
+    ::setenv(platform::kOverwriteSetting, "1", 1);
+    write("x_2.jpg", "old");
+    write("x_3.jpg", "old");
+    messages.requests.clear();
+    run();
+    EXPECT_TRUE(read("x.jpg").startsWith("\xff\xd8"));
+    EXPECT_EQ(read("x_2.jpg"), "old");
+    ASSERT_EQ(messages.requests.size(), 1u);
+    EXPECT_EQ(messages.requests[0].icon, platform::MessageIcon::Warning);
+    EXPECT_TRUE(messages.requests[0].text.contains("earlier, longer export"));
+    EXPECT_TRUE(messages.requests[0].text.contains(path("x_2.jpg")));
+    EXPECT_TRUE(messages.requests[0].text.contains(path("x_3.jpg")));
 }
 
 TEST_F(Export, SignalTextExportWritesTheFirstChannel) {

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <string>
@@ -204,6 +205,51 @@ TEST(Registry, KeysAreIniFilesUnderTheConfigFolders) {
     EXPECT_TRUE(hkcu.fileFor("Hardware\\Orvessa\\X").isEmpty());
     qunsetenv("XDG_CONFIG_HOME");
     qunsetenv("XDG_CONFIG_DIRS");
+}
+
+TEST(Registry, HandTypedValuesReadAsTheyStandAndWrittenOnesRoundTrip) {
+    QTemporaryDir user;
+    qputenv("XDG_CONFIG_HOME", user.path().toUtf8());
+    const QString key = QStringLiteral("Software\\Orvessa\\TiberlanPrint\\Benzin Form");
+    Registry reg;
+    QDir(user.path()).mkpath("Orvessa");
+    QFile f(reg.fileFor(key));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    // Typed in an editor: unquoted commas, a semicolon, quotes inside the text.
+    f.write("[General]\nTop=a, b\n\n; a comment line\n[Benzin%20Form]\n"
+            "Org.Text=ООО \"Нефтехим\", г. Самара, ул. Заводская, 1\n"
+            "Lab.Text=Лаборатория; отдел 2\n"
+            "Quoted.Text=\"as written, by the program\"\n"
+            "Escaped.Text=x\\\\y\n"
+            "Empty.Text=\n");
+    f.close();
+    ASSERT_TRUE(reg.openKey(key, false));
+    const std::pair<const char*, const char*> cases[] = {
+        {"Org.Text", "ООО \"Нефтехим\", г. Самара, ул. Заводская, 1"},
+        {"Lab.Text", "Лаборатория; отдел 2"},
+        {"Quoted.Text", "as written, by the program"},
+        {"Escaped.Text", "x\\y"},
+        {"Empty.Text", ""},
+    };
+    for (const auto& [name, expected] : cases)
+        EXPECT_EQ(reg.readString(name), QString::fromUtf8(expected)) << name;
+
+    // What the program writes reads back the same, before and after the key is closed.
+    const QString awkward = QString::fromUtf8(" ООО \"Ромашка\", Москва; C:\\dir, @home ");
+    reg.writeString("Org.Text", awkward);
+    EXPECT_EQ(reg.readString("Org.Text"), awkward);
+    reg.closeKey();
+    ASSERT_TRUE(reg.openKey(key, false));
+    EXPECT_EQ(reg.readString("Org.Text"), awkward);
+    EXPECT_EQ(reg.readString("Lab.Text"), QString::fromUtf8("Лаборатория; отдел 2"));
+    reg.closeKey();
+    // Other programs read the file with Qt's own INI reader.
+    QSettings qt(reg.fileFor(key), QSettings::IniFormat);
+    EXPECT_EQ(qt.value("Benzin Form/Org.Text").toString(), awkward);
+    EXPECT_EQ(qt.value("Benzin Form/Lab.Text").toString(), QString::fromUtf8("Лаборатория; отдел 2"));
+    ASSERT_TRUE(reg.openKey(QStringLiteral("Software\\Orvessa\\TiberlanPrint"), false));
+    EXPECT_EQ(reg.readString("Top"), QStringLiteral("a, b"));
+    qunsetenv("XDG_CONFIG_HOME");
 }
 
 TEST(CodePages, SettingsOverrideTheDefaults) {

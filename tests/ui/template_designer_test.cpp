@@ -7,17 +7,17 @@
 #include <QDir>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
 #include "designer/DesignerWindow.h"
+#include "engine/Prepared.h"
+#include "TemplateTestSupport.h"
 #include "engine/Report.h"
-#include "exchange/report_operations.h"
-#include "exchange/report_print_module.h"
-#include "lang/lang_text.h"
-#include "reports/data_module1.h"
 #include "ui/main_print_form.h"
 
 using tiberlan::engine::DesignOptions;
@@ -27,44 +27,11 @@ using namespace tiberlan::engine::designer;
 
 namespace {
 
-QString outputDir() {
-    const QString dir = QStringLiteral(TIBERLAN_TEST_OUTPUT);
-    QDir().mkpath(dir);
-    return dir;
-}
+using uitest::outputDir;
+using uitest::settle;
 
-void ensureApp() {
-    if (QCoreApplication::instance()) return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "ui-test";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-}
-
-void settle() {
-    for (int i = 0; i < 3; ++i) QApplication::processEvents();
-}
-
-class TemplateDesigner : public ::testing::Test {
+class TemplateDesigner : public uitest::TemplateTest {
   protected:
-    void SetUp() override {
-        ensureApp();
-        ASSERT_TRUE(config.isValid());
-        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-        LangIndex = 1;
-        dataModule = std::make_unique<TDataModule1>(1);
-        DataModule1 = dataModule.get();
-        printModule = std::make_unique<TReportPrintModule>(reports);
-        ReportPrintModule = printModule.get();
-    }
-    void TearDown() override {
-        ReportPrintModule = nullptr;
-        printModule.reset();
-        DataModule1 = nullptr;
-        dataModule.reset();
-        qunsetenv("XDG_CONFIG_HOME");
-    }
     // Opens report kind `kind` from the template editor; `work` runs in the designer.
     void open(int kind, const std::function<void(Report&, DesignerWindow&)>& work) {
         TMainPrintForm form;
@@ -80,10 +47,6 @@ class TemplateDesigner : public ::testing::Test {
         form.TreeView1->setCurrentItem(form.TreeView1->topLevelItem(kind));
         form.SpeedButton1->click();
     }
-    QTemporaryDir config;
-    tiberlan::exchange::UnavailableReportOperations reports;
-    std::unique_ptr<TDataModule1> dataModule;
-    std::unique_ptr<TReportPrintModule> printModule;
 };
 
 }  // namespace
@@ -157,5 +120,82 @@ TEST_F(TemplateDesigner, DiscardedEditsLeaveTheBuiltInDefinition) {
             EXPECT_TRUE(r.saveToData() == original) << "the built-in report stayed changed";
         });
         EXPECT_TRUE(reopened);
+    }
+}
+
+// Every built-in report previewed from the template editor as a template author sees it: every
+// dataset a band binds has design-time rows, and every text printed, in the rows of tables and
+// elsewhere, reads a value for every variable it shows (no empty rows). The previews are kept as
+// screenshots.
+TEST_F(TemplateDesigner, EveryBuiltInPreviewFillsItsTablesWithDesignTimeRows) {
+    static const QRegularExpression wholeName(QStringLiteral(R"(\[([A-Za-z_][\w\- ]*)\])"));
+    // What the engine answers itself.
+    static const QSet<QString> system = {QStringLiteral("LINE"), QStringLiteral("PAGE#"),
+                                         QStringLiteral("TOTALPAGES"), QStringLiteral("DATE"),
+                                         QStringLiteral("TIME")};
+    for (int language : {1, 2}) {
+        // A session of the program in each language.
+        modules.reset();
+        modules = std::make_unique<uitest::TemplateModules>(config.path());
+        LangIndex = language;
+        for (int kind = 0; kind < 6; ++kind) {
+            SCOPED_TRACE(testing::Message() << "kind " << kind << " language " << language);
+            open(kind, [&](Report& r, DesignerWindow& w) {
+                int bound = 0;
+                for (Object* o : r.definition().allObjects()) {
+                    const auto* b = o->asBand();
+                    if (!b || b->dataset.isEmpty()) continue;
+                    ++bound;
+                    const auto* ds = r.dataset(b->dataset);
+                    ASSERT_NE(ds, nullptr) << qPrintable(b->dataset);
+                    EXPECT_GT(ds->rangeEndCount(), 0) << qPrintable(b->dataset);
+                }
+                EXPECT_GT(bound, 2);
+
+                int rowTexts = 0;
+                QStringList empty;
+                auto before = r.onBeforePrint;
+                r.onBeforePrint = [&](Object& o) {
+                    if (before) before(o);
+                    const auto* m = o.asMemo();
+                    const auto* band = o.parent() ? o.parent()->asBand() : nullptr;
+                    if (!m || !band || !m->expressionsEnabled) return;
+                    bool reads = false;
+                    for (const auto& match : wholeName.globalMatch(m->text)) {
+                        const QString name = match.captured(1);
+                        if (system.contains(name.toUpper())) continue;
+                        reads = true;
+                        tiberlan::engine::Value v;
+                        if (!r.findVariable(name, &v) || v.toText().isEmpty())
+                            empty << band->name + QStringLiteral(": ") + name;
+                    }
+                    rowTexts += reads && !band->dataset.isEmpty();
+                };
+                QWidget* preview = w.preview(false);
+                r.onBeforePrint = before;
+                ASSERT_NE(preview, nullptr);
+                settle();
+                preview->grab().save(outputDir() + QStringLiteral("/template-preview-%1-%2.png")
+                                                       .arg(kind)
+                                                       .arg(language == 1 ? "ru" : "en"));
+                // The first page that shows a table of columns, as the author turns to it.
+                const QString column = language == 1 ? QStringLiteral("Столбец 2")
+                                                     : QStringLiteral("Column 2");
+                for (int page = 1; page < r.prepared().pageCount(); ++page) {
+                    if (!r.prepared().pageTexts(page).contains(column)) continue;
+                    for (int i = 0; i < page; ++i) QTest::keyClick(preview, Qt::Key_PageDown);
+                    settle();
+                    preview->grab().save(outputDir() + QStringLiteral("/template-preview-%1-%2-table.png")
+                                                           .arg(kind)
+                                                           .arg(language == 1 ? "ru" : "en"));
+                    break;
+                }
+                preview->close();
+                delete preview;
+                EXPECT_GT(rowTexts, 3);
+                empty.removeDuplicates();
+                EXPECT_TRUE(empty.isEmpty()) << qPrintable(empty.join(QLatin1Char('\n')));
+            });
+        }
     }
 }

@@ -20,11 +20,8 @@
 
 #include "designer/DesignerWindow.h"
 #include "engine/Prepared.h"
+#include "TemplateTestSupport.h"
 #include "engine/Report.h"
-#include "exchange/report_operations.h"
-#include "exchange/report_print_module.h"
-#include "lang/lang_text.h"
-#include "reports/data_module1.h"
 #include "ui/main_print_form.h"
 #include "ui/template_form.h"
 
@@ -36,24 +33,9 @@ namespace {
 const QString kCaption = QStringLiteral("Пики (шаблон лаборатории)");
 constexpr double kShift = 60;  // report units the peak table moves right
 
-QString outputDir() {
-    const QString dir = QStringLiteral(TIBERLAN_TEST_OUTPUT);
-    QDir().mkpath(dir);
-    return dir;
-}
-
-void ensureApp() {
-    if (QCoreApplication::instance()) return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "ui-test";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-}
-
-void settle() {
-    for (int i = 0; i < 5; ++i) QApplication::processEvents();
-}
+using uitest::ensureApp;
+using uitest::outputDir;
+using uitest::settle;
 
 struct Finished {
     int exitCode = -1;
@@ -129,15 +111,9 @@ TEST(TemplateJob, EditedChromatogramTemplatePrintsInTheJob) {
     const QString plainConfig = dir.filePath(QStringLiteral("plain"));
     const QString runtime = dir.filePath(QStringLiteral("runtime"));
     for (const QString& d : {config, plainConfig, runtime}) ASSERT_TRUE(QDir().mkpath(d));
-    qputenv("XDG_CONFIG_HOME", config.toUtf8());
     const QString templateFile = dir.filePath(QStringLiteral("chrom-lab.fr3"));
 
-    LangIndex = 1;
-    auto dataModule = std::make_unique<TDataModule1>(1);
-    DataModule1 = dataModule.get();
-    tiberlan::exchange::UnavailableReportOperations reports;
-    auto printModule = std::make_unique<TReportPrintModule>(reports);
-    ReportPrintModule = printModule.get();
+    auto modules = std::make_unique<uitest::TemplateModules>(config);
 
     // The editor opens the chromatogram report in the designer (the real, modal design
     // operation); the author's edits are made while it runs.
@@ -218,11 +194,7 @@ TEST(TemplateJob, EditedChromatogramTemplatePrintsInTheJob) {
         };
         form.SpeedButton2->click();
     }
-    ReportPrintModule = nullptr;
-    printModule.reset();
-    DataModule1 = nullptr;
-    dataModule.reset();
-    qunsetenv("XDG_CONFIG_HOME");
+    modules.reset();
 
     // The same chromatogram job, once with the template and once without.
     const QString withTemplate = dir.filePath(QStringLiteral("template.pdf"));

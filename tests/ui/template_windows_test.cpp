@@ -13,58 +13,20 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include "TemplateTestSupport.h"
 #include "engine/Report.h"
-#include "exchange/report_operations.h"
-#include "exchange/report_print_module.h"
-#include "lang/lang_text.h"
-#include "reports/data_module1.h"
 #include "ui/main_print_form.h"
 #include "ui/template_form.h"
 
 namespace {
 
-QString outputDir() {
-    const QString dir = QStringLiteral(TIBERLAN_TEST_OUTPUT);
-    QDir().mkpath(dir);
-    return dir;
-}
-
-void ensureApp() {
-    if (QCoreApplication::instance()) return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "ui-test";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-}
+using uitest::outputDir;
 
 // The modules the windows reach: the report module and the print-job driver, with the settings
 // in a folder of the test's own.
-class TemplateWindows : public ::testing::Test {
+class TemplateWindows : public uitest::TemplateTest {
   protected:
-    void SetUp() override {
-        ensureApp();
-        ASSERT_TRUE(config.isValid());
-        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-        LangIndex = 1;
-        dataModule = std::make_unique<TDataModule1>(1);
-        DataModule1 = dataModule.get();
-        printModule = std::make_unique<TReportPrintModule>(reports);
-        ReportPrintModule = printModule.get();
-    }
-    void TearDown() override {
-        ReportPrintModule = nullptr;
-        printModule.reset();
-        DataModule1 = nullptr;
-        dataModule.reset();
-        LangIndex = 1;
-        qunsetenv("XDG_CONFIG_HOME");
-    }
     QString settingsFile() const { return config.path() + QStringLiteral("/Orvessa/TiberlanPrint.ini"); }
-    QTemporaryDir config;
-    tiberlan::exchange::UnavailableReportOperations reports;
-    std::unique_ptr<TDataModule1> dataModule;
-    std::unique_ptr<TReportPrintModule> printModule;
 };
 
 }  // namespace

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 #include "engine/Model.h"
+#include "engine/Value.h"
 
 class QWidget;
 
@@ -29,5 +31,21 @@ struct DesignOptions {
 // datasets and variables the program registered are the design-time data of the data tree and
 // of the preview.
 void designReport(Report& report, const DesignOptions& options, QWidget* parent = nullptr);
+
+// Design-time data for the designer's preview and data tree.
+struct DesignSamples {
+    // Rows of a dataset the definition binds and the program did not register (null: 1 row).
+    std::function<int(const QString& dataset)> rowsOf;
+    // The sample of `variable` in a row and column (0-based; column 0 outside vertical bands);
+    // null: defaultValue.
+    std::function<Value(const QString& variable, int row, int column)> value;
+    static Value defaultValue(const QString& variable, int row, int column);
+};
+
+// Registers every dataset the report's definition binds that is not registered yet, and gives
+// each variable a memo reads that the program has not set a sample value; in the rows (and
+// columns) of tables the sample follows the row as the preview moves through them. Meant for a
+// report the designer opens without a job.
+void registerDesignSamples(Report& report, const DesignSamples& samples = {});
 
 }  // namespace tiberlan::engine

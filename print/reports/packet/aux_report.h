@@ -36,9 +36,8 @@ void BindRows(engine::Report& report, const char* userName, int rows, int* curso
 void PrintOrPreview(TDataModule1& dm, engine::Report& report, const TComStrEncode& job,
                     const char* name);
 
-// Export mode of a report whose job names no export file of its own (convergence, peak
-// properties): the report's pages go to the export file of the print settings when there is
-// one; without it the job says that no export file is named and prints nothing, since an export
+// Export mode of the secondary reports (packet, passport, convergence, peak properties): the
+// report's pages go to the export file of the print settings when the job has one; without it the job says that no export file is named and prints nothing, since an export
 // request never ends on paper. `setup` binds the report's data and handlers; `reportName` is the
 // report in the genitive ("отчета сходимости\r\na convergence report").
 void ExportAuxReport(TDataModule1& dm, engine::Report& report, const char* name,

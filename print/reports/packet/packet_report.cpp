@@ -103,8 +103,14 @@ void SetupPacketReport(TDataModule1& dm, TChromModule& chrom, const TComStrEncod
 
 void ShowPacketReport(TDataModule1& dm, TChromModule& chrom, const TComStrEncode& job) {
     try {
-        SetupPacketReport(dm, chrom, job);
-        PrintOrPreview(dm, *dm.PacketReport, job, "PacketReport");
+        if (dm.ExportMode) {
+            // To the export file of the print settings; an export request never ends on paper.
+            ExportAuxReport(dm, *dm.PacketReport, "PacketReport", "отчета пакета\r\na packet report",
+                            [&] { SetupPacketReport(dm, chrom, job); });
+        } else {
+            SetupPacketReport(dm, chrom, job);
+            PrintOrPreview(dm, *dm.PacketReport, job, "PacketReport");
+        }
     } catch (const std::exception&) {
         HandlePrintException();
     }

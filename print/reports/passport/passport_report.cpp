@@ -95,8 +95,15 @@ void SetupPasportProbeReport(TDataModule1& dm, const TComStrEncode& job) {
 
 void ShowPasportProbeReport(TDataModule1& dm, const TComStrEncode& job) {
     try {
-        SetupPasportProbeReport(dm, job);
-        PrintOrPreview(dm, *dm.PasportProbeReport, job, "PasportProbeReport");
+        if (dm.ExportMode) {
+            // The job names no export file: it says so and never prints on paper.
+            ExportAuxReport(dm, *dm.PasportProbeReport, "PasportProbeReport",
+                            "паспорта пробы\r\na sample passport",
+                            [&] { SetupPasportProbeReport(dm, job); });
+        } else {
+            SetupPasportProbeReport(dm, job);
+            PrintOrPreview(dm, *dm.PasportProbeReport, job, "PasportProbeReport");
+        }
     } catch (const std::exception&) {
         HandlePrintException();
     }

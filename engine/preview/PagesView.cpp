@@ -53,6 +53,7 @@ std::vector<TextMatch> findText(const PreparedReport& report, const QString& nee
 
 PagesView::PagesView(std::shared_ptr<const PreparedReport> report, QWidget* parent)
     : QAbstractScrollArea(parent), report_(std::move(report)) {
+    for (const PreparedPage& pg : report_->pages()) widest_ = std::max(widest_, pg.width);
     // Always there, so that a fit to the width does not make it appear and spoil the fit.
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setFocusPolicy(Qt::StrongFocus);
@@ -77,9 +78,7 @@ double PagesView::pageTop(int page) const {
 }
 
 double PagesView::contentWidth() const {
-    double w = 0;
-    for (const PreparedPage& pg : report_->pages()) w = std::max(w, pg.width);
-    return w * zoom_ + 2 * kGap;
+    return widest_ * zoom_ + 2 * kGap;
 }
 
 void PagesView::relayout() {
@@ -182,9 +181,7 @@ void PagesView::setZoom(double zoom) {
 
 double PagesView::fitZoom(Fit mode) const {
     if (pageCount() == 0 || mode == Fit::None) return zoom_;
-    double w = 0;
-    for (const PreparedPage& pg : report_->pages()) w = std::max(w, pg.width);
-    const double byWidth = (viewport()->width() - 2.0 * kGap) / w;
+    const double byWidth = (viewport()->width() - 2.0 * kGap) / widest_;
     if (mode == Fit::Width) return std::clamp(byWidth, kMinZoom, kMaxZoom);
     const double h = report_->pages()[size_t(current_)].height;
     return std::clamp(std::min(byWidth, (viewport()->height() - 2.0 * kGap) / h), kMinZoom,
@@ -228,7 +225,10 @@ void PagesView::setCurrentMatch(int index) {
 void PagesView::paintEvent(QPaintEvent* event) {
     QPainter p(viewport());
     const QRectF area(event->rect());
-    for (int page = 0; page < pageCount(); ++page) {
+    // Pages above the exposed area are skipped by their tops (a long report has many).
+    const double y = verticalScrollBar()->value() + area.top();
+    const auto first = std::upper_bound(tops_.begin(), tops_.end(), y);
+    for (int page = std::max(0, int(first - tops_.begin()) - 1); page < pageCount(); ++page) {
         const QRectF r = pageRect(page);
         if (r.bottom() < area.top()) continue;
         if (r.top() > area.bottom()) break;

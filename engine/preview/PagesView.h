@@ -81,6 +81,7 @@ class PagesView : public QAbstractScrollArea {
     void applyZoom(double zoom, Fit keepFit);
 
     std::shared_ptr<const PreparedReport> report_;
+    double widest_ = 0;         // report units
     std::vector<double> tops_;  // document pixels of each page's top
     double height_ = 0;
     double zoom_ = 1.0;

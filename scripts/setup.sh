@@ -45,16 +45,21 @@ test_packages=(
   # the independent netCDF writer the import tests use
   python3-netcdf4
 )
+tests=0
 case "${1:-}" in
-  --tests) packages+=("${test_packages[@]}") ;;
+  --tests) packages+=("${test_packages[@]}"); tests=1 ;;
   "") ;;
   *) echo "usage: scripts/setup.sh [--tests]" >&2; exit 2 ;;
 esac
 
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-# The Russian locale (decimal comma) the page tests print under; generated once.
-ru_locale() { locale -a 2>/dev/null | grep -qix 'ru_RU.utf8' || $sudo localedef -i ru_RU -f UTF-8 ru_RU.UTF-8; }
+# The Russian locale (decimal comma) the page tests print under; generated once. Only the tests
+# need it, and only they install the locale definitions it is made from.
+ru_locale() {
+  [ $tests -eq 1 ] || return 0
+  locale -a 2>/dev/null | grep -qix 'ru_RU.utf8' || $sudo localedef -i ru_RU -f UTF-8 ru_RU.UTF-8
+}
 
 missing=()
 for p in "${packages[@]}"; do

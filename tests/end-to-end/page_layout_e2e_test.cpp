@@ -281,22 +281,27 @@ TEST_F(PageLayout, EveryJobKindInBothLanguagesAndLocales) {
 // The gasoline protocol with the long texts labs type into its window: the memos that wrap push
 // the captions under them instead of printing over them.
 TEST_F(PageLayout, GasolineProtocolWithLongTexts) {
-    storeLongProtocolTexts(1);
-    const QString pdf = path("protocol-long.pdf");
-    const QString failed = print(QStringLiteral("protocol"), 1, "C", pdf);
-    ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
-    QString error;
-    const std::vector<PdfPage> pages = readWords(pdf, &error);
-    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-    ASSERT_FALSE(pages.empty());
-    QString all;
-    for (const PdfPage& pg : pages) {
-        for (const Word& w : pg.words) all += w.text + QLatin1Char(' ');
-        const QStringList faults = pageFaults(pg);
-        EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
-    }
-    EXPECT_TRUE(all.contains(QStringLiteral("Мозырский"))) << all.toStdString();
-    EXPECT_TRUE(all.contains(QStringLiteral("РВС-5000"))) << all.toStdString();
+    if (!localeInstalled("ru_RU.utf8")) GTEST_SKIP() << "ru_RU.UTF-8 is not generated (scripts/setup.sh)";
+    for (int lang : {1, 2})
+        for (const char* locale : {"ru_RU.UTF-8", "C"}) {
+            SCOPED_TRACE(std::to_string(lang) + locale);
+            storeLongProtocolTexts(lang);
+            const QString pdf = path(QStringLiteral("protocol-long-%1-%2.pdf").arg(lang).arg(locale[0]));
+            const QString failed = print(QStringLiteral("protocol"), lang, locale, pdf);
+            ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+            QString error;
+            const std::vector<PdfPage> pages = readWords(pdf, &error);
+            ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+            ASSERT_FALSE(pages.empty());
+            QString all;
+            for (const PdfPage& pg : pages) {
+                for (const Word& w : pg.words) all += w.text + QLatin1Char(' ');
+                const QStringList faults = pageFaults(pg);
+                EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+            }
+            EXPECT_TRUE(all.contains(QStringLiteral("Мозырский"))) << all.toStdString();
+            EXPECT_TRUE(all.contains(QStringLiteral("РВС-5000"))) << all.toStdString();
+        }
 }
 
 // Calibration graphs and RTL curves print at a printer's resolution: every picture of the PDF is

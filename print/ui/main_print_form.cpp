@@ -22,6 +22,7 @@
 #include "lang/lang_text.h"
 #include "reports/content/chrom_content.h"
 #include "reports/data_module1.h"
+#include "reports/grad/grad_report.h"
 #include "reports/switches.h"
 #include "ui/template_form.h"
 #include "ui/template_kinds.h"
@@ -219,6 +220,15 @@ void TMainPrintForm::SpeedButton1Click() {
     if (DataModule1) DataModule1->DesignMode = true;  // datasets serve design-time data
     if (kind == 0) tiberlan::reports::RegisterDesignTimeDatasets(*report);
     registerDesignTimeSwitches(kind, *report);
+    if (kind == 4) {
+        // The calibration's coded fields read as a job prints them (their first codes).
+        const int lang = LangIndex;
+        report->setText(QStringLiteral("bGrad_Size"), tiberlan::reports::GradConcentrationCaption(0, lang));
+        if (const auto gco = tiberlan::reports::GradTypeGCOText(1, lang))
+            report->setText(QStringLiteral("bTypeGCO"), *gco);
+        if (const auto gas = tiberlan::reports::GradTypeGasGCOText(1, lang))
+            report->setText(QStringLiteral("bTypeGasGCO"), *gas);
+    }
     // Every other dataset the definition binds, and samples in the rows of its tables.
     tiberlan::engine::DesignSamples samples;
     samples.rowsOf = designRows;

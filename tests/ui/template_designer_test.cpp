@@ -134,6 +134,9 @@ TEST_F(TemplateDesigner, EveryBuiltInPreviewFillsItsTablesWithDesignTimeRows) {
                                          QStringLiteral("TOTALPAGES"), QStringLiteral("DATE"),
                                          QStringLiteral("TIME")};
     for (int language : {1, 2}) {
+        // A session of the program in each language.
+        modules.reset();
+        modules = std::make_unique<uitest::TemplateModules>(config.path());
         LangIndex = language;
         for (int kind = 0; kind < 6; ++kind) {
             SCOPED_TRACE(testing::Message() << "kind " << kind << " language " << language);

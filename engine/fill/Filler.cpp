@@ -329,6 +329,10 @@ class Fill : public expr::Environment {
         const bool runsOver = h > bottom_ - bodyTop_ + 0.01 &&
                               std::any_of(inst.pieces.begin(), inst.pieces.end(),
                                           [](const Piece& p) { return p.splittable; });
+        // A band that draws nothing is a gap: at the foot of a page the page's end is the gap,
+        // and it must not open a page of its own.
+        if (!inPageBands_ && inst.pieces.empty() && y_ + h > bottom_ + 0.01)
+            h = inst.height = std::max(0.0, bottom_ - y_);
         if (!inPageBands_ && y_ + h > bottom_ + 0.01 && pageHasBody_ && !runsOver) {
             breakPageKeeping();
             refreshPageTexts(inst);

@@ -34,8 +34,10 @@ void installFontSubstitutions() {
         {QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif")});
     QFont::insertSubstitutions(QStringLiteral("Courier New"), {QStringLiteral("Liberation Mono"),
                                                                QStringLiteral("DejaVu Sans Mono")});
+    // Tahoma (the English pages' font) is about as wide as Arial; DejaVu Sans, Verdana's
+    // cousin, is a tenth wider and would wrap numbers and captions the template fits.
     QFont::insertSubstitutions(QStringLiteral("Tahoma"),
-                               {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
+                               {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
     QFont::insertSubstitutions(QStringLiteral("Verdana"),
                                {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
@@ -117,6 +119,8 @@ void renderPage(const PreparedReport& report, int index, QPainter& p) {
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    // Pictures are graphs and signals: line art that a PDF's JPEG coding would blur.
+    p.setRenderHint(QPainter::LosslessImageRendering, true);
     std::vector<FrameBatch> frames;
     int currentFont = -1;
     uint32_t currentColor = 0;

@@ -97,12 +97,19 @@ double dateTime(int year, int month, int day, int hour, int minute, int second) 
 
 Bytes plotBitmap(int width, int height,
                  const std::vector<std::vector<std::pair<double, double>>>& series) {
-    QImage img(width, height, QImage::Format_RGB32);
+    // The report prints these graphs about four inches wide: drawn at four times their screen
+    // size they reach more than 300 dots an inch on paper. Plain pixels of a few colours (no
+    // smoothing, which a printer's resolution does not need) keep the bitmap in 16 colours, so
+    // it travels as a 4-bit BMP of a quarter the bytes.
+    constexpr int k = 4;
+    static const QColor colours[] = {Qt::blue,     Qt::red,        Qt::darkGreen, Qt::magenta,
+                                     Qt::darkCyan, Qt::darkYellow, Qt::black,     Qt::darkBlue,
+                                     Qt::darkRed,  Qt::gray};
+    QImage img(width * k, height * k, QImage::Format_RGB32);
     img.fill(Qt::white);
     QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(Qt::black, 1));
-    p.drawRect(0, 0, img.width() - 1, img.height() - 1);
+    p.setPen(QPen(Qt::black, k));
+    p.drawRect(QRectF(k / 2.0, k / 2.0, img.width() - k, img.height() - k));
     double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
     bool any = false;
     for (const auto& s : series)
@@ -117,28 +124,29 @@ Bytes plotBitmap(int width, int height,
             y0 = std::min(y0, y);
             y1 = std::max(y1, y);
         }
-    static const QColor colours[] = {Qt::blue,     Qt::red,        Qt::darkGreen, Qt::magenta,
-                                     Qt::darkCyan, Qt::darkYellow, Qt::black,     Qt::darkBlue,
-                                     Qt::darkRed,  Qt::gray};
     const double spanX = std::max(1e-12, x1 - x0), spanY = std::max(1e-12, y1 - y0);
-    const int margin = 8;
+    const double margin = 8.0 * k;
     int colour = 0;
     for (const auto& s : series) {
         QPolygonF line;
         for (const auto& [x, y] : s)
-            line << QPointF(margin + (width - 2 * margin) * ((x - x0) / spanX),
-                            height - margin - (height - 2 * margin) * ((y - y0) / spanY));
-        p.setPen(QPen(colours[colour++ % 10], 1.5));
+            line << QPointF(margin + (img.width() - 2 * margin) * ((x - x0) / spanX),
+                            img.height() - margin - (img.height() - 2 * margin) * ((y - y0) / spanY));
+        p.setPen(QPen(colours[colour++ % 10], 1.5 * k));
         p.drawPolyline(line);
         p.setBrush(p.pen().color());
-        for (const QPointF& pt : line) p.drawEllipse(pt, 2.0, 2.0);
+        for (const QPointF& pt : line) p.drawEllipse(pt, 2.0 * k, 2.0 * k);
         p.setBrush(Qt::NoBrush);
     }
     p.end();
+    QList<QRgb> palette{QColor(Qt::white).rgb(), QColor(Qt::black).rgb()};
+    for (const QColor& c : colours)
+        if (!palette.contains(c.rgb())) palette << c.rgb();
+    const QImage indexed = img.convertToFormat(QImage::Format_Indexed8, palette, Qt::ThresholdDither);
     QByteArray bmp;
     QBuffer buf(&bmp);
     buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "BMP");
+    indexed.save(&buf, "BMP");
     return Bytes(bmp.begin(), bmp.end());
 }
 

@@ -73,7 +73,8 @@ Bytes defaultPrintSettings();
 double dateTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
 
 // A plot drawn as a Windows bitmap file: `series` of (x, y) points scaled into the picture,
-// each in its own colour, on a white ground with a frame.
+// each in its own colour, on a white ground with a frame. `width` x `height` is its size on
+// screen; the bitmap has four times as many pixels each way, for print.
 Bytes plotBitmap(int width, int height, const std::vector<std::vector<std::pair<double, double>>>& series);
 
 // Seeded pseudo-random numbers for the generators (the same sequence on every machine).

@@ -27,6 +27,31 @@ double inversePow2(int e) {
     return table[static_cast<size_t>(e & 31)];
 }
 
+// The start tests of the baseline on the slopes D[0..5] (oldest first): a falling start (a
+// negative peak or a level to watch) and a rising one. Every test is evaluated (no branch per
+// test): on noise the outcome is unpredictable.
+bool fallingStartOn(const double* D, double thr) {
+    unsigned ok = D[2] <= 0;
+    ok &= D[3] <= 0;
+    ok &= D[4] <= 0;
+    ok &= D[5] <= 0;
+    ok &= absd(D[4]) > 2 * thr;
+    ok &= absd(D[5]) > 3 * thr;
+    return ok != 0;
+}
+bool risingStartOn(const double* D, double noise, double thr) {
+    unsigned ok = D[2] > 0;
+    ok &= D[3] > 0;
+    ok &= D[4] > 0;
+    ok &= D[5] > 0;
+    ok &= absd(D[1]) > noise;
+    ok &= absd(D[2]) > noise;
+    ok &= absd(D[3]) > noise;
+    ok &= absd(D[4]) > thr;
+    ok &= absd(D[5]) > thr;
+    return ok != 0;
+}
+
 bool inSet(int v, std::initializer_list<int> set) {
     return std::find(set.begin(), set.end(), v) != set.end();
 }
@@ -75,6 +100,20 @@ class Detector {
     int64_t lastStart_ = INT64_MIN;  // the latest start given to a record in this walk
     // Questions asked every bunch at the bunch position, which never goes back.
     EventCursor thr13_, plateau14_, set17_, temp18_, temp19_, int20_, int21_;
+    // Their answers change only where the position reaches an event, so they are asked again
+    // only there: from askAgainAt_ on, or when a bunch would reach past askAgainEnd_ (code 17
+    // looks at the whole bunch).
+    struct Asked {
+        bool setBase = false, temp = false, int21 = false;
+        double M = 4.0;  // threshold multiplier
+    };
+    Asked asked_;
+    double askAgainAt_ = -HUGE_VAL, askAgainEnd_ = -HUGE_VAL;
+    const Asked& askEvents(double x, double nd) {
+        if (x >= askAgainAt_ || x + nd > askAgainEnd_) askAgain(x, nd);
+        return asked_;
+    }
+    void askAgain(double x, double nd);
 
     double S(int i) const { return s_.S(i); }
     double A(int i) const { return s_.A(i); }
@@ -121,18 +160,8 @@ class Detector {
     void advance() { s_.iPos += s_.iBunch; }
     void resetEnd() { s_.bEndCount = s_.bRiderCount = s_.bEndSeen = 0; }
     void clearEndCounts() { s_.bEndCount = s_.bRiderCount = 0; }
-    bool fallingStart() {
-        const double thr = s_.dThreshold;
-        const double d2 = D(2), d3 = D(3), d4 = D(4), d5 = D(5);
-        // Every test is evaluated (no branch per test): on noise the outcome is unpredictable.
-        unsigned ok = d2 <= 0;
-        ok &= d3 <= 0;
-        ok &= d4 <= 0;
-        ok &= d5 <= 0;
-        ok &= absd(d4) > 2 * thr;
-        ok &= absd(d5) > 3 * thr;
-        return ok != 0;
-    }
+    const double* slopes() const { return s_.dDeriv + s_.iDerivRing; }  // D0 .. D5
+    bool fallingStart() { return fallingStartOn(slopes(), s_.dThreshold); }
     double E(int k) {
         const PROC_PEAK& C = rec(s_.iClusterPeak);
         const double x = k ? absd(s_.dDrift) + s_.dNoise : 0.0;
@@ -321,6 +350,9 @@ void Detector::baselineRun(int64_t& j) {
         s_.dNoise = noise;
         s_.dThreshold = thr;
     };
+    // The processing delay, once over, holds no later bunch.
+    const bool holdGone = simpleHold_ && !(static_cast<double>(pos) < noProcPts_);
+    bool first = true;
     while (len - j >= nb) {
         int64_t sum = 0;
         const int32_t* p = base + j * stride;
@@ -337,31 +369,29 @@ void Detector::baselineRun(int64_t& j) {
         area[r] = area[r + 12] = acc;
         r = r == 11 ? 0 : r + 1;
 
-        // Bunch events, as bunchEvents() finds them.
+        // Bunch events, as bunchEvents() finds them; the answers are those of the bunch before
+        // until an event is reached.
         const double x = static_cast<double>(pos);
-        const bool setBase = ev17_ && set17_.anyIn(x, x + nd);
-        auto lastIsOpen = [&](EventCursor& open, EventCursor& close) {
-            const int a = open.lastBefore(x), b = close.lastBefore(x);
-            return a >= 0 && a > b;
-        };
-        const bool temp = evTemp_ && lastIsOpen(temp18_, temp19_);
-        const bool int21 = ev21_ && lastIsOpen(int20_, int21_);
-        const bool held =
-            simpleHold_ ? x < noProcPts_ : heldAt(ev_, meth_, m_, p_, pos, s_.markCursor);
-        if (setBase || temp || held) {
-            // Not a usual bunch: the general step takes it from here.
-            writeBack();
-            s_.iWarmup = 1;
-            s_.bSetBaseline = setBase;
-            s_.bTempProg = temp;
-            s_.bInterval21 = int21;
-            if (held) s_.bHold = 3;  // it was 0
-            bunchStep();
-            return;
+        if (first || !holdGone || x >= askAgainAt_ || x + nd > askAgainEnd_) {
+            first = false;
+            const Asked& ask = askEvents(x, nd);
+            const bool held =
+                simpleHold_ ? x < noProcPts_ : heldAt(ev_, meth_, m_, p_, pos, s_.markCursor);
+            if (ask.setBase || ask.temp || held) {
+                // Not a usual bunch: the general step takes it from here.
+                writeBack();
+                s_.iWarmup = 1;
+                s_.bSetBaseline = ask.setBase;
+                s_.bTempProg = ask.temp;
+                s_.bInterval21 = ask.int21;
+                if (held) s_.bHold = 3;  // it was 0
+                bunchStep();
+                return;
+            }
+            s_.bSetBaseline = 0;
+            s_.bTempProg = 0;
+            s_.bInterval21 = ask.int21;
         }
-        s_.bSetBaseline = 0;
-        s_.bTempProg = 0;
-        s_.bInterval21 = int21;
 
         const double* S = ring + r;  // S[0] oldest .. S[11] newest
         {
@@ -374,13 +404,13 @@ void Detector::baselineRun(int64_t& j) {
         }
         {
             const double d0 = std::clamp(der[dr], -thr, thr);
-            const int k = noise <= 30 ? 20 : noise <= 120 ? 24 : 28;
-            drift += d0 * inversePow2((k >> 2) + 1);
+            // The shift codes 20, 24, 28 of bunchStep(): division by 64, 128 or 256.
+            drift += d0 * (noise <= 30 ? 1.0 / 64 : noise <= 120 ? 1.0 / 128 : 1.0 / 256);
         }
         const double slope = 3 * (S[9] - S[3]) + 2 * (S[8] - S[4]) + (S[7] - S[5]) - drift;
         der[dr] = der[dr + 6] = slope;
         dr = dr == 5 ? 0 : dr + 1;
-        const double M = multiplierAt(x);
+        const double M = asked_.M;
         thr = M * noise;
 
         // Baseline state: the noise follows the oldest slope.
@@ -394,28 +424,13 @@ void Detector::baselineRun(int64_t& j) {
             if (!(nz == nz)) nz = kNoiseCap;
             noise = std::min(nz, kNoiseCap);
             thr = M * noise;
-            if (pos > four) {
-                const double d1 = D[1], d2 = D[2], d3 = D[3], d4 = D[4], d5 = D[5];
-                unsigned fall = d2 <= 0;
-                fall &= d3 <= 0;
-                fall &= d4 <= 0;
-                fall &= d5 <= 0;
-                fall &= absd(d4) > 2 * thr;
-                fall &= absd(d5) > 3 * thr;
-                unsigned rise = d2 > 0;
-                rise &= d3 > 0;
-                rise &= d4 > 0;
-                rise &= d5 > 0;
-                rise &= absd(d1) > noise;
-                rise &= absd(d2) > noise;
-                rise &= absd(d3) > noise;
-                rise &= absd(d4) > thr;
-                rise &= absd(d5) > thr;
-                if (fall | rise) {
-                    writeBack();
-                    baselineDecide();
-                    return;
-                }
+            // Both a falling and a rising start need |D5| above the threshold (which is
+            // positive), rarely so on the baseline: the tests below are skipped without it.
+            if (pos > four && absd(D[5]) > thr &&
+                (fallingStartOn(D, thr) | risingStartOn(D, noise, thr))) {
+                writeBack();
+                baselineDecide();
+                return;
             }
         }
         pos += nb;
@@ -423,15 +438,32 @@ void Detector::baselineRun(int64_t& j) {
     writeBack();
 }
 
-void Detector::bunchEvents() {
-    const double x = pos();
-    s_.bSetBaseline = ev17_ && set17_.anyIn(x, x + n());
+void Detector::askAgain(double x, double nd) {
     auto lastIsOpen = [&](EventCursor& open, EventCursor& close) {
         const int a = open.lastBefore(x), b = close.lastBefore(x);
         return a >= 0 && a > b;
     };
-    s_.bTempProg = evTemp_ && lastIsOpen(temp18_, temp19_);
-    s_.bInterval21 = ev21_ && lastIsOpen(int20_, int21_);
+    asked_.setBase = ev17_ && set17_.anyIn(x, x + nd);
+    asked_.temp = evTemp_ && lastIsOpen(temp18_, temp19_);
+    asked_.int21 = ev21_ && lastIsOpen(int20_, int21_);
+    asked_.M = multiplierAt(x);
+    // The last-before answers hold up to each cursor's next event, the multiplier (at or
+    // before) until it; a code-17 answer of no holds while the bunch ends at or before the next
+    // code 17, one of yes is asked again at the next bunch.
+    double at = HUGE_VAL;
+    if (evTemp_) at = std::min({at, temp18_.next(), temp19_.next()});
+    if (ev21_) at = std::min({at, int20_.next(), int21_.next()});
+    if (s_.bThrByEvent) at = std::min(at, thr13_.next());
+    askAgainAt_ = at;
+    askAgainEnd_ = asked_.setBase ? -HUGE_VAL : ev17_ ? set17_.next() : HUGE_VAL;
+}
+
+void Detector::bunchEvents() {
+    const double x = pos();
+    const Asked& ask = askEvents(x, n());
+    s_.bSetBaseline = ask.setBase;
+    s_.bTempProg = ask.temp;
+    s_.bInterval21 = ask.int21;
     const bool held =
         simpleHold_ ? x < noProcPts_ : heldAt(ev_, meth_, m_, p_, s_.iPos, s_.markCursor);
     if (held) {
@@ -639,18 +671,7 @@ void Detector::baselineDecide() {
         s_.bLevelCount = static_cast<uint8_t>(s_.bLevelCount + 1);
         if (s_.bLevelCount > 9) s_.off(DF::LevelWatch);
     }
-    const double noise = s_.dNoise;
-    const double d1 = D(1), d2 = D(2), d3 = D(3), d4 = D(4), d5 = D(5);
-    unsigned rise = d2 > 0;
-    rise &= d3 > 0;
-    rise &= d4 > 0;
-    rise &= d5 > 0;
-    rise &= absd(d1) > noise;
-    rise &= absd(d2) > noise;
-    rise &= absd(d3) > noise;
-    rise &= absd(d4) > thr;
-    rise &= absd(d5) > thr;
-    if (rise) {
+    if (risingStartOn(slopes(), s_.dNoise, thr)) {
         openPeak();
         return;
     }

@@ -124,6 +124,9 @@ class EventCursor {
         while (k_ < n_ && pts_[k_] < a) ++k_;
         return k_ < n_ && pts_[k_] < b;
     }
+    // The point of the first event not yet passed (infinite when none is left): the answers
+    // above stay the same for positions before it.
+    double next() const { return k_ < n_ ? pts_[k_] : HUGE_VAL; }
 
   private:
     const double* pts_ = nullptr;

@@ -251,8 +251,52 @@ int64_t walkStat(const Column& c, const Work& w, const Events& ev, int m, StatWa
     const double spikeNoise = s.dNoise;
     const int64_t len = c.len, stride = c.stride;
     int64_t handed = 0;
+    // Spike filter on the newest complete sums S[7..11] (S[0] oldest .. S[11] newest). A real
+    // branch: the usual answer (no spike) then need not wait for the division.
+    auto despike = [&](double* S) {
+        const double q = (4 * (S[8] + S[10]) - S[7] - S[11]) / 6;
+        const double dev = absd(S[9] - q);
+        if (dev > spikeNoise && dev > 2 * absd(S[7] + S[11] - S[8] - S[10])) S[9] = q;
+    };
+    // The slope value of a bunch past the warm-up, written always and kept only when handed
+    // over: held bunches and flat slopes are not.
+    auto hand = [&](const double* S, uint8_t held) {
+        const double dv = 3 * (S[9] - S[3]) + 2 * (S[8] - S[4]) + (S[7] - S[5]);
+        const unsigned rising = S[5] < S[6];
+        const unsigned up = rising & (S[6] < S[7]), down = (S[5] > S[6]) & (S[6] > S[7]);
+        dvOut[handed] = dv;
+        bitsOut[handed] = static_cast<uint8_t>(rising | (up << 1) | (down << 2));
+        handed += static_cast<int64_t>(static_cast<unsigned>(held == 0) &
+                                       static_cast<unsigned>(!(absd(dv) < 1.0)));
+    };
     int64_t j = sw.next;
     while (j < len && handed < maxSamples) {
+        if (!events && warm == 0 && countdown == n && acc == 0) {
+            // The usual bunches past the warm-up: whole, held by the processing delay alone. As
+            // many as the data, the room and the run hold (each hands over at most one value).
+            const int64_t many = std::min({(len - j) / n, maxSamples - handed, 12 + kRun - top});
+            const int32_t* p0 = c.base + j * stride;
+            for (int64_t b = 0; b < many; ++b, p0 += n * stride) {
+                int64_t bunch = 0;
+                if (n == 1) {
+                    bunch = p0[0];
+                } else if (stride == 1) {
+                    for (int64_t i = 0; i < n; ++i) bunch += p0[i];
+                } else {
+                    for (int64_t i = 0; i < n; ++i) bunch += p0[i * stride];
+                }
+                sums[top] = raw[top] = static_cast<double>(bunch);
+                ++top;
+                hold = static_cast<double>(pos) < noProcPts ? 1 : 0;
+                double* S = sums + top - 12;
+                despike(S);
+                pos += n;
+                hand(S, hold);
+            }
+            j += many * n;
+            pushed += many;
+            if (many > 0) continue;
+        }
         // The rest of the bunch in one go; integer sums below 2^53 are exact in double.
         const int64_t k = std::min(countdown, len - j);
         int64_t bunch = 0;
@@ -284,24 +328,12 @@ int64_t walkStat(const Column& c, const Work& w, const Events& ev, int m, StatWa
                    ? 1
                    : 0;
         if (warm <= -6) continue;
-        double* S = sums + top - 12;  // S[0] oldest .. S[11] newest
-        {
-            const double q = (4 * (S[8] + S[10]) - S[7] - S[11]) / 6;
-            const double dev = absd(S[9] - q);
-            // A real branch: the usual answer (no spike) then need not wait for the division.
-            if (dev > spikeNoise && dev > 2 * absd(S[7] + S[11] - S[8] - S[10])) S[9] = q;
-        }
+        double* S = sums + top - 12;
+        despike(S);
         if (warm <= -2) continue;
         warm = 0;
         pos += n;
-        const double dv = 3 * (S[9] - S[3]) + 2 * (S[8] - S[4]) + (S[7] - S[5]);
-        const unsigned rising = S[5] < S[6];
-        const unsigned up = rising & (S[6] < S[7]), down = (S[5] > S[6]) & (S[6] > S[7]);
-        // Written always, kept only when handed over: held bunches and flat slopes are not.
-        dvOut[handed] = dv;
-        bitsOut[handed] = static_cast<uint8_t>(rising | (up << 1) | (down << 2));
-        handed += static_cast<int64_t>(static_cast<unsigned>(hold == 0) &
-                                       static_cast<unsigned>(!(absd(dv) < 1.0)));
+        hand(S, hold);
     }
     const int r = static_cast<int>((s.iRing + pushed) % 12);
     for (int i = 0; i < 12; ++i) {

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -80,6 +81,20 @@ QStringList pageFaults(const PdfPage& pg) {
             if (ox > 1.0 && oy > 0.35 * h)
                 faults << QStringLiteral("over each other: \"%1\" and \"%2\"").arg(a.text, b.text);
         }
+    // A number cut in two at its separator: "0." at a line's end with the rest of its digits
+    // under it (a list "1, 2, 3" that wraps goes on with "2," and is no fault).
+    static const QRegularExpression head(QStringLiteral("^[-+]?\\d+[.,]$"));
+    static const QRegularExpression tail(QStringLiteral("^\\d{2,}([eE][-+]?\\d+)?$"));
+    for (const Word& a : pg.words) {
+        if (!head.match(a.text).hasMatch()) continue;
+        for (const Word& b : pg.words) {
+            const double h = a.y1 - a.y0;
+            if (!tail.match(b.text).hasMatch() || b.y0 < a.y1 - 0.3 * h ||
+                b.y0 > a.y1 + 0.5 * h || std::min(a.x1, b.x1) - std::max(a.x0, b.x0) <= 0)
+                continue;
+            faults << QStringLiteral("number broken: \"%1\" over \"%2\"").arg(a.text, b.text);
+        }
+    }
     QString separators;
     for (const Word& w : pg.words) {
         const QChar s = decimalSeparatorOf(w.text);
@@ -164,6 +179,62 @@ class PageLayout : public ::testing::Test {
     QTemporaryDir dir;
 };
 
+// The pictures of a PDF as `pdfimages -list` reports them: encoding and resolution on the page.
+struct PdfImage {
+    QString encoding;
+    int xPpi = 0, yPpi = 0;
+};
+
+std::vector<PdfImage> listImages(const QString& pdf, QString* error) {
+    QProcess p;
+    p.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+    if (!p.waitForFinished(120000) || p.exitCode() != 0) {
+        *error = QStringLiteral("pdfimages failed: ") + QString::fromUtf8(p.readAllStandardError());
+        return {};
+    }
+    std::vector<PdfImage> images;
+    const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
+    // page num type width height color comp bpc enc interp object ID x-ppi y-ppi size ratio
+    for (const QString& line : lines.mid(2)) {
+        const QStringList f = line.simplified().split(QLatin1Char(' '));
+        if (f.size() < 14) continue;
+        images.push_back({f[8], f[12].toInt(), f[13].toInt()});
+    }
+    return images;
+}
+
+// How far down each page of a PDF is inked, as a share of the page height, the page footer
+// (the lowest tenth) left out: rendered in grey at a low resolution.
+std::vector<double> inkedDepth(const QString& pdf, const QString& prefix, QString* error) {
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("20"),
+                                         QStringLiteral("-gray"), pdf, prefix});
+    if (!p.waitForFinished(120000) || p.exitCode() != 0) {
+        *error = QStringLiteral("pdftoppm failed: ") + QString::fromUtf8(p.readAllStandardError());
+        return {};
+    }
+    const QFileInfo base(prefix);
+    QStringList files = QDir(base.path()).entryList({base.fileName() + QStringLiteral("-*.pgm")},
+                                                    QDir::Files, QDir::Name);
+    std::vector<double> depth;
+    for (const QString& f : files) {
+        const QImage img(base.path() + QLatin1Char('/') + f);
+        if (img.isNull()) {
+            *error = QStringLiteral("unreadable page image ") + f;
+            return {};
+        }
+        int last = 0;
+        for (int y = 0; y < img.height() * 9 / 10; ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (qGray(img.pixel(x, y)) < 200) {
+                    last = y;
+                    break;
+                }
+        depth.push_back(double(last) / img.height());
+    }
+    return depth;
+}
+
 bool localeInstalled(const char* name) {
     QProcess p;
     p.start(QStringLiteral("locale"), {QStringLiteral("-a")});
@@ -210,20 +281,116 @@ TEST_F(PageLayout, EveryJobKindInBothLanguagesAndLocales) {
 // The gasoline protocol with the long texts labs type into its window: the memos that wrap push
 // the captions under them instead of printing over them.
 TEST_F(PageLayout, GasolineProtocolWithLongTexts) {
-    storeLongProtocolTexts(1);
-    const QString pdf = path("protocol-long.pdf");
-    const QString failed = print(QStringLiteral("protocol"), 1, "C", pdf);
-    ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
-    QString error;
-    const std::vector<PdfPage> pages = readWords(pdf, &error);
-    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-    ASSERT_FALSE(pages.empty());
-    QString all;
-    for (const PdfPage& pg : pages) {
-        for (const Word& w : pg.words) all += w.text + QLatin1Char(' ');
-        const QStringList faults = pageFaults(pg);
-        EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+    if (!localeInstalled("ru_RU.utf8")) GTEST_SKIP() << "ru_RU.UTF-8 is not generated (scripts/setup.sh)";
+    for (int lang : {1, 2})
+        for (const char* locale : {"ru_RU.UTF-8", "C"}) {
+            SCOPED_TRACE(std::to_string(lang) + locale);
+            storeLongProtocolTexts(lang);
+            const QString pdf = path(QStringLiteral("protocol-long-%1-%2.pdf").arg(lang).arg(locale[0]));
+            const QString failed = print(QStringLiteral("protocol"), lang, locale, pdf);
+            ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+            QString error;
+            const std::vector<PdfPage> pages = readWords(pdf, &error);
+            ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+            ASSERT_FALSE(pages.empty());
+            QString all;
+            for (const PdfPage& pg : pages) {
+                for (const Word& w : pg.words) all += w.text + QLatin1Char(' ');
+                const QStringList faults = pageFaults(pg);
+                EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+            }
+            EXPECT_TRUE(all.contains(QStringLiteral("Мозырский"))) << all.toStdString();
+            EXPECT_TRUE(all.contains(QStringLiteral("РВС-5000"))) << all.toStdString();
+        }
+}
+
+// Calibration graphs and RTL curves print at a printer's resolution: every picture of the PDF is
+// stored losslessly and has at least 300 pixels an inch where it is printed.
+TEST_F(PageLayout, GraphPicturesAtPrintResolution) {
+    for (const char* kind : {"method", "rtl"}) {
+        SCOPED_TRACE(kind);
+        const QString pdf = path(QStringLiteral("%1-pictures.pdf").arg(QString::fromLatin1(kind)));
+        const QString failed = print(QString::fromLatin1(kind), 2, "C", pdf);
+        ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+        QString error;
+        const std::vector<PdfImage> images = listImages(pdf, &error);
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        ASSERT_FALSE(images.empty());
+        for (const PdfImage& im : images) {
+            EXPECT_NE(im.encoding, QStringLiteral("jpeg"));
+            EXPECT_GE(im.xPpi, 300);
+            EXPECT_GE(im.yPpi, 300);
+        }
     }
-    EXPECT_TRUE(all.contains(QStringLiteral("Мозырский"))) << all.toStdString();
-    EXPECT_TRUE(all.contains(QStringLiteral("РВС-5000"))) << all.toStdString();
+}
+
+// The method report's pages are filled: kept blocks (a calibration's values) move whole, but a
+// calibration's graph is free to start the next page, so no page but the last stays a third
+// empty; and the report does not end on an empty page.
+TEST_F(PageLayout, MethodReportPagesAreFilled) {
+    for (int lang : {1, 2}) {
+        SCOPED_TRACE(lang);
+        const QString pdf = path(QStringLiteral("method-filled-%1.pdf").arg(lang));
+        const QString failed = print(QStringLiteral("method"), lang, "C", pdf);
+        ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+        QString error;
+        const std::vector<double> depth =
+            inkedDepth(pdf, path(QStringLiteral("method-filled-%1").arg(lang)), &error);
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        ASSERT_GT(depth.size(), 10u);  // every component with its calibration
+        for (size_t i = 0; i + 1 < depth.size(); ++i)
+            EXPECT_GT(depth[i], 2.0 / 3) << "page " << i + 1;
+        EXPECT_GT(depth.back(), 0.1) << "the last page has only its header";
+    }
+}
+
+// Simple (dot-matrix) printing of the statistics: black on white without styles, yet every
+// header and value whole (nothing over its neighbour, nothing past the paper) and one font size
+// for the cells of a column: neighbouring numbers of one column print equally high.
+TEST_F(PageLayout, StatisticsSimplePrinting) {
+    if (!localeInstalled("ru_RU.utf8")) GTEST_SKIP() << "ru_RU.UTF-8 is not generated (scripts/setup.sh)";
+    const QString block = path(QStringLiteral("statist.bin"));
+    QProcess synth;
+    synth.start(HOST_PATH, {QStringLiteral("synth"), QStringLiteral("--job"), QStringLiteral("statist"),
+                            QStringLiteral("--out"), block});
+    ASSERT_TRUE(synth.waitForFinished(60000) && synth.exitCode() == 0);
+    QFile f(block);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray bytes = f.readAll();
+    const int simpleAt = 2468;  // bPrintSimple of the statistics print block
+    ASSERT_GT(bytes.size(), simpleAt);
+    bytes[simpleAt] = 1;
+    f.seek(0);
+    f.write(bytes);
+    f.close();
+    for (int lang : {1, 2})
+        for (const char* locale : {"ru_RU.UTF-8", "C"}) {
+            SCOPED_TRACE(std::to_string(lang) + locale);
+            const QString pdf = path(QStringLiteral("simple-%1-%2.pdf").arg(lang).arg(locale[0]));
+            const QString failed = print(QStringLiteral("statist"), lang, locale, pdf, {block});
+            ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+            QString error;
+            const std::vector<PdfPage> pages = readWords(pdf, &error);
+            ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+            ASSERT_FALSE(pages.empty());
+            for (const PdfPage& pg : pages) {
+                const QStringList faults = pageFaults(pg);
+                EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+                static const QRegularExpression number(
+                    QStringLiteral("^[-+]?\\d+([.,]\\d+)?([eE][-+]?\\d+)?$"));
+                for (const Word& a : pg.words)
+                    for (const Word& b : pg.words) {
+                        if (&a == &b || !number.match(a.text).hasMatch() ||
+                            !number.match(b.text).hasMatch())
+                            continue;
+                        const double ha = a.y1 - a.y0, hb = b.y1 - b.y0;
+                        const bool sameColumn = std::min(a.x1, b.x1) - std::max(a.x0, b.x0) > 0;
+                        const bool nextRow = b.y0 > a.y0 && b.y0 - a.y1 < 0.6 * std::max(ha, hb);
+                        if (sameColumn && nextRow) {
+                            EXPECT_NEAR(ha, hb, 0.1 * std::max(ha, hb))
+                                << a.text.toStdString() << " over " << b.text.toStdString();
+                        }
+                    }
+            }
+        }
 }

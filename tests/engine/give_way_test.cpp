@@ -245,6 +245,31 @@ TEST_F(GiveWay, HeadingFollowsARowKeptTogether) {
     EXPECT_DOUBLE_EQ(c1[0].rect.top(), topic[0].rect.bottom());
 }
 
+// A band that draws nothing (a gap between blocks) does not open a page of its own at the foot of
+// a page: the report ends on the page of its last row. A gap between two rows still separates them.
+TEST_F(GiveWay, GapAtThePageFootOpensNoPage) {
+    Report rep;
+    ASSERT_TRUE(load(rep, smallPage(R"(<Band kind="Data" name="Row" dataset="Rows" height="24">
+          <Memo name="R" width="200" height="24"><Text>Row [Line]</Text></Memo>
+          <Band kind="Data" name="Gap" height="8"/></Band>)")));
+    rep.registerDataset(QStringLiteral("Rows"), 9);  // 9 x (24 + 8) = 288 of 280: the last gap is cut
+    ASSERT_TRUE(rep.prepare().ok);
+    const auto& r = rep.prepared();
+    EXPECT_EQ(r.pageCount(), 1);
+    EXPECT_DOUBLE_EQ(only(r, QStringLiteral("Row 2")).top() - only(r, QStringLiteral("Row 1")).bottom(), 8);
+    Report more;
+    ASSERT_TRUE(load(more, smallPage(R"(<Band kind="Data" name="Row" dataset="Rows" height="24">
+          <Memo name="R" width="200" height="24"><Text>Row [Line]</Text></Memo>
+          <Band kind="Data" name="Gap" height="8"/></Band>)")));
+    more.registerDataset(QStringLiteral("Rows"), 10);
+    ASSERT_TRUE(more.prepare().ok);
+    ASSERT_EQ(more.prepared().pageCount(), 2);
+    const auto row10 = findAll(more.prepared(), QStringLiteral("Row 10"));
+    ASSERT_EQ(row10.size(), 1u);
+    EXPECT_EQ(row10[0].page, 1);
+    EXPECT_DOUBLE_EQ(row10[0].rect.top(), 10);  // the gap cut at the foot does not carry over
+}
+
 // A word wider than its memo (a method path without blanks) wraps at the frame: every line fits,
 // no character is lost, the stretched memo grows to hold the lines. A fixed memo whose box cannot
 // take the lines keeps its text as written.

@@ -167,6 +167,12 @@ class ExportTypes(unittest.TestCase):
         p = Text()
         p.feed(data.decode("utf-8"))
         self.assert_report_text(" ".join(p.parts))
+        # Laid out page by page as printed: every page after the first carries its number.
+        pages = data.decode("utf-8").split('<div class="page" id="page')[1:]
+        self.assertGreater(len(pages), 1)
+        for n, page in enumerate(pages, 1):
+            if n > 1:
+                self.assertIn(">%d/%d<" % (n, len(pages)), page, "page %d" % n)
 
     def images(self, export_type, name, fmt):
         target, _ = self.export(export_type, name)

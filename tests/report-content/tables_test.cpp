@@ -16,9 +16,11 @@ struct Tables {
     engine::Report report;
     std::unique_ptr<ChromReportContent> content;
 
-    void start(char sep = '.') {
+    void start(char sep = '.', int exportType = -1) {
         ChromJob job;
         job.lang = 2;
+        job.exportMode = exportType >= 0;
+        job.exportType = std::max(exportType, 0);
         job.fmt.decimalSep = sep;
         content = std::make_unique<ChromReportContent>(*ch, pi, report, job);
         content->ComputeTableWidths();
@@ -60,11 +62,21 @@ TEST(ContentTables, PeaksPerDetector) {
         const char* value;
     };
     const Case cases[] = {{0, 1, "1"},     {1, 2, "1.50"},  {0, 4, "FID"},     {2, 5, "Propane"},
-                          {0, 6, "10.00"}, {0, 10, "1.50"}, {0, 11, "B-B   "}, {0, 12, "1,2"}};
+                          {0, 6, "10.00"}, {0, 10, "1.50"}, {0, 11, "B-B   "}, {0, 12, "1, 2"}};
     for (const Case& c : cases)
         EXPECT_EQ(t.cell(ds::PeakDataSet, ds::ChromPeakColumns, c.row, c.col, "ChromPeakValue"),
                   c.value)
             << c.row << "," << c.col;
+    // A peak of two groups: "1, 2" on a page (never "1,2", a number under a decimal comma),
+    // "1,2" in the data exports, as their readers take it.
+    for (const auto& [exportType, list] : {std::pair{6, "1, 2"}, std::pair{7, "1,2"},
+                                           std::pair{9, "1,2"}, std::pair{13, "1,2"}}) {
+        Tables e;
+        e.start(',', exportType);
+        e.moveTo(ds::PeakDetectorDataset, 0);
+        EXPECT_EQ(e.cell(ds::PeakDataSet, ds::ChromPeakColumns, 0, 12, "ChromPeakValue"), list)
+            << exportType;
+    }
     t.moveTo(ds::ChromPeakColumns, 5);
     EXPECT_EQ(t.var("ChromPeakSumma"), "60.00");
     EXPECT_EQ(t.var("ChromPeakHeader"), "Heigth,mv");

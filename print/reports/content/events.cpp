@@ -364,12 +364,14 @@ void ChromReportContent::BeforePrint(engine::Object& obj) {
     }
     if (job_.exportMode) {
         if (engine::Band* band = obj.asBand()) {
-            const bool dataOnly = job_.exportType >= 1 && job_.exportType <= 3;
+            // The spreadsheets (types 1, 2) take the data alone. The HTML document (3) is laid
+            // out page by page as printed, so its pages keep their headers, footers and numbers.
+            const bool dataOnly = job_.exportType >= 1 && job_.exportType <= 2;
             if (band->bandKind == engine::BandKind::Header && dataOnly)
                 band->reprintOnNewPage = false;
             if (band->bandKind == engine::BandKind::PageHeader && dataOnly) band->visible = false;
             if (band->bandKind == engine::BandKind::PageFooter)
-                band->visible = job_.exportType >= 4;
+                band->visible = job_.exportType >= 3;
         }
     }
 }

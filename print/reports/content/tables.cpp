@@ -177,7 +177,12 @@ QString ChromReportContent::Impl::peakCell(int row, int col) const {
             QStringList parts;
             for (std::uint16_t x : g)
                 if (x) parts << QString::number(x);
-            return parts.join(u',');
+            // On a page the list reads "1, 2": "1,2" is a number under a decimal comma. The data
+            // exports (results workbook, text files: types 7 and above, the prepared report 8
+            // aside) keep the plain "1,2" their readers expect.
+            const bool dataExport =
+                o.job_.exportMode && o.job_.exportType >= 7 && o.job_.exportType != 8;
+            return parts.join(dataExport ? QStringLiteral(",") : QStringLiteral(", "));
         }
         default:
             return {};

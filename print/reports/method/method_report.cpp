@@ -122,6 +122,12 @@ bool PrepareMethodReport(TDataModule1& dm, TChromModule& chrom, const TComStrEnc
     report.onBeforePrint = [&content, &method](engine::Object& o) {
         content.BeforePrint(o);
         method.BeforePrint(o);
+        // The method report has no title or closing block (both emptied above): their objects
+        // print nothing, not even the empty line that would open a page of its own.
+        if (o.name == u"TitleRTFRichView" || o.name == u"EndRTFRichView") {
+            if (engine::RichText* rt = o.asRichText()) rt->clear();
+            o.visible = false;
+        }
     };
     report.onAfterPrint = [&content](engine::Object& o, const engine::PrintPlace& p) {
         content.AfterPrint(o, p);

@@ -400,7 +400,15 @@ void StatistReport::BeforePrint(engine::Object& obj) {
     engine::Memo* memo = obj.asMemo();
     if (memo && (name == u"MSDSourceDataTableValueMemo" || name == u"MSDResultsTableValueMemo"))
         restoreLook(*memo);
-    if (dm_.MatrixMode) SimplePrintObject(obj);
+    // Simple printing drops the style: its font stays with the memo first, so that every cell
+    // of a column prints in the column's one size, however the shrinking below goes.
+    auto simple = [this](engine::Object& o) {
+        if (!dm_.MatrixMode) return;
+        if (engine::Memo* m = o.asMemo())
+            if (const engine::Style* st = report_.definition().findStyle(m->style)) m->font = st->font;
+        SimplePrintObject(o);
+    };
+    simple(obj);
     if (name == u"MSDSourceVertMasterData" || name == u"MSDSourceDataTableHeaderMemo" ||
         name == u"MSDSourceDataTableValueMemo") {
         ApplyColumnWidth(obj, widthAt(widths_.source, c.SKOColumn1));
@@ -421,12 +429,12 @@ void StatistReport::BeforePrint(engine::Object& obj) {
         if (memo) {
             memo->style =
                 c.SKOColumn2 == 1 ? QStringLiteral("ValueHeader") : QStringLiteral("Value");
+            simple(obj);
             QStringList texts;
             for (int row = 1; row <= kResultRows; ++row) texts << resultText(row, c.SKOColumn2);
             shrinkToFit(*memo, c.SKOColumn2, texts);
             if (c.SKOColumn2 > 1) memo->hAlign = engine::HAlign::Right;
         }
-        if (dm_.MatrixMode) SimplePrintObject(obj);
     }
 }
 

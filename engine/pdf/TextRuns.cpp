@@ -28,32 +28,83 @@ MeasuringFont::MeasuringFont(const QFont& f)
       // The painter spaces lines by the whole-unit leading.
       leading(QFontMetrics(font, &measuringDevice()).leading()) {}
 
-ShapedText shapeText(const MeasuringFont& mf, double lineWidth, bool justify,
-                     const QString& text) {
-    ShapedText out;
-    if (text.isEmpty()) return out;
-    QString laid = text;
-    laid.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    QTextLayout layout(laid, mf.font, const_cast<QImage*>(&measuringDevice()));
+namespace {
+
+// Breaks `layout` into lines as the painter does: leading between lines, lines on whole units.
+void breakLines(QTextLayout& layout, const MeasuringFont& mf, double lineWidth, bool justify) {
     QTextOption opt;
     opt.setWrapMode(QTextOption::WordWrap);
     // Only justification is left to the line; the other alignments are offsets when placing.
     if (justify) opt.setAlignment(Qt::AlignJustify);
     layout.setTextOption(opt);
-    // Keeps the shaped glyphs past endLayout(); without it reading the runs shapes them again.
-    layout.setCacheEnabled(true);
     double y = 0;
     layout.beginLayout();
     while (true) {
         QTextLine line = layout.createLine();
         if (!line.isValid()) break;
         line.setLineWidth(lineWidth);
-        // Leading goes between lines; lines start on whole units, as the painter places them.
         if (line.lineNumber() > 0) y = std::ceil(y + mf.leading);
         line.setPosition(QPointF(0, y));
         y += line.ascent() + line.descent();
     }
     layout.endLayout();
+}
+
+QString layoutText(const QString& text) {
+    QString laid = text;
+    laid.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    return laid;
+}
+
+// Where the lines of a text go in a rect: how many the painter shows (it stops after the line
+// that reaches the rect's bottom), the vertical offset, and the block they fill.
+struct LinePlacement {
+    size_t count = 0;
+    double yoff = 0;
+    QRectF bounds;
+};
+
+LinePlacement placeLines(const std::vector<ShapedText::Line>& lines, double leading,
+                         const QRectF& r, int flags) {
+    LinePlacement out;
+    double height = 0;
+    double width = 0;
+    for (const ShapedText::Line& line : lines) {
+        if (out.count > 0) height = std::ceil(height + leading);
+        height += line.height;
+        width = std::max(width, line.naturalWidth);
+        ++out.count;
+        if (height >= r.height()) break;
+    }
+    if (flags & Qt::AlignBottom)
+        out.yoff = r.height() - height;
+    else if (flags & Qt::AlignVCenter)
+        out.yoff = (r.height() - height) / 2;
+    double boxX = 0;
+    if (flags & Qt::AlignRight)
+        boxX = r.width() - width;
+    else if (flags & Qt::AlignHCenter)
+        boxX = (r.width() - width) / 2;
+    out.bounds = QRectF(r.x() + boxX, r.y() + out.yoff, width, height);
+    return out;
+}
+
+double lineOffset(const ShapedText::Line& line, const QRectF& r, int flags) {
+    if (flags & Qt::AlignRight) return r.width() - line.advance;
+    if (flags & Qt::AlignHCenter) return (r.width() - line.advance) / 2;
+    return 0;
+}
+
+}  // namespace
+
+ShapedText shapeText(const MeasuringFont& mf, double lineWidth, bool justify,
+                     const QString& text) {
+    ShapedText out;
+    if (text.isEmpty()) return out;
+    QTextLayout layout(layoutText(text), mf.font, const_cast<QImage*>(&measuringDevice()));
+    // Keeps the shaped glyphs past endLayout(); without it reading the runs shapes them again.
+    layout.setCacheEnabled(true);
+    breakLines(layout, mf, lineWidth, justify);
     out.lines.reserve(size_t(layout.lineCount()));
     for (int i = 0; i < layout.lineCount(); ++i) {
         const QTextLine line = layout.lineAt(i);
@@ -65,42 +116,14 @@ ShapedText shapeText(const MeasuringFont& mf, double lineWidth, bool justify,
 
 LaidOutText placeText(const ShapedText& shaped, double leading, const QRectF& r, int flags) {
     LaidOutText out;
-    // The painter stops after the line that reaches the rect's bottom.
-    double height = 0;
-    double width = 0;
-    size_t count = 0;
-    for (const ShapedText::Line& line : shaped.lines) {
-        if (count > 0) height = std::ceil(height + leading);
-        height += line.height;
-        width = std::max(width, line.naturalWidth);
-        ++count;
-        if (height >= r.height()) break;
-    }
-    if (count == 0) return out;
-
-    double yoff = 0;
-    if (flags & Qt::AlignBottom)
-        yoff = r.height() - height;
-    else if (flags & Qt::AlignVCenter)
-        yoff = (r.height() - height) / 2;
-    double boxX = 0;
-    if (flags & Qt::AlignRight)
-        boxX = r.width() - width;
-    else if (flags & Qt::AlignHCenter)
-        boxX = (r.width() - width) / 2;
-    const QRectF bounds(r.x() + boxX, r.y() + yoff, width, height);
-    out.needsClip = !r.contains(bounds);
-
-    for (size_t i = 0; i < count; ++i) {
+    const LinePlacement place = placeLines(shaped.lines, leading, r, flags);
+    if (place.count == 0) return out;
+    out.needsClip = !r.contains(place.bounds);
+    for (size_t i = 0; i < place.count; ++i) {
         const ShapedText::Line& line = shaped.lines[i];
-        double xoff = 0;
-        if (flags & Qt::AlignRight)
-            xoff = r.width() - line.advance;
-        else if (flags & Qt::AlignHCenter)
-            xoff = (r.width() - line.advance) / 2;
         // The painter takes a line's origin in 1/64 units (truncated), then adds the glyph offsets.
         auto fixed = [](double v) { return double(int(v * 64.0)) / 64.0; };
-        const QPointF origin(fixed(r.x() + xoff), fixed(r.y() + yoff));
+        const QPointF origin(fixed(r.x() + lineOffset(line, r, flags)), fixed(r.y() + place.yoff));
         for (QGlyphRun run : line.runs) {
             QList<QPointF> pos = run.positions();
             for (QPointF& p : pos) p += origin;
@@ -116,6 +139,35 @@ LaidOutText layoutTextRuns(const QFont& font, const QRectF& r, int flags, const 
     const MeasuringFont mf(font);
     return placeText(shapeText(mf, lineWidthFor(r, flags), flags & Qt::AlignJustify, text),
                      mf.leading, r, flags);
+}
+
+std::vector<QRectF> textRangeRects(const QFont& font, const QRectF& r, int flags,
+                                   const QString& text, int from, int length) {
+    std::vector<QRectF> out;
+    if (text.isEmpty() || length <= 0) return out;
+    const MeasuringFont mf(font);
+    QTextLayout layout(layoutText(text), mf.font, const_cast<QImage*>(&measuringDevice()));
+    breakLines(layout, mf, lineWidthFor(r, flags), flags & Qt::AlignJustify);
+    std::vector<ShapedText::Line> lines;
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        lines.push_back({line.ascent() + line.descent(), line.naturalTextWidth(),
+                         line.horizontalAdvance(), {}});
+    }
+    const LinePlacement place = placeLines(lines, mf.leading, r, flags);
+    const int to = from + length;
+    for (size_t i = 0; i < place.count; ++i) {
+        const QTextLine line = layout.lineAt(int(i));
+        const int a = std::max(from, line.textStart());
+        const int b = std::min(to, line.textStart() + line.textLength());
+        if (a >= b) continue;
+        const double x = r.x() + lineOffset(lines[i], r, flags);
+        const double x1 = line.cursorToX(a);
+        const double x2 = line.cursorToX(b);
+        out.emplace_back(x + std::min(x1, x2), r.y() + place.yoff + line.y(), std::abs(x2 - x1),
+                         lines[i].height);
+    }
+    return out;
 }
 
 size_t TextLayoutCache::KeyHash::operator()(const Key& k) const noexcept {

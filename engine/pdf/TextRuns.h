@@ -23,6 +23,11 @@ struct LaidOutText {
 // alignmentFlags() gives them.
 LaidOutText layoutTextRuns(const QFont& font, const QRectF& rect, int flags, const QString& text);
 
+// Where the characters [from, from + length) of a text laid out as layoutTextRuns() lays it out
+// stand: one rect per line they reach, in the coordinates of `rect` (only the lines shown).
+std::vector<QRectF> textRangeRects(const QFont& font, const QRectF& rect, int flags,
+                                   const QString& text, int from, int length);
+
 // A font and its line gap resolved once for the measuring device, for laying out many texts.
 struct MeasuringFont {
     explicit MeasuringFont(const QFont& font);

@@ -1,7 +1,12 @@
 #include "lang/lang_module.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QXmlStreamReader>
+#include <memory>
 
 #include "platform/registry.h"
 
@@ -51,6 +56,27 @@ QByteArray engineResource(int langCode) {
     QFile f(QString::fromLatin1(path));
     if (!f.open(QIODevice::ReadOnly)) return {};
     return f.readAll();
+}
+
+bool installQtTranslations(int langCode) {
+    static std::unique_ptr<QTranslator> installed;
+    static int installedCode = 2;
+    if (langCode < 1 || langCode > 3) langCode = 1;
+    if (langCode == installedCode && (installed || langCode == 2)) return langCode != 2;
+    if (installed) {
+        QCoreApplication::removeTranslator(installed.get());
+        installed.reset();
+    }
+    installedCode = langCode;
+    if (langCode == 2) return false;
+    auto t = std::make_unique<QTranslator>();
+    const QLocale locale(langCode == 1 ? QLocale::Russian : QLocale::Spanish);
+    if (!t->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return false;
+    QCoreApplication::installTranslator(t.get());
+    installed = std::move(t);
+    return true;
 }
 
 }  // namespace tiberlan::lang

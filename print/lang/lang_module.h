@@ -33,6 +33,12 @@ class EngineTexts {
 // The engine-text resource of a language (1 Russian, 2 English, 3 Spanish), as stored.
 QByteArray engineResource(int langCode);
 
+// Qt's own dialogs and buttons (file dialog, printer dialog, Yes/No) in the language: the
+// translations Debian ships (qt6-translations-l10n). English, or a language whose file is
+// missing, leaves Qt's English. Loaded only where a window is about to be shown, as loading
+// costs a job that only exports. Returns whether a translation is in place.
+bool installQtTranslations(int langCode);
+
 }  // namespace tiberlan::lang
 
 class TLangModule {

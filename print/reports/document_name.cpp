@@ -54,6 +54,9 @@ DocumentName JobDocumentName(const TDataModule1& dm, const TComStrEncode& job) {
     const QString shortName = lastPart(k.source);
     DocumentName d;
     d.title = shortName.isEmpty() ? kind : kind + QStringLiteral(" - ") + shortName;
+    const qsizetype dot = shortName.lastIndexOf(u'.');
+    const QString stem = dot > 0 ? shortName.left(dot) : shortName;
+    d.fileName = stem.isEmpty() ? kind : kind + QStringLiteral(" - ") + stem;
     d.subject = QStringLiteral("Tiberlan v2.1: ") + kind;
     if (!k.source.isEmpty()) d.subject += QStringLiteral(", ") + k.source;
     return d;

@@ -12,6 +12,9 @@ namespace tiberlan::reports {
 struct DocumentName {
     QString title;    // "<kind> - <file name>", or the kind alone when the job names no file
     QString subject;  // the program and version, the kind and the name as the job gives it
+    // The name offered for a file saved from the preview: the title with the file's extension
+    // left out ("<kind> - sample1"), the saved type's extension is added to it.
+    QString fileName;
 };
 
 // The name of the job's report from its loaded blocks, in the current language.

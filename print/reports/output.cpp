@@ -10,10 +10,12 @@
 #include "engine/Printing.h"
 #include "engine/Report.h"
 #include "exchange/com_str.h"
+#include "lang/lang_module.h"
 #include "lang/lang_text.h"
 #include "platform/message_sink.h"
-#include "platform/replacing_file.h"
+#include "records/replacing_file.h"
 #include "reports/data_module1.h"
+#include "reports/document_name.h"
 #include "reports/workbook/xlsx.h"
 
 namespace tiberlan::reports {
@@ -92,6 +94,9 @@ bool OutputPreparedReport(TDataModule1& dm, engine::Report& report, const TComSt
         po.hiddenFilters = {QStringLiteral("xml"), QStringLiteral("xls"), QStringLiteral("rtf")};
         if (chromKind) po.hiddenFilters << QStringLiteral("biff") << QStringLiteral("html");
         po.title = dm.JobPrinter.documentName;
+        po.fileName = JobDocumentName(dm, job).fileName;
+        // The preview's file and printer dialogs speak the program's language.
+        lang::installQtTranslations(LangIndex);
         engine::showPreview(pages, po, printer);
         return true;
     }
@@ -115,13 +120,14 @@ bool OutputPreparedReport(TDataModule1& dm, engine::Report& report, const TComSt
     }
     // The printer dialog needs a user; without one the job prints on the chosen printer.
     const bool dialog = job.CS_SELPRINT && platform::interactive();
+    if (dialog) lang::installQtTranslations(LangIndex);
     const engine::PrintResult pr = engine::printReport(*pages, printer, dialog);
     if (!pr.ok && !pr.cancelled) ShowPrintError(pr.error);
     return pr.ok;
 }
 
 bool WriteReplacing(const QString& file, const TemporaryWriter& write, QString* error) {
-    platform::ReplacingFile out(QFile::encodeName(file).toStdString());
+    records::ReplacingFile out(QFile::encodeName(file).toStdString());
     std::string why;
     if (!out.open(&why)) {
         *error = QString::fromLocal8Bit(why.c_str());

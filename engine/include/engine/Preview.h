@@ -25,6 +25,9 @@ struct PreviewOptions {
     bool navigation = true;
     QStringList hiddenFilters;  // filter ids not offered in the export menu
     QString title;  // empty: the "PreviewTitle" text
+    // The name offered for a saved or exported file, without extension (the chosen type's is
+    // added); empty: the title's.
+    QString fileName;
 };
 
 // The engine's own wording (preview buttons, progress, its message boxes). The program may hand

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the project needs. Without arguments: what the demo needs to
 # build and run (compilers, Qt, the export libraries, CUPS with its PDF queue, fonts, the
-# readers the demo prints with). With --tests: also what only the tests, fuzzing, benchmarks and
-# the package check add (clang, LibreOffice, Chromium, Python readers, qpdf, ReportLab, lintian).
+# readers the demo prints with). With --package: also what making the Debian package needs.
+# With --tests: also what only the tests, fuzzing, benchmarks and the package check add (clang,
+# LibreOffice, Chromium, Python readers, qpdf, ReportLab, lintian).
 # Idempotent: packages already present are skipped, so a second run does nothing.
 set -euo pipefail
 
@@ -45,11 +46,15 @@ test_packages=(
   # the independent netCDF writer the import tests use
   python3-netcdf4
 )
+# What making the Debian package adds (scripts/package.sh; the package test too): CPack reads
+# the programs' library needs with dpkg-shlibdeps, which needs `file`.
+package_packages=(dpkg-dev file)
 tests=0
 case "${1:-}" in
-  --tests) packages+=("${test_packages[@]}"); tests=1 ;;
+  --tests) packages+=("${test_packages[@]}" "${package_packages[@]}"); tests=1 ;;
+  --package) packages+=("${package_packages[@]}") ;;
   "") ;;
-  *) echo "usage: scripts/setup.sh [--tests]" >&2; exit 2 ;;
+  *) echo "usage: scripts/setup.sh [--tests | --package]" >&2; exit 2 ;;
 esac
 
 sudo=""

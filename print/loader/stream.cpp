@@ -1,11 +1,12 @@
 #include "stream.h"
 
+#include "records/replacing_file.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -46,13 +47,6 @@ std::string errnoText(const std::string& what, const std::string& path) {
 
 bool isAccessError(int e) {
     return e == EACCES || e == EPERM || e == EROFS;
-}
-
-std::string folderOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
 }
 
 }  // namespace
@@ -96,60 +90,9 @@ FileReadStatus readWholeFile(const std::string& path, std::vector<std::uint8_t>&
 
 FileWriteStatus writeFileAtomic(const std::string& path, std::span<const std::uint8_t> bytes,
                                 std::string& error) {
-    // An existing read-only target stays protected: replacing it by rename would bypass that.
-    struct stat target {};
-    const bool exists = ::stat(path.c_str(), &target) == 0;
-    if (exists && ::access(path.c_str(), W_OK) != 0) {
-        error = errnoText("no write access to", path);
-        return FileWriteStatus::NoAccess;
-    }
-    static std::atomic<unsigned> counter{0};
-    int fd = -1;
-    std::string tmp;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        tmp = path + ".tmp" + std::to_string(::getpid()) + "." + std::to_string(counter++);
-        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) break;
-    }
-    if (fd < 0) {
-        const bool access = isAccessError(errno);
-        error = errnoText("cannot create", tmp);
-        return access ? FileWriteStatus::NoAccess : FileWriteStatus::Failed;
-    }
-    auto fail = [&](const char* what) {
-        error = errnoText(what, tmp);
-        ::close(fd);
-        ::unlink(tmp.c_str());
-        return FileWriteStatus::Failed;
-    };
-    if (exists && ::fchmod(fd, target.st_mode & 07777) != 0) return fail("cannot set mode of");
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            return fail("cannot write");
-        }
-        done += static_cast<std::size_t>(w);
-    }
-    if (::fsync(fd) != 0) return fail("cannot flush");
-    if (::close(fd) != 0) {
-        error = errnoText("cannot close", tmp);
-        ::unlink(tmp.c_str());
-        return FileWriteStatus::Failed;
-    }
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
-        error = errnoText("cannot replace", path);
-        ::unlink(tmp.c_str());
-        return FileWriteStatus::Failed;
-    }
-    // Make the rename itself durable.
-    const int dir = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return FileWriteStatus::Ok;
+    tiberlan::records::ReplacingFile file(path);
+    if (file.replaceWith(bytes, &error)) return FileWriteStatus::Ok;
+    return isAccessError(file.error()) ? FileWriteStatus::NoAccess : FileWriteStatus::Failed;
 }
 
 }  // namespace tiberlan::loader

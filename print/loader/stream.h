@@ -68,7 +68,8 @@ FileReadStatus readWholeFile(const std::string& path, std::vector<std::uint8_t>&
 enum class FileWriteStatus { Ok, NoAccess, Failed };
 
 // Replaces `path` with `bytes` through a temporary file in the same folder, flushed to disk and
-// renamed over the target, so a failure at any step leaves the old file as it was.
+// renamed over the target, so a failure at any step leaves the old file as it was (see
+// records::ReplacingFile: a write-protected target is kept, a symbolic link replaced itself).
 FileWriteStatus writeFileAtomic(const std::string& path, std::span<const std::uint8_t> bytes,
                                 std::string& error);
 

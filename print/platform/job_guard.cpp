@@ -23,13 +23,14 @@
 
 #include "end_message.h"
 #include "named_mutex.h"
+#include "records/replacing_file.h"
 
 namespace tiberlan::platform {
 
 namespace {
 
 // State read by signal handlers: plain arrays and lock-free atomics only.
-constexpr int kTempSlots = 8;
+constexpr int kTempSlots = 64;  // a page export holds one a page until all are written
 constexpr std::size_t kPathMax = 1024;
 char g_tempPaths[kTempSlots][kPathMax];
 std::atomic<bool> g_tempUsed[kTempSlots];
@@ -170,6 +171,8 @@ void installOnce() {
 
 void beginJobGuard(std::uint32_t handle) {
     installOnce();
+    // Every file the job writes goes through a temporary file beside its target.
+    records::watchTemporaryFiles(registerTemporaryFile, forgetTemporaryFile);
     {
         std::lock_guard<std::mutex> g(g_failureMutex);
         g_failed = false;

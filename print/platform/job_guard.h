@@ -27,7 +27,7 @@ bool jobFailed();
 QString jobFailureReason();
 
 // Files the job is writing that must not outlive it (a stopped job leaves no temporary file
-// beside a target). At most a few at a time; longer paths are not tracked.
+// beside a target). At most 64 at a time; longer paths are not tracked.
 void registerTemporaryFile(const std::string& path);
 void forgetTemporaryFile(const std::string& path);
 

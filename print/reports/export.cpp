@@ -22,7 +22,7 @@
 #include "loader/stream.h"
 #include "platform/job_guard.h"
 #include "platform/message_sink.h"
-#include "platform/replacing_file.h"
+#include "records/replacing_file.h"
 #include "records/text.h"
 #include "reports/chrom_report.h"
 #include "reports/content/chrom_content.h"
@@ -142,11 +142,11 @@ bool writePages(const engine::PreparedReport& pages, int type, const QString& re
             return false;
         }
     }
-    std::vector<std::unique_ptr<platform::ReplacingFile>> files;
+    std::vector<std::unique_ptr<records::ReplacingFile>> files;
     const QByteArray format = type == kExportBmp ? "BMP" : "JPEG";
     for (int i = 0; i < count; ++i) {
         const QString name = pageFileName(requested, type, i);
-        auto file = std::make_unique<platform::ReplacingFile>(QFile::encodeName(name).toStdString());
+        auto file = std::make_unique<records::ReplacingFile>(QFile::encodeName(name).toStdString());
         std::string why;
         if (!file->open(&why)) {
             *error = QString::fromLocal8Bit(why.c_str());

@@ -13,7 +13,7 @@
 #include "lang/lang_module.h"
 #include "lang/lang_text.h"
 #include "platform/message_sink.h"
-#include "platform/replacing_file.h"
+#include "records/replacing_file.h"
 #include "reports/data_module1.h"
 #include "reports/document_name.h"
 #include "reports/workbook/xlsx.h"
@@ -127,7 +127,7 @@ bool OutputPreparedReport(TDataModule1& dm, engine::Report& report, const TComSt
 }
 
 bool WriteReplacing(const QString& file, const TemporaryWriter& write, QString* error) {
-    platform::ReplacingFile out(QFile::encodeName(file).toStdString());
+    records::ReplacingFile out(QFile::encodeName(file).toStdString());
     std::string why;
     if (!out.open(&why)) {
         *error = QString::fromLocal8Bit(why.c_str());

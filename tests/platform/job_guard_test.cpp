@@ -21,10 +21,11 @@
 
 #include "platform/end_message.h"
 #include "platform/job_guard.h"
-#include "platform/replacing_file.h"
+#include "records/replacing_file.h"
 #include "platform/shared_memory.h"
 
 using namespace tiberlan::platform;
+using tiberlan::records::ReplacingFile;
 using namespace std::chrono_literals;
 
 namespace {

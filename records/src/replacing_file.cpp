@@ -1,22 +1,29 @@
-#include "replacing_file.h"
+#include "records/replacing_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
 
-#include "job_guard.h"
-
-namespace tiberlan::platform {
+namespace tiberlan::records {
 
 namespace {
 
-std::string reason(const std::string& what, const std::string& path) {
-    return what + " " + path + ": " + std::strerror(errno);
+std::atomic<void (*)(const std::string&)> g_made{nullptr};
+std::atomic<void (*)(const std::string&)> g_gone{nullptr};
+
+void made(const std::string& path) {
+    if (const auto f = g_made.load()) f(path);
 }
+
+void gone(const std::string& path) {
+    if (const auto f = g_gone.load()) f(path);
+}
+
 
 std::string folderOf(const std::string& path) {
     const auto slash = path.find_last_of('/');
@@ -39,6 +46,16 @@ mode_t currentUmask() {
 
 }  // namespace
 
+void watchTemporaryFiles(void (*madeFn)(const std::string&), void (*goneFn)(const std::string&)) {
+    g_made = madeFn;
+    g_gone = goneFn;
+}
+
+std::string ReplacingFile::failure(const std::string& what, const std::string& path) {
+    error_ = errno;
+    return what + " " + path + ": " + std::strerror(error_);
+}
+
 ReplacingFile::ReplacingFile(std::string target) : target_(std::move(target)) {}
 
 ReplacingFile::~ReplacingFile() {
@@ -48,7 +65,7 @@ ReplacingFile::~ReplacingFile() {
 void ReplacingFile::discard() {
     if (temp_.empty()) return;
     ::unlink(temp_.c_str());
-    forgetTemporaryFile(temp_);
+    gone(temp_);
     temp_.clear();
 }
 
@@ -56,6 +73,7 @@ bool ReplacingFile::open(std::string* why) {
     discard();
     committed_ = false;
     if (target_.empty() || target_.back() == '/') {
+        error_ = EINVAL;
         *why = "no file name: " + target_;
         return false;
     }
@@ -63,6 +81,7 @@ bool ReplacingFile::open(std::string* why) {
     mode_t mode = 0666 & ~currentUmask();
     if (::lstat(target_.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode)) {
+            error_ = EISDIR;
             *why = target_ + " is a folder";
             return false;
         }
@@ -70,27 +89,27 @@ bool ReplacingFile::open(std::string* why) {
             // Write protection is the owner's word, also for an administrator.
             if ((st.st_mode & 0222) == 0 || ::access(target_.c_str(), W_OK) != 0) {
                 if ((st.st_mode & 0222) == 0) errno = EACCES;
-                *why = reason("the file is write-protected and was kept:", target_);
+                *why = failure("the file is write-protected and was kept:", target_);
                 return false;
             }
             mode = st.st_mode & 07777;
         }
     } else if (errno != ENOENT) {
-        *why = reason("cannot reach", target_);
+        *why = failure("cannot reach", target_);
         return false;
     }
     std::string pattern = folderOf(target_) + "/." + nameOf(target_) + ".XXXXXX";
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) {
-        *why = reason("cannot create a file beside", target_);
+        *why = failure("cannot create a file beside", target_);
         return false;
     }
     temp_ = pattern;
-    registerTemporaryFile(temp_);
+    made(temp_);
     const bool moded = ::fchmod(fd, mode) == 0;
     ::close(fd);
     if (!moded) {
-        *why = reason("cannot set the mode of", temp_);
+        *why = failure("cannot set the mode of", temp_);
         discard();
         return false;
     }
@@ -99,32 +118,33 @@ bool ReplacingFile::open(std::string* why) {
 
 bool ReplacingFile::commit(std::string* why) {
     if (temp_.empty()) {
+        error_ = EINVAL;
         *why = "nothing to commit for " + target_;
         return false;
     }
     const int fd = ::open(temp_.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) {
-        *why = reason("cannot reopen", temp_);
+        *why = failure("cannot reopen", temp_);
         discard();
         return false;
     }
     if (::fsync(fd) != 0) {
-        *why = reason("cannot write", temp_);
+        *why = failure("cannot write", temp_);
         ::close(fd);
         discard();
         return false;
     }
     if (::close(fd) != 0) {
-        *why = reason("cannot write", temp_);
+        *why = failure("cannot write", temp_);
         discard();
         return false;
     }
     if (::rename(temp_.c_str(), target_.c_str()) != 0) {
-        *why = reason("cannot replace", target_);
+        *why = failure("cannot replace", target_);
         discard();
         return false;
     }
-    forgetTemporaryFile(temp_);
+    gone(temp_);
     temp_.clear();
     committed_ = true;
     // Make the rename itself durable.
@@ -136,4 +156,32 @@ bool ReplacingFile::commit(std::string* why) {
     return true;
 }
 
-}  // namespace tiberlan::platform
+bool ReplacingFile::replaceWith(std::span<const std::uint8_t> bytes, std::string* why) {
+    if (!open(why)) return false;
+    const int fd = ::open(temp_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        *why = failure("cannot write", temp_);
+        discard();
+        return false;
+    }
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            *why = failure("cannot write", temp_);
+            ::close(fd);
+            discard();
+            return false;
+        }
+        done += static_cast<std::size_t>(w);
+    }
+    if (::close(fd) != 0) {
+        *why = failure("cannot write", temp_);
+        discard();
+        return false;
+    }
+    return commit(why);
+}
+
+}  // namespace tiberlan::records

@@ -2,10 +2,18 @@
 // A file that replaces its target only when it is whole: written as a temporary file beside the
 // target, flushed to disk with every step checked, then renamed over it. Until then, and after
 // any failure, the old file stays as it was. A target that is write-protected is kept, not
-// replaced; a symbolic link at the target is replaced itself, never written through.
+// replaced; a symbolic link at the target is replaced itself, never written through. Every file
+// the programs write goes this way.
+#include <cstdint>
+#include <span>
 #include <string>
 
-namespace tiberlan::platform {
+namespace tiberlan::records {
+
+// Who is told of the temporary files while they exist (the print job's guard removes them when
+// the job is stopped); none until set.
+void watchTemporaryFiles(void (*made)(const std::string& path),
+                         void (*gone)(const std::string& path));
 
 class ReplacingFile {
   public:
@@ -17,6 +25,8 @@ class ReplacingFile {
     // Checks that the target may be replaced and creates the temporary file beside it. A new
     // file gets 0666 less the umask, a replacement the mode of the file it replaces.
     bool open(std::string* why);
+    // The system's error number of the last failure (EACCES for a write-protected target).
+    int error() const { return error_; }
     const std::string& target() const { return target_; }
     const std::string& temporaryPath() const { return temp_; }
 
@@ -26,10 +36,16 @@ class ReplacingFile {
     // Removes the temporary file now.
     void discard();
 
+    // Open, write `bytes` and commit in one.
+    bool replaceWith(std::span<const std::uint8_t> bytes, std::string* why);
+
   private:
+    std::string failure(const std::string& what, const std::string& path);
+
     std::string target_;
     std::string temp_;
     bool committed_ = false;
+    int error_ = 0;
 };
 
-}  // namespace tiberlan::platform
+}  // namespace tiberlan::records

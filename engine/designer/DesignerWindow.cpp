@@ -344,13 +344,17 @@ void PropertyEditor::setSelection(Document* doc, const std::vector<Object*>& obj
         values_.push_back(d.get(first));
         auto* name = new QTableWidgetItem(propertyCaption(d.key()));
         name->setData(Qt::UserRole, d.key());
-        name->setToolTip(d.key());  // the attribute as the file writes it
+        // The whole name and the attribute as the file writes it (a long name is cut short).
+        name->setToolTip(propertyCaption(d.key()) + QStringLiteral(" (") + d.key() + QLatin1Char(')'));
         name->setFlags(Qt::ItemIsEnabled);
         setItem(row, 0, name);
         setCellWidget(row, 1, editorFor(d, d.get(first)));
         ++row;
     }
     resizeColumnToContents(0);
+    // Long Russian names leave the values room to be read.
+    const int names = viewport()->width() * 45 / 100;
+    if (names > 80 && columnWidth(0) > names) setColumnWidth(0, names);
 }
 
 // ---------------------------------------------------------------- window

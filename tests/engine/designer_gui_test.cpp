@@ -247,7 +247,10 @@ TEST_F(DesignerGui, PreviewTextsFollowTheDesignerLanguage) {
             auto* a = preview->findChild<QAction*>(QString::fromLatin1(name));
             return a ? a->text() : QStringLiteral("<none>");
         };
-        EXPECT_EQ(actionText("zoomIn"), QString::fromUtf8(c.zoomIn));
+        // Zoom in is a "+" button: its name is in the tip.
+        auto* zoomIn = preview->findChild<QAction*>(QStringLiteral("zoomIn"));
+        ASSERT_NE(zoomIn, nullptr);
+        EXPECT_EQ(zoomIn->toolTip(), QString::fromUtf8(c.zoomIn));
         EXPECT_EQ(actionText("close"), QString::fromUtf8(c.close));
         EXPECT_EQ(actionText("export_pdf"), QString::fromUtf8(c.pdf));
         auto* next = preview->findChild<QAction*>(QStringLiteral("nextPage"));

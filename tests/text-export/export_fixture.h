@@ -76,6 +76,7 @@ struct Export {
         job.lang = lang;
         job.fmt = fmt;
         job.exportMode = true;
+        job.exportType = 13;  // a data export: the text files read their cells alike
         content = std::make_unique<ChromReportContent>(*ch, pi, report, job);
         content->ComputeTableWidths();
         content->CollectLists();

@@ -152,6 +152,18 @@ TEST_F(TemplateDesigner, EveryBuiltInPreviewFillsItsTablesWithDesignTimeRows) {
                 }
                 EXPECT_GT(bound, 2);
 
+                // The designer as the author sees it: toolbars, outline, data tree, properties.
+                w.tabs()->setCurrentIndex(1);
+                settle();
+                ASSERT_NE(w.currentScene(), nullptr);
+                const auto bands = w.currentScene()->bandItems();
+                if (!bands.empty() && !bands.front()->band()->objects().empty())
+                    w.currentScene()->selectObjects({bands.front()->band()->objects().front().get()});
+                settle();
+                w.grab().save(outputDir() + QStringLiteral("/template-designer-%1-%2.png")
+                                                .arg(kind)
+                                                .arg(language == 1 ? "ru" : "en"));
+
                 int rowTexts = 0;
                 QStringList empty;
                 auto before = r.onBeforePrint;

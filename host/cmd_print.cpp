@@ -119,6 +119,9 @@ std::string helpText() {
            "  --block KIND=FILE    adds or replaces one block with a file's bytes; KIND is one of\n" +
            blockNames +
            "  --seed N             seed of the synthetic job (default 1)\n"
+           "  --long-texts         chromatogram and method jobs: stage the long texts labs type\n"
+           "                       (a 259-character method path, long names) and a 34-step\n"
+           "                       column program, to check that the pages hold\n"
            "  --flags N            the raw flag word, replacing the one of the kind and options\n"
            "  --handle N           the window handle (default: this process id)\n"
            "  --protocol-type N    ProtocolType of the configuration block (default 1)\n"
@@ -195,6 +198,7 @@ struct Options {
     std::int32_t protocolType = 1;
     std::optional<int> timeoutSeconds;  // 0: no limit
     bool overwrite = false, preview = false, selectPrinter = false, exportSignal = false;
+    bool longTexts = false;
 };
 
 int parse(const std::vector<std::string>& args, Options& o) {
@@ -235,6 +239,8 @@ int parse(const std::vector<std::string>& args, Options& o) {
             o.overwrite = true;
         } else if (a == "--export-signal") {
             o.exportSignal = true;
+        } else if (a == "--long-texts") {
+            o.longTexts = true;
         } else if (a == "--preview") {
             o.preview = true;
         } else if (a == "--select-printer") {
@@ -277,6 +283,8 @@ int parse(const std::vector<std::string>& args, Options& o) {
     if (o.exportSignal && !o.exportType) return usageError("--export-signal goes with --export-type");
     if (!o.pdf.empty() && o.exportType)
         return usageError("--pdf prints into a file; it does not go with --export-type");
+    if (o.longTexts && o.kind->mainBlock != mmf_CHROM && o.kind->mainBlock != mmf_METHOD)
+        return usageError("--long-texts goes with the chromatogram and method jobs");
     if (protocolType) o.protocolType = *protocolType;
     return 0;
 }
@@ -639,7 +647,7 @@ int runPrint(const std::vector<std::string>& args) {
     job.flags = o.kind->flag;
     job.protocolType = o.protocolType;
     std::string why;
-    if (!o.kind->stage(main, job, why)) {
+    if (!o.kind->stage(main, job, why) || (o.longTexts && !host::jobs::applyLongTexts(job, why))) {
         std::fprintf(stderr, "tiberlan-host print: %s: %s\n",
                      o.file.empty() ? o.kind->name : o.file.c_str(), why.c_str());
         return 1;

@@ -65,6 +65,11 @@ inline void append(Bytes& out, const Bytes& part) {
     out.insert(out.end(), part.begin(), part.end());
 }
 
+// Replaces the texts of a staged chromatogram or method job by the long ones labs type (a method
+// path of 259 characters without a blank, names of 60 to 150 characters) and its first column
+// program by one of all 34 steps; false with `error` for other jobs or unreadable main data.
+bool applyLongTexts(Job& job, std::string& error);
+
 // Print settings (version 16) of a job that prints everything, with the column widths and
 // number formats a laboratory would choose; the default printer.
 Bytes defaultPrintSettings();

@@ -230,6 +230,19 @@ TEST_F(CommandLine, ExportSignalOption) {
     EXPECT_TRUE(bad.err.contains("--export-signal goes with --export-type")) << bad.err.toStdString();
 }
 
+// The long texts are staged for the chromatogram and method jobs; any other kind refuses them
+// before a job starts.
+TEST_F(CommandLine, LongTextsOnlyForChromatogramAndMethodJobs) {
+    for (const char* kind : {"grad", "protocol", "statist"}) {
+        SCOPED_TRACE(kind);
+        const Ran bad = run(HOST_PATH, {"print", "--job", kind, "--long-texts", "--pdf", path("x.pdf")});
+        EXPECT_EQ(bad.exitCode, 2);
+        EXPECT_TRUE(bad.err.contains("--long-texts goes with the chromatogram and method jobs"))
+            << bad.err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(path("x.pdf")));
+    }
+}
+
 // An export request never ends on paper, whatever the job's kind, even where a printed copy
 // would land in a file. The kinds whose print settings carry the export file name write it;
 // the others have no export file: they say so, print nothing, and the job fails.

@@ -109,6 +109,21 @@ QStringList pageFaults(const PdfPage& pg) {
     return faults;
 }
 
+// The words of every page of a PDF, joined by blanks; each page's faults fail the test.
+QString pageWordsWithoutFaults(const QString& pdf) {
+    QString error;
+    const std::vector<PdfPage> pages = readWords(pdf, &error);
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_FALSE(pages.empty());
+    QString all;
+    for (size_t i = 0; i < pages.size(); ++i) {
+        for (const Word& w : pages[i].words) all += w.text + QLatin1Char(' ');
+        const QStringList faults = pageFaults(pages[i]);
+        EXPECT_TRUE(faults.isEmpty()) << "page " << i + 1 << ": " << faults.join("\n").toStdString();
+    }
+    return all;
+}
+
 class PageLayout : public ::testing::Test {
   protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
@@ -289,19 +304,38 @@ TEST_F(PageLayout, GasolineProtocolWithLongTexts) {
             const QString pdf = path(QStringLiteral("protocol-long-%1-%2.pdf").arg(lang).arg(locale[0]));
             const QString failed = print(QStringLiteral("protocol"), lang, locale, pdf);
             ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
-            QString error;
-            const std::vector<PdfPage> pages = readWords(pdf, &error);
-            ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-            ASSERT_FALSE(pages.empty());
-            QString all;
-            for (const PdfPage& pg : pages) {
-                for (const Word& w : pg.words) all += w.text + QLatin1Char(' ');
-                const QStringList faults = pageFaults(pg);
-                EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
-            }
+            const QString all = pageWordsWithoutFaults(pdf);
             EXPECT_TRUE(all.contains(QStringLiteral("Мозырский"))) << all.toStdString();
             EXPECT_TRUE(all.contains(QStringLiteral("РВС-5000"))) << all.toStdString();
         }
+}
+
+// The chromatogram and method jobs with the texts labs type (a method path of 259 characters
+// without a blank, names of 60 to 150 characters) and a first-column program of all 34 steps:
+// nothing runs past the paper or prints over its neighbour, and the last step of the program
+// prints whole.
+TEST_F(PageLayout, ChromAndMethodWithLongTextsAndFullProgram) {
+    if (!localeInstalled("ru_RU.utf8")) GTEST_SKIP() << "ru_RU.UTF-8 is not generated (scripts/setup.sh)";
+    for (const char* kind : {"chrom", "method"})
+        for (int lang : {1, 2})
+            for (const char* locale : {"ru_RU.UTF-8", "C"}) {
+                const QString name = QStringLiteral("%1-long-%2-%3").arg(kind).arg(lang).arg(locale[0]);
+                SCOPED_TRACE(name.toStdString());
+                const QString pdf = path(name + ".pdf");
+                const QString failed = print(QString::fromLatin1(kind), lang, locale, pdf,
+                                             {QStringLiteral("--long-texts")});
+                ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+                const QString all = pageWordsWithoutFaults(pdf);
+                // The texts were staged and printed (a long word may wrap, so a piece of each).
+                EXPECT_TRUE(all.contains(QStringLiteral("FID_TCD"))) << all.toStdString();
+                if (QLatin1String(kind) == QLatin1String("chrom")) {
+                    EXPECT_TRUE(all.contains(QStringLiteral("ГФУ-2"))) << all.toStdString();
+                }
+                // The program's last step: 370 degrees held 15.5 minutes, in the locale's style.
+                const QString hold = locale[0] == 'r' ? QStringLiteral("15,5") : QStringLiteral("15.5");
+                EXPECT_TRUE(all.contains(QStringLiteral("370"))) << all.toStdString();
+                EXPECT_TRUE(all.contains(hold)) << all.toStdString();
+            }
 }
 
 // Calibration graphs and RTL curves print at a printer's resolution: every picture of the PDF is

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -82,7 +83,11 @@ class AuxReportJob : public ::testing::Test {
         const Run r = host(QStringList{"print", "--job", kind, "--pdf", pdf} + more);
         EXPECT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
         EXPECT_TRUE(r.out.contains("end message 1127 received")) << r.out.toStdString();
-        EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+        // Other tests print as the same user at the same time: the notice that this job waited
+        // for the print lock is the one line it may rightly write.
+        static const QRegularExpression lockWait("^waiting for the print lock:[^\n]*\n",
+                                                 QRegularExpression::MultilineOption);
+        EXPECT_TRUE(QString(r.err).remove(lockWait).isEmpty()) << r.err.toStdString();
         return pdfText(pdf);
     }
 

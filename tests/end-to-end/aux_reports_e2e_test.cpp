@@ -9,12 +9,12 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstring>
 
+#include "lock_wait.h"
 #include "reports/benzin_protocol.h"
 
 namespace {
@@ -83,11 +83,7 @@ class AuxReportJob : public ::testing::Test {
         const Run r = host(QStringList{"print", "--job", kind, "--pdf", pdf} + more);
         EXPECT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
         EXPECT_TRUE(r.out.contains("end message 1127 received")) << r.out.toStdString();
-        // Other tests print as the same user at the same time: the notice that this job waited
-        // for the print lock is the one line it may rightly write.
-        static const QRegularExpression lockWait("^waiting for the print lock:[^\n]*\n",
-                                                 QRegularExpression::MultilineOption);
-        EXPECT_TRUE(QString(r.err).remove(lockWait).isEmpty()) << r.err.toStdString();
+        EXPECT_TRUE(withoutLockWaits(r.err).isEmpty()) << r.err.toStdString();
         return pdfText(pdf);
     }
 

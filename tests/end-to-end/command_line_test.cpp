@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "lock_wait.h"
 #include "records/text.h"
 
 namespace {
@@ -57,12 +58,8 @@ class CommandLine : public ::testing::Test {
         if (program == HOST_PATH && args.value(0) == "print") args << "--program" << PRINT_PATH;
         p.start(program, args);
         EXPECT_TRUE(p.waitForFinished(300000)) << program.toStdString();
-        // Other tests print as the same user at the same time; the notice that a job waits for
-        // the print lock is the one line such a job may rightly write.
-        static const QRegularExpression lockWait("^waiting for the print lock:[^\n]*\n",
-                                                 QRegularExpression::MultilineOption);
         return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-                QString::fromUtf8(p.readAllStandardError()).remove(lockWait)};
+                withoutLockWaits(QString::fromUtf8(p.readAllStandardError()))};
     }
 
     // Every file under the settings folder, relative to it.
